@@ -195,7 +195,7 @@ Mat4 Mat4::inverse() const {
     float det = a[0] * inv[0] + a[1] * inv[4] + a[2] * inv[8] + a[3] * inv[12];
     if (det == 0) return identity();
     float invDet = 1.0f / det;
-    for (float& v : inv) v *= invDet;
+    for (int i = 0; i < 16; ++i) inv[i] *= invDet;
     return r;
 }
 
