@@ -1,0 +1,194 @@
+#pragma once
+/// The engine: scenes and their objects, the frame loop, clocks, random numbers, templates and
+/// the systems (routines, physics, UI, audio, rendering) that plug into the frame.
+///
+/// Order within a frame: Input -> Physics (systems) -> scene-start steps -> per-frame steps ->
+/// NextFrame (routines) -> Timers -> Tweens -> after-update steps -> Render -> EndOfFrame
+/// (routines) -> deferred destruction and scene loads. One main thread; nothing is locked.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+
+namespace engine {
+
+enum class FramePhase { Input, Physics, NextFrame, Timers, Tweens, Render, EndOfFrame };
+
+/// A part of the engine that runs at fixed points of the frame and hears about components going
+/// away, so it can drop what it holds for them.
+class EngineSystem {
+  public:
+    virtual ~EngineSystem() = default;
+    virtual void onPhase(FramePhase phase) { (void)phase; }
+    /// The component stopped being active (disabled, its object deactivated, or destroyed).
+    virtual void onComponentDeactivated(Component& c) { (void)c; }
+    /// The component is about to be freed.
+    virtual void onComponentDestroyed(Component& c) { (void)c; }
+    /// The object is about to be freed.
+    virtual void onObjectDestroyed(GameObject& o) { (void)o; }
+};
+
+/// A scene name, template path or object that does not exist.
+class EngineError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Engine {
+  public:
+    /// `fixedDelta`: seconds of one headless frame.
+    explicit Engine(std::uint64_t seed = 1);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine of this process, for services reached without an object (routines, static
+    /// helpers). Set by the constructor; throws EngineError when none exists.
+    static Engine& current();
+    static bool hasCurrent();
+
+    // --- clocks and random
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Random& random() { return random_; }
+
+    // --- frame loop
+    /// Runs one frame of `dt` seconds of unscaled time.
+    void frame(double dt);
+    /// Runs `count` frames of 1/60 s.
+    void stepFrames(int count);
+    static constexpr double kFixedDelta = 1.0 / 60.0;
+    /// Which phase the frame is in (for systems that schedule work relative to it).
+    std::optional<FramePhase> currentPhase() const { return phase_; }
+    bool inFrame() const { return inFrame_; }
+
+    // --- systems
+    template <class T, class... Args>
+    T& addSystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        systems_.push_back(std::move(s));
+        return ref;
+    }
+    template <class T>
+    T* system() const {
+        for (auto& s : systems_) {
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        }
+        return nullptr;
+    }
+    /// Runs `fn` at `phase` every frame (for glue that needs no class).
+    void addPhaseHook(FramePhase phase, std::function<void()> fn);
+
+    // --- scenes
+    void registerScene(const std::string& name, SceneBuilder builder);
+    bool hasScene(const std::string& name) const { return sceneBuilders_.count(name) != 0; }
+    /// Loads the scene at the end of this frame (at once when called outside a frame).
+    /// Throws EngineError for an unknown name.
+    void loadScene(const std::string& name);
+    /// The scene loaded last; null before the first load.
+    Scene* activeScene() const { return activeScene_.get(); }
+    Scene& persistentScene() { return *persistent_; }
+    const std::string& activeSceneName() const;
+    /// Marks a root object to survive scene loads; a child only logs a warning.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // --- objects
+    /// A new active object, at the root of the active scene or under `parent`.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    void registerTemplate(const std::string& path, TemplateBuilder builder);
+    bool hasTemplate(const std::string& path) const { return templates_.count(path) != 0; }
+    /// Builds an instance of the template named by resource path; throws EngineError when none.
+    GameObject& instantiate(const std::string& path, Vec3 position = {}, Quat rotation = {},
+                            Transform* parent = nullptr);
+    /// Destroys the object (and its children) at the end of this frame, or `delay` seconds of
+    /// game time later.
+    void destroy(GameObject& object, float delay = 0);
+    void destroy(Component& component);
+
+    /// First active object with this name (or path "A/B"), active scene first; null if none.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// Every object, inactive ones too, persistent scene last.
+    void forEachObject(const std::function<bool(GameObject&)>& fn) const;
+    template <class T>
+    T* findObjectOfType() const {
+        T* found = nullptr;
+        forEachObject([&](GameObject& o) {
+            if (found || !o.activeInHierarchy()) return false;
+            found = o.getComponent<T>();
+            return !found;
+        });
+        return found;
+    }
+
+    /// While a batch is open, new components wait; closing it awakes and enables them in order.
+    /// Scene builds and instantiation use it so an object's awake sees its whole template.
+    void beginBatch() { ++batchDepth_; }
+    void endBatch();
+
+  private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void runPhase(FramePhase phase);
+    void runStartSteps();
+    void runUpdates(bool late);
+    void finishFrame();
+    void processDestroyQueue();
+    void performSceneLoad(const std::string& name);
+
+    void registerComponent(Component& c);
+    void componentAttached(Component& c);
+    void activate(Component& c);
+    void deactivate(Component& c);
+    void hierarchyActiveChanged(GameObject& root, bool nowActive);
+    void destroyNow(GameObject& object);
+    void teardown(GameObject& object);
+    void teardownComponent(Component& c);
+    void eraseObject(GameObject& object);
+
+    Clock clock_;
+    Random random_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::pair<FramePhase, std::function<void()>>> hooks_;
+    std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
+    std::map<std::string, TemplateBuilder, std::less<>> templates_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> activeScene_;
+    std::optional<std::string> pendingScene_;
+    std::string noScene_;
+
+    std::vector<Component*> registry_;  ///< every live component in creation order
+    std::size_t registryHoles_ = 0;
+    std::vector<Component*> pendingStart_;  ///< enabled since the last start phase
+    std::vector<Component*> batchQueue_;
+    int batchDepth_ = 0;
+
+    struct DelayedDestroy {
+        Ref<GameObject> object;
+        double dueTime;
+    };
+    std::vector<Ref<GameObject>> destroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroy_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+
+    std::optional<FramePhase> phase_;
+    bool inFrame_ = false;
+    bool shuttingDown_ = false;
+    std::uint64_t nextObjectId_ = 1;
+};
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#pragma once
+/// A scene object: name, tag, active flag, transform and components. Owned by its parent or, at
+/// the root, by its scene; others hold Ref<GameObject>.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+class Engine;
+class Scene;
+
+class GameObject : public Trackable {
+  public:
+    GameObject(Engine& engine, std::string name);
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return tag_ == tag; }
+    std::uint64_t id() const { return id_; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Engine& engine() const { return engine_; }
+    Scene* scene() const;
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    /// Activates or deactivates the object; its components get onEnable / onDisable (and awake
+    /// on first activation) as their active state changes.
+    void setActive(bool active);
+    /// Marked for destruction; destroyed at the end of the frame (or later with a delay).
+    bool isDestroyed() const { return pendingDestroy_; }
+
+    /// Adds a component; it is awoken at once when the object is active (or at the end of the
+    /// scene build / instantiation that creates it).
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        }
+        return out;
+    }
+    /// This object first, then its descendants depth-first.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) {
+        if (!includeInactive && !activeInHierarchy()) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (int i = 0; i < transform_.childCount(); ++i) {
+            if (T* t = transform_.child(i).gameObject().getComponentInChildren<T>(includeInactive))
+                return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* getComponentInParent() {
+        for (Transform* t = &transform_; t; t = t->parent()) {
+            if (T* c = t->gameObject().getComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    /// Path from the scene root, "Canvas/HUD/BulletText".
+    std::string path() const;
+
+  private:
+    friend class Engine;
+    friend class Component;
+    friend class Transform;
+    friend class Scene;
+
+    void attach(std::unique_ptr<Component> component);
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) {
+        if (!includeInactive && !activeInHierarchy()) return;
+        for (auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+        }
+        for (int i = 0; i < transform_.childCount(); ++i)
+            transform_.child(i).gameObject().collectInChildren<T>(out, includeInactive);
+    }
+
+    Engine& engine_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    std::uint64_t id_;
+    bool activeSelf_ = true;
+    bool pendingDestroy_ = false;
+    Scene* scene_ = nullptr;  ///< set on roots; children ask their root
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine

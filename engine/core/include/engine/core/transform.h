@@ -1,0 +1,81 @@
+#pragma once
+/// Position, rotation and scale of a scene object relative to its parent. The parent owns its
+/// children; a root object is owned by its scene.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Quat r) { localRotation_ = r; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+
+    /// World values, composed through the parents.
+    Vec3 position() const;
+    Quat rotation() const;
+    /// World scale, ignoring any skew that rotated parents would give.
+    Vec3 lossyScale() const;
+    void setPosition(Vec3 world);
+    void setRotation(Quat world);
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 degrees) {
+        localRotation_ = Quat::euler(degrees.x, degrees.y, degrees.z);
+    }
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+
+    Vec3 forward() const { return rotation().rotate({0, 0, 1}); }
+    Vec3 right() const { return rotation().rotate({1, 0, 0}); }
+    Vec3 up() const { return rotation().rotate({0, 1, 0}); }
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+    /// Turns so forward points at the world point.
+    void lookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0});
+
+    Mat4 localToWorld() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    Transform* parent() const { return parent_; }
+    /// Moves this object under `parent` (nullptr: to the root of its scene). With
+    /// `keepWorld` the world position, rotation and scale stay as they were.
+    void setParent(Transform* parent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    /// The child at `index` in order; throws std::out_of_range.
+    Transform& child(int index) const;
+    /// The direct child with this name, or a path "A/B" below this object; nullptr if none.
+    Transform* find(std::string_view nameOrPath) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    bool isChildOf(const Transform& ancestor) const;
+    Transform& root();
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+
+    GameObject& owner_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    Transform* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+}  // namespace engine

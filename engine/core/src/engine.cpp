@@ -1,0 +1,436 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+
+std::string lastSegment(const std::string& path) {
+    auto pos = path.rfind('/');
+    return pos == std::string::npos ? path : path.substr(pos + 1);
+}
+
+std::string describe(const Component& c, std::string_view step) {
+    return c.typeName() + "." + std::string(step) + " on '" + c.gameObject().name() + "'";
+}
+}  // namespace
+
+Engine::Engine(std::uint64_t seed) : random_(seed) {
+    persistent_ = std::make_unique<Scene>(*this, "DontDestroyOnLoad");
+    activeScene_ = std::make_unique<Scene>(*this, "Untitled");
+    g_current = this;
+}
+
+Engine::~Engine() {
+    shuttingDown_ = true;
+    // Components hear their teardown while the systems they talk to still exist.
+    for (Scene* s : {activeScene_.get(), persistent_.get()}) {
+        if (!s) continue;
+        for (auto& root : s->roots_) teardown(*root);
+    }
+    activeScene_.reset();
+    persistent_.reset();
+    systems_.clear();
+    if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!g_current) throw EngineError("no engine is running");
+    return *g_current;
+}
+
+bool Engine::hasCurrent() {
+    return g_current != nullptr;
+}
+
+// --- frame loop
+
+void Engine::frame(double dt) {
+    inFrame_ = true;
+    clock_.advance(dt);
+    runPhase(FramePhase::Input);
+    runPhase(FramePhase::Physics);
+    runStartSteps();
+    runUpdates(false);
+    runPhase(FramePhase::NextFrame);
+    runPhase(FramePhase::Timers);
+    runPhase(FramePhase::Tweens);
+    runUpdates(true);
+    runPhase(FramePhase::Render);
+    runPhase(FramePhase::EndOfFrame);
+    finishFrame();
+    clock_.endFrame();
+    inFrame_ = false;
+}
+
+void Engine::stepFrames(int count) {
+    for (int i = 0; i < count; ++i) frame(kFixedDelta);
+}
+
+void Engine::addPhaseHook(FramePhase phase, std::function<void()> fn) {
+    hooks_.emplace_back(phase, std::move(fn));
+}
+
+void Engine::runPhase(FramePhase phase) {
+    phase_ = phase;
+    for (std::size_t i = 0; i < systems_.size(); ++i) {
+        guarded("engine system", [&] { systems_[i]->onPhase(phase); });
+    }
+    for (std::size_t i = 0; i < hooks_.size(); ++i) {
+        if (hooks_[i].first == phase) guarded("frame hook", [&] { hooks_[i].second(); });
+    }
+    phase_.reset();
+}
+
+void Engine::runStartSteps() {
+    std::vector<Component*> batch;
+    batch.swap(pendingStart_);
+    for (Component* c : batch) {
+        c->pendingStart_ = false;
+        if (c->destroyed_ || c->started_ || !c->activeNotified_) continue;
+        c->started_ = true;
+        guarded(describe(*c, "start"), [c] { c->start(); });
+    }
+}
+
+void Engine::runUpdates(bool late) {
+    // Components added during the loop have not started, so they are skipped until next frame.
+    for (std::size_t i = 0; i < registry_.size(); ++i) {
+        Component* c = registry_[i];
+        if (!c || !c->started_ || !c->activeNotified_ || c->destroyed_) continue;
+        if (late) {
+            guarded(describe(*c, "lateUpdate"), [c] { c->lateUpdate(); });
+        } else {
+            guarded(describe(*c, "update"), [c] { c->update(); });
+        }
+    }
+}
+
+void Engine::finishFrame() {
+    processDestroyQueue();
+    if (pendingScene_) {
+        std::string name = std::move(*pendingScene_);
+        pendingScene_.reset();
+        performSceneLoad(name);
+    }
+    if (registryHoles_ > 64 && registryHoles_ * 4 > registry_.size()) {
+        std::erase(registry_, nullptr);
+        for (std::size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
+        registryHoles_ = 0;
+    }
+}
+
+void Engine::processDestroyQueue() {
+    double now = clock_.time();
+    for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
+        if (!it->object) {
+            it = delayedDestroy_.erase(it);
+        } else if (it->dueTime <= now) {
+            destroyQueue_.push_back(it->object);
+            it = delayedDestroy_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Destruction may queue more (an onDestroy that destroys another object).
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentDestroyQueue_);
+        for (auto& ref : comps) {
+            Component* c = ref.get();
+            if (!c) continue;
+            GameObject& owner = c->gameObject();
+            teardownComponent(*c);
+            std::erase_if(owner.components_, [c](auto& p) { return p.get() == c; });
+        }
+        std::vector<Ref<GameObject>> objs;
+        objs.swap(destroyQueue_);
+        for (auto& ref : objs) {
+            if (GameObject* o = ref.get()) destroyNow(*o);
+        }
+    }
+}
+
+// --- scenes
+
+void Engine::registerScene(const std::string& name, SceneBuilder builder) {
+    sceneBuilders_[name] = std::move(builder);
+}
+
+void Engine::loadScene(const std::string& name) {
+    if (!hasScene(name)) throw EngineError("unknown scene '" + name + "'");
+    if (inFrame_) {
+        pendingScene_ = name;
+    } else {
+        performSceneLoad(name);
+    }
+}
+
+const std::string& Engine::activeSceneName() const {
+    return activeScene_ ? activeScene_->name() : noScene_;
+}
+
+void Engine::performSceneLoad(const std::string& name) {
+    auto it = sceneBuilders_.find(name);
+    if (it == sceneBuilders_.end()) throw EngineError("unknown scene '" + name + "'");
+    if (activeScene_) {
+        for (auto& root : activeScene_->roots_) teardown(*root);
+        activeScene_.reset();
+    }
+    activeScene_ = std::make_unique<Scene>(*this, name);
+    Log::info("scene loaded: " + name);
+    beginBatch();
+    guarded("building scene '" + name + "'", [&] { it->second(*this); });
+    endBatch();
+}
+
+void Engine::dontDestroyOnLoad(GameObject& object) {
+    if (object.transform().parent()) {
+        Log::warning("dontDestroyOnLoad: '" + object.name() +
+                     "' is not a root object; only root objects survive scene loads");
+        return;
+    }
+    Scene* from = object.scene_;
+    if (!from || from == persistent_.get()) return;
+    auto& roots = from->roots_;
+    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == roots.end()) return;
+    std::unique_ptr<GameObject> moved = std::move(*it);
+    roots.erase(it);
+    moved->scene_ = persistent_.get();
+    persistent_->roots_.push_back(std::move(moved));
+}
+
+// --- objects
+
+GameObject& Engine::createObject(std::string name, Transform* parent) {
+    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *obj;
+    if (parent) {
+        obj->transform_.parent_ = parent;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        obj->scene_ = activeScene_.get();
+        activeScene_->roots_.push_back(std::move(obj));
+    }
+    return ref;
+}
+
+void Engine::registerTemplate(const std::string& path, TemplateBuilder builder) {
+    templates_[path] = std::move(builder);
+}
+
+GameObject& Engine::instantiate(const std::string& path, Vec3 position, Quat rotation,
+                                Transform* parent) {
+    auto it = templates_.find(path);
+    if (it == templates_.end()) throw EngineError("no object template at '" + path + "'");
+    beginBatch();
+    GameObject& root = createObject(lastSegment(path), parent);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    guarded("building template '" + path + "'", [&] { it->second(root); });
+    endBatch();
+    return root;
+}
+
+void Engine::destroy(GameObject& object, float delay) {
+    if (object.pendingDestroy_) return;
+    if (delay > 0 && !std::isnan(delay)) {
+        delayedDestroy_.push_back({Ref<GameObject>(object), double(clock_.time()) + delay});
+        return;
+    }
+    if (!inFrame_) {
+        destroyNow(object);
+        return;
+    }
+    object.pendingDestroy_ = true;
+    destroyQueue_.emplace_back(object);
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroyed_) return;
+    if (!inFrame_) {
+        GameObject& owner = component.gameObject();
+        teardownComponent(component);
+        std::erase_if(owner.components_, [&](auto& p) { return p.get() == &component; });
+        return;
+    }
+    componentDestroyQueue_.emplace_back(component);
+}
+
+namespace {
+GameObject* findByName(const Scene& scene, std::string_view name) {
+    GameObject* found = nullptr;
+    scene.forEachObject([&](GameObject& o) {
+        if (found || !o.activeSelf() || o.isDestroyed()) return false;
+        if (o.name() == name) found = &o;
+        return !found;
+    });
+    return found;
+}
+
+GameObject* findByPath(const Scene& scene, std::string_view path) {
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& root : scene.roots()) {
+        if (root->isDestroyed() || root->name() != head) continue;
+        GameObject* o = root.get();
+        if (slash != std::string_view::npos) {
+            Transform* t = root->transform().find(path.substr(slash + 1));
+            o = t ? &t->gameObject() : nullptr;
+        }
+        if (o && o->activeInHierarchy()) return o;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* Engine::find(std::string_view nameOrPath) const {
+    bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    for (const Scene* s : {activeScene_.get(), persistent_.get()}) {
+        if (!s) continue;
+        GameObject* o = isPath ? findByPath(*s, nameOrPath) : findByName(*s, nameOrPath);
+        if (o) return o;
+    }
+    return nullptr;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (found || !o.activeSelf() || o.isDestroyed()) return false;
+        if (o.tag() == tag) found = &o;
+        return !found;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    forEachObject([&](GameObject& o) {
+        if (!o.activeSelf() || o.isDestroyed()) return false;
+        if (o.tag() == tag) out.push_back(&o);
+        return true;
+    });
+    return out;
+}
+
+void Engine::forEachObject(const std::function<bool(GameObject&)>& fn) const {
+    for (const Scene* s : {activeScene_.get(), persistent_.get()}) {
+        if (s) s->forEachObject(fn);
+    }
+}
+
+// --- component lifecycle
+
+void Engine::endBatch() {
+    if (batchDepth_ > 0) --batchDepth_;
+    if (batchDepth_ > 0) return;
+    std::vector<Component*> queue;
+    queue.swap(batchQueue_);
+    for (Component* c : queue) {
+        if (!c->destroyed_ && c->owner_->activeInHierarchy()) activate(*c);
+    }
+}
+
+void Engine::registerComponent(Component& c) {
+    c.registryIndex_ = registry_.size();
+    registry_.push_back(&c);
+}
+
+void Engine::componentAttached(Component& c) {
+    registerComponent(c);
+    if (batchDepth_ > 0) {
+        batchQueue_.push_back(&c);
+    } else if (c.owner_->activeInHierarchy()) {
+        activate(c);
+    }
+}
+
+void Engine::activate(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        guarded(describe(c, "awake"), [&] { c.awake(); });
+    }
+    if (c.destroyed_ || !c.enabled_ || c.activeNotified_ || !c.owner_->activeInHierarchy()) return;
+    c.activeNotified_ = true;
+    guarded(describe(c, "onEnable"), [&] { c.onEnable(); });
+    if (!c.started_ && !c.pendingStart_) {
+        c.pendingStart_ = true;
+        pendingStart_.push_back(&c);
+    }
+}
+
+void Engine::deactivate(Component& c) {
+    if (!c.activeNotified_) return;
+    c.activeNotified_ = false;
+    guarded(describe(c, "onDisable"), [&] { c.onDisable(); });
+    for (auto& s : systems_) s->onComponentDeactivated(c);
+}
+
+void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
+    // Collect first: callbacks may change the hierarchy.
+    std::vector<Ref<Component>> affected;
+    std::function<void(GameObject&)> collect = [&](GameObject& o) {
+        for (auto& c : o.components_) affected.emplace_back(*c);
+        Transform& t = o.transform();
+        for (int i = 0; i < t.childCount(); ++i) {
+            GameObject& child = t.child(i).gameObject();
+            if (child.activeSelf_) collect(child);
+        }
+    };
+    collect(root);
+    for (auto& ref : affected) {
+        Component* c = ref.get();
+        if (!c) continue;
+        if (nowActive) {
+            if (c->owner_->activeInHierarchy()) activate(*c);
+        } else {
+            deactivate(*c);
+        }
+    }
+}
+
+void Engine::teardownComponent(Component& c) {
+    if (c.destroyed_) return;
+    deactivate(c);
+    c.destroyed_ = true;
+    if (c.awoken_) guarded(describe(c, "onDestroy"), [&] { c.onDestroy(); });
+    for (auto& s : systems_) s->onComponentDestroyed(c);
+    if (c.registryIndex_ < registry_.size() && registry_[c.registryIndex_] == &c) {
+        registry_[c.registryIndex_] = nullptr;
+        ++registryHoles_;
+    }
+    std::erase(pendingStart_, &c);
+    std::erase(batchQueue_, &c);
+    c.invalidateHandles();
+}
+
+void Engine::teardown(GameObject& object) {
+    object.pendingDestroy_ = true;
+    // Children first, then this object's components, each hearing onDisable then onDestroy.
+    Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) teardown(t.child(i).gameObject());
+    for (auto& c : object.components_) teardownComponent(*c);
+    for (auto& s : systems_) s->onObjectDestroyed(object);
+    object.invalidateHandles();
+}
+
+void Engine::destroyNow(GameObject& object) {
+    teardown(object);
+    eraseObject(object);
+}
+
+void Engine::eraseObject(GameObject& object) {
+    Transform* parent = object.transform().parent();
+    auto& list = parent ? parent->children_ : object.scene()->roots_;
+    std::erase_if(list, [&](auto& p) { return p.get() == &object; });
+}
+
+}  // namespace engine

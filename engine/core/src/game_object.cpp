@@ -1,0 +1,49 @@
+#include "engine/core/game_object.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(engine), name_(std::move(name)), id_(engine.nextObjectId_++), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+Scene* GameObject::scene() const {
+    const GameObject* o = this;
+    while (o->transform_.parent_) o = &o->transform_.parent_->gameObject();
+    return o->scene_;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = &transform_; t; t = t->parent_) {
+        if (!t->gameObject().activeSelf_) return false;
+    }
+    return true;
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = active;
+    bool now = activeInHierarchy();
+    if (was != now) engine_.hierarchyActiveChanged(*this, now);
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    component->owner_ = this;
+    Component& c = *component;
+    components_.push_back(std::move(component));
+    engine_.componentAttached(c);
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_.parent_; t; t = t->parent_) {
+        p = t->gameObject().name() + "/" + p;
+    }
+    return p;
+}
+
+}  // namespace engine
