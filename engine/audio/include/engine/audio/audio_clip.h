@@ -1,0 +1,61 @@
+#pragma once
+/// A piece of sound: immutable PCM samples shared by every copy of the clip, so clips pass by
+/// value and a source, the mixer and the device thread can hold the same data safely.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class AudioClip {
+  public:
+    /// An empty clip: no samples, length 0, plays nothing.
+    AudioClip() = default;
+
+    /// Float samples in [-1, 1], interleaved when stereo. Throws std::invalid_argument naming
+    /// the clip when channels is not 1 or 2, the rate is not positive or the count is ragged.
+    static AudioClip fromSamples(std::string name, std::vector<float> samples, int channels,
+                                 int sampleRate);
+    /// 16-bit samples, interleaved when stereo; converted to float once here.
+    static AudioClip fromInt16(std::string name, std::span<const std::int16_t> samples,
+                               int channels, int sampleRate);
+    /// Decodes a RIFF/WAVE file held in memory: PCM 8, 16, 24 or 32 bit, or 32/64-bit float,
+    /// mono or stereo. Throws std::runtime_error naming the clip and what is wrong.
+    static AudioClip fromWav(std::string name, std::span<const std::uint8_t> bytes);
+
+    /// A 16-bit PCM WAV of this clip (for saving, listening and round trips).
+    std::vector<std::uint8_t> toWav16() const;
+
+    bool empty() const { return !data_ || data_->samples.empty(); }
+    const std::string& name() const;
+    int channels() const { return data_ ? data_->channels : 1; }
+    int sampleRate() const { return data_ ? data_->sampleRate : 0; }
+    /// Sample frames (one sample per channel each).
+    std::size_t frameCount() const;
+    /// Length in seconds: frameCount / sampleRate.
+    float length() const { return static_cast<float>(lengthSeconds()); }
+    double lengthSeconds() const;
+    /// Interleaved samples; valid while any copy of the clip lives.
+    std::span<const float> samples() const;
+
+    /// Two clips are the same when they share their sample data.
+    bool operator==(const AudioClip& other) const { return data_ == other.data_; }
+
+  private:
+    struct Data {
+        std::string name;
+        int channels = 1;
+        int sampleRate = 0;
+        std::vector<float> samples;
+    };
+    explicit AudioClip(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+
+    std::shared_ptr<const Data> data_;
+};
+
+}  // namespace engine

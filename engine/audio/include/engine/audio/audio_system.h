@@ -1,0 +1,72 @@
+#pragma once
+/// The audio engine service: owns the mixer and the output, knows every live AudioSource and
+/// advances their playback from the frame loop with update(dt). Headless (null output) the
+/// playback state moves with the game clock exactly as it does in a window; with the device
+/// output the same state is also mixed into the sound card on SDL's audio thread, which reads
+/// only a lock-protected snapshot published by the main thread. Main thread API.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "engine/audio/audio_mixer.h"
+
+namespace engine {
+
+class AudioSource;
+
+enum class AudioOutputKind {
+    Null,    ///< no device: playback state only (headless, tests)
+    Device,  ///< SDL audio device (honours SDL_AUDIODRIVER, e.g. "disk")
+};
+
+class AudioSystem {
+  public:
+    /// Opens the requested output. A Device request with no usable device writes one
+    /// Log::warning line and runs with the null output instead. The mixer starts with groups
+    /// "Master", "Music" and "SFX" (both under "Master") and snapshots "Normal" (Master 1) and
+    /// "Mute" (Master 0).
+    explicit AudioSystem(AudioOutputKind requested = AudioOutputKind::Null);
+    /// Closes the device; sources still alive are detached and go silent.
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    /// The output actually in use.
+    AudioOutputKind output() const;
+    /// The device's sample rate, or 0 with the null output.
+    int deviceSampleRate() const;
+
+    AudioMixer& mixer();
+    const AudioMixer& mixer() const;
+
+    /// Once a frame: advances every playing source and the mixer's transition by `dt` seconds
+    /// (the frame's game delta), then publishes what to mix to the device.
+    void update(double dt);
+
+    /// Live sources registered with this system.
+    std::size_t sourceCount() const;
+    std::size_t playingCount() const;
+    /// Stops every source.
+    void stopAll();
+
+    /// Mixes what is playing now into `stereo` (interleaved L/R floats) at `sampleRate`, the way
+    /// the device would, with cursors of its own: for offline capture and tests.
+    void renderMix(std::span<float> stereo, int sampleRate);
+
+  private:
+    friend class AudioSource;
+    void registerSource(AudioSource* source);
+    void unregisterSource(AudioSource* source);
+    /// Called by a source whose playback changed outside update (play, stop, seek, clip).
+    void sourceChanged();
+    void publish();
+    std::uint64_t nextVoiceId() { return ++lastVoiceId_; }
+
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::uint64_t lastVoiceId_ = 0;
+};
+
+}  // namespace engine

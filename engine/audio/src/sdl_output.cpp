@@ -1,0 +1,48 @@
+#include "sdl_output.h"
+
+#include <SDL.h>
+
+namespace engine {
+
+std::unique_ptr<SdlOutput> SdlOutput::open(VoiceList& list, std::string& whyNot) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        whyNot = SDL_GetError();
+        return nullptr;
+    }
+    auto out = std::make_unique<SdlOutput>(list);
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlOutput::callback;
+    want.userdata = out.get();
+    SDL_AudioSpec have{};
+    // Any rate is fine (voices are resampled); SDL converts format and channels for us.
+    SDL_AudioDeviceID id =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (id == 0) {
+        whyNot = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    out->device_ = id;
+    out->rate_ = have.freq;
+    SDL_PauseAudioDevice(id, 0);
+    return out;
+}
+
+SdlOutput::~SdlOutput() {
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlOutput::callback(void* self, unsigned char* stream, int len) {
+    auto* out = static_cast<SdlOutput*>(self);
+    std::span<float> buffer(reinterpret_cast<float*>(stream),
+                            static_cast<std::size_t>(len) / sizeof(float));
+    std::lock_guard lock(out->list_.mutex);
+    out->mixer_.mix(out->list_.voices, buffer, out->rate_);
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+// The SDL audio device: mixes the published voice list on SDL's audio thread.
+
+#include <memory>
+#include <string>
+
+#include "voice_mixer.h"
+
+namespace engine {
+
+class SdlOutput {
+  public:
+    // Opens the default device (SDL_AUDIODRIVER chooses the driver). On failure returns
+    // nullptr and puts the reason in `whyNot`.
+    static std::unique_ptr<SdlOutput> open(VoiceList& list, std::string& whyNot);
+    ~SdlOutput();
+    SdlOutput(const SdlOutput&) = delete;
+    SdlOutput& operator=(const SdlOutput&) = delete;
+
+    explicit SdlOutput(VoiceList& list) : list_(list) {}
+    int sampleRate() const { return rate_; }
+
+  private:
+    static void callback(void* self, unsigned char* stream, int len);
+
+    VoiceList& list_;
+    VoiceMixer mixer_;  // touched only on the audio thread once the device runs
+    unsigned device_ = 0;
+    int rate_ = 0;
+};
+
+}  // namespace engine
