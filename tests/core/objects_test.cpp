@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "recorder.h"
+
+using engine::Engine;
+using engine::GameObject;
+using engine::Ref;
+using testing_support::Journal;
+using testing_support::Recorder;
+
+namespace {
+
+class ObjectsTest : public ::testing::Test {
+  protected:
+    void SetUp() override { engine::Log::setStderrEnabled(false); }
+    void TearDown() override { engine::Log::setStderrEnabled(true); }
+    Engine engine_{3};
+    Journal journal_;
+};
+
+TEST_F(ObjectsTest, DestroyDuringFrameIsDeferredToItsEnd) {
+    auto& a = engine_.createObject("A");
+    a.addComponent<Recorder>(journal_, "A");
+    Ref<GameObject> ref(a);
+    class Killer : public engine::Behaviour {
+      public:
+        explicit Killer(Ref<GameObject> t) : target_(t) {}
+        void update() override {
+            if (target_) engine().destroy(*target_);
+            stillThere_ = static_cast<bool>(target_);
+        }
+        Ref<GameObject> target_;
+        bool stillThere_ = false;
+    };
+    auto& killer = engine_.createObject("K").addComponent<Killer>(ref);
+    engine_.stepFrames(1);
+    EXPECT_TRUE(killer.stillThere_) << "the object lives until the end of the frame";
+    EXPECT_FALSE(ref) << "and reads empty after it";
+    EXPECT_EQ(journal_.lines.back(), "A.onDestroy");
+    EXPECT_EQ(journal_.count("A.onDisable"), 1);
+    EXPECT_EQ(engine_.find("A"), nullptr);
+}
+
+TEST_F(ObjectsTest, DelayedDestroyWaitsOnTheGameClock) {
+    auto& a = engine_.createObject("A");
+    Ref<GameObject> ref(a);
+    engine_.destroy(a, 0.5f);
+    engine_.stepFrames(29);
+    EXPECT_TRUE(ref);
+    engine_.stepFrames(1);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectsTest, DestroyingAParentDestroysChildrenAndTheirHandles) {
+    auto& p = engine_.createObject("P");
+    auto& c = engine_.createObject("C", &p.transform());
+    auto& rec = c.addComponent<Recorder>(journal_, "C");
+    Ref<Recorder> recRef(rec);
+    Ref<GameObject> childRef(c);
+    engine_.destroy(p);  // outside a frame: at once
+    EXPECT_FALSE(childRef);
+    EXPECT_FALSE(recRef);
+    EXPECT_THROW(recRef->enabled(), engine::MissingObjectError);
+}
+
+TEST_F(ObjectsTest, SurvivingRootsKeepAcrossSceneLoadsOthersGo) {
+    engine_.registerScene("One", [&](Engine& e) {
+        auto& keep = e.createObject("Keep");
+        keep.addComponent<Recorder>(journal_, "Keep");
+        e.dontDestroyOnLoad(keep);
+        auto& root = e.createObject("Root");
+        auto& child = e.createObject("Child", &root.transform());
+        e.dontDestroyOnLoad(child);  // a child cannot survive alone: warning, no effect
+        root.addComponent<Recorder>(journal_, "Root");
+    });
+    engine_.registerScene("Two", [](Engine& e) { e.createObject("Fresh"); });
+    std::vector<engine::LogLine> lines;
+    int sink = engine::Log::addSink([&](const engine::LogLine& l) { lines.push_back(l); });
+    engine_.loadScene("One");
+    engine::Log::removeSink(sink);
+    bool warned = false;
+    for (auto& l : lines) warned |= (l.level == engine::LogLevel::Warning);
+    EXPECT_TRUE(warned);
+
+    engine_.stepFrames(1);
+    engine_.loadScene("Two");
+    EXPECT_NE(engine_.find("Keep"), nullptr);
+    EXPECT_EQ(engine_.find("Root"), nullptr);
+    EXPECT_EQ(engine_.find("Child"), nullptr);
+    EXPECT_NE(engine_.find("Fresh"), nullptr);
+    EXPECT_EQ(journal_.count("Root.onDestroy"), 1);
+    EXPECT_EQ(journal_.count("Keep.onDestroy"), 0);
+    EXPECT_EQ(journal_.count("Keep.awake"), 1);
+}
+
+TEST_F(ObjectsTest, SceneLoadRequestedInAFrameHappensAtItsEnd) {
+    engine_.registerScene("A", [](Engine& e) { e.createObject("InA"); });
+    engine_.registerScene("B", [](Engine& e) { e.createObject("InB"); });
+    engine_.loadScene("A");
+    engine_.addPhaseHook(engine::FramePhase::Input, [&] {
+        if (engine_.activeSceneName() == "A") engine_.loadScene("B");
+    });
+    std::string sceneAtRender;
+    engine_.addPhaseHook(engine::FramePhase::Render,
+                         [&] { sceneAtRender = engine_.activeSceneName(); });
+    engine_.stepFrames(1);
+    EXPECT_EQ(sceneAtRender, "A");
+    EXPECT_EQ(engine_.activeSceneName(), "B");
+    EXPECT_THROW(engine_.loadScene("Nowhere"), engine::EngineError);
+}
+
+TEST_F(ObjectsTest, FindByNameSkipsInactiveFindByTagAndPath) {
+    auto& canvas = engine_.createObject("Canvas");
+    auto& hud = engine_.createObject("HUD", &canvas.transform());
+    auto& label = engine_.createObject("BulletText", &hud.transform());
+    auto& e1 = engine_.createObject("E1");
+    auto& e2 = engine_.createObject("E2");
+    e1.setTag("Enemy");
+    e2.setTag("Enemy");
+    EXPECT_EQ(engine_.find("BulletText"), &label);
+    EXPECT_EQ(engine_.find("Canvas/HUD/BulletText"), &label);
+    EXPECT_EQ(label.path(), "Canvas/HUD/BulletText");
+    EXPECT_EQ(engine_.findAllWithTag("Enemy").size(), 2u);
+    hud.setActive(false);
+    EXPECT_EQ(engine_.find("BulletText"), nullptr);
+    EXPECT_EQ(engine_.find("Canvas/HUD/BulletText"), nullptr);
+    e2.setActive(false);
+    EXPECT_EQ(engine_.findAllWithTag("Enemy"), std::vector<GameObject*>{&e1});
+    EXPECT_EQ(engine_.findWithTag("Enemy"), &e1);
+}
+
+TEST_F(ObjectsTest, TemplatesInstantiateAtPositionAndRotationAwakeAfterBuild) {
+    int childrenSeenInAwake = -1;
+    class Root : public engine::Behaviour {
+      public:
+        explicit Root(int& out) : out_(out) {}
+        void awake() override { out_ = transform().childCount(); }
+        int& out_;
+    };
+    engine_.registerTemplate("Prefabs/Enemy0", [&](GameObject& root) {
+        root.setTag("Enemy");
+        root.addComponent<Root>(childrenSeenInAwake);
+        engine_.createObject("Body", &root.transform());
+    });
+    auto rot = engine::Quat::euler(0, 90, 0);
+    auto& e = engine_.instantiate("Prefabs/Enemy0", {1, 2, 3}, rot);
+    EXPECT_EQ(e.name(), "Enemy0");
+    EXPECT_EQ(e.tag(), "Enemy");
+    EXPECT_EQ(e.transform().position(), (engine::Vec3{1, 2, 3}));
+    EXPECT_NEAR(e.transform().rotation().y, rot.y, 1e-6);
+    EXPECT_EQ(childrenSeenInAwake, 1);
+    EXPECT_THROW(engine_.instantiate("Prefabs/None"), engine::EngineError);
+}
+
+TEST_F(ObjectsTest, ComponentLookupAndTypeName) {
+    auto& o = engine_.createObject("O");
+    auto& r = o.addComponent<Recorder>(journal_, "O");
+    EXPECT_EQ(o.getComponent<Recorder>(), &r);
+    EXPECT_EQ(r.typeName(), "Recorder");
+    auto& child = engine_.createObject("C", &o.transform());
+    auto& r2 = child.addComponent<Recorder>(journal_, "C");
+    EXPECT_EQ(o.getComponentsInChildren<Recorder>().size(), 2u);
+    EXPECT_EQ(child.getComponentInParent<Recorder>(), &r2);
+    engine_.destroy(r2);
+    EXPECT_EQ(child.getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(journal_.count("C.onDestroy"), 1);
+}
+
+}  // namespace
