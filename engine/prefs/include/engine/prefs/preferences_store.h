@@ -1,0 +1,81 @@
+#pragma once
+/// The key-value preferences store: int and string values under string keys, kept in one
+/// SQLite database file. Every write is committed at once (it survives the process being
+/// killed); save() also makes it durable against power loss. Main thread only; another
+/// process may use the same file at the same time (it waits up to a few seconds for a lock).
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// A store that cannot be created, opened or written; the message names the path.
+class PrefsError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class PrefType { Int, String };
+
+/// One stored value, as listed by PreferencesStore::entries().
+struct PrefEntry {
+    std::string key;
+    PrefType type = PrefType::Int;
+    int intValue = 0;         ///< meaningful when type is Int
+    std::string stringValue;  ///< meaningful when type is String
+};
+
+class PreferencesStore {
+  public:
+    /// Opens the store at `path`, creating the file and its parent directories if missing.
+    /// A file that is not a database or fails its integrity check is renamed
+    /// "<path>.corrupt-<YYYYmmdd-HHMMSS>" (kept, never deleted), one warning is logged and a
+    /// fresh store is made. Throws PrefsError when the directory or file cannot be created
+    /// or written.
+    static std::unique_ptr<PreferencesStore> open(const std::filesystem::path& path);
+    /// Opens an existing store for reading only and creates nothing; returns nullptr when no
+    /// file is at `path`. Throws PrefsError when the file is there but cannot be read as a
+    /// store. Writes on such a store throw PrefsError.
+    static std::unique_ptr<PreferencesStore> openReadOnly(const std::filesystem::path& path);
+
+    ~PreferencesStore();
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    /// Typed reads: a key that is missing or holds the other type gives the default (reads
+    /// never store anything).
+    int getInt(std::string_view key, int defaultValue) const;
+    std::optional<int> findInt(std::string_view key) const;
+    std::string getString(std::string_view key, std::string defaultValue) const;
+    /// The string under `key`, or "" when there is none.
+    std::string getString(std::string_view key) const;
+    std::optional<std::string> findString(std::string_view key) const;
+    /// Whether `key` holds a value of either type.
+    bool hasKey(std::string_view key) const;
+
+    /// Writes replace whatever the key held, of either type, and are committed at once.
+    void setInt(std::string_view key, int value);
+    void setString(std::string_view key, std::string_view value);
+    /// Removes `key`; nothing happens when it is missing.
+    void deleteKey(std::string_view key);
+    /// Makes every write so far durable on disk now (checkpoint and sync).
+    void save();
+
+    /// Every stored value, sorted by key (byte order).
+    std::vector<PrefEntry> entries() const;
+
+    const std::filesystem::path& path() const;
+    bool readOnly() const;
+
+  private:
+    struct Impl;
+    explicit PreferencesStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,200 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "engine/prefs/preferences_store.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PreferencesStore;
+using engine::PrefsError;
+using engine::PrefType;
+
+class PreferencesStoreTest : public prefs_test::TempDirTest {
+  protected:
+    fs::path file() const { return dir_ / "data" / "prefs.db"; }
+    static long fileCount(const fs::path& dir) {
+        return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+    }
+};
+
+TEST_F(PreferencesStoreTest, OpenCreatesTheFileAndItsParentDirectories) {
+    const fs::path deep = dir_ / "a" / "b" / "prefs.db";
+    auto store = PreferencesStore::open(deep);
+    ASSERT_NE(store, nullptr);
+    EXPECT_TRUE(fs::is_regular_file(deep));
+    EXPECT_EQ(store->path(), deep);
+    EXPECT_FALSE(store->readOnly());
+}
+
+TEST_F(PreferencesStoreTest, MissingKeysReadAsDefaultsAndReadingStoresNothing) {
+    auto store = PreferencesStore::open(file());
+    EXPECT_EQ(store->getInt("isFirst", 1), 1);
+    EXPECT_EQ(store->getInt("isFirst", -7), -7);
+    EXPECT_EQ(store->getString("name", "fallback"), "fallback");
+    EXPECT_EQ(store->getString("name"), "");
+    EXPECT_EQ(store->findInt("isFirst"), std::nullopt);
+    EXPECT_EQ(store->findString("name"), std::nullopt);
+    EXPECT_FALSE(store->hasKey("isFirst"));
+    EXPECT_FALSE(store->hasKey("name"));
+    EXPECT_TRUE(store->entries().empty());
+}
+
+TEST_F(PreferencesStoreTest, ValuesRoundTripExactly) {
+    auto store = PreferencesStore::open(file());
+    const int ints[] = {0, 1, -1, INT_MAX, INT_MIN, 5};
+    for (int value : ints) {
+        store->setInt("n", value);
+        EXPECT_EQ(store->getInt("n", 12345), value);
+    }
+    const std::string strings[] = {"",
+                                   "plain",
+                                   "71HVQKCNdJabI5CR0t6OhA==",
+                                   "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85",
+                                   std::string("nul\0inside", 10),
+                                   "it's \"quoted\"; DROP TABLE preferences; --",
+                                   std::string(100000, 'x')};
+    for (const std::string& value : strings) {
+        store->setString("s", value);
+        EXPECT_EQ(store->getString("s", "default"), value);
+        EXPECT_EQ(store->findString("s"), value);
+    }
+    // Keys are data too: quotes and odd bytes are just part of the key.
+    for (const char* key : {"", "a'b", "x\"; DELETE FROM preferences; --", "20", "\xd9\x84"}) {
+        store->setInt(key, 9);
+        EXPECT_EQ(store->getInt(key, 0), 9) << key;
+    }
+    EXPECT_EQ(store->getString("s"), std::string(100000, 'x'));
+}
+
+TEST_F(PreferencesStoreTest, ReadingTheOtherTypeGivesTheDefault) {
+    auto store = PreferencesStore::open(file());
+    store->setString("Coin", "12");
+    store->setInt("SkinId", 3);
+    EXPECT_EQ(store->getInt("Coin", 77), 77);
+    EXPECT_EQ(store->findInt("Coin"), std::nullopt);
+    EXPECT_EQ(store->getString("SkinId", "none"), "none");
+    EXPECT_EQ(store->getString("SkinId"), "");
+    EXPECT_EQ(store->findString("SkinId"), std::nullopt);
+    EXPECT_TRUE(store->hasKey("Coin"));
+    EXPECT_TRUE(store->hasKey("SkinId"));
+}
+
+TEST_F(PreferencesStoreTest, WritesOverwriteEitherTypeAndDeleteRemoves) {
+    auto store = PreferencesStore::open(file());
+    store->setInt("k", 1);
+    store->setInt("k", 2);
+    EXPECT_EQ(store->getInt("k", 0), 2);
+    store->setString("k", "now text");
+    EXPECT_EQ(store->getInt("k", -1), -1);
+    EXPECT_EQ(store->getString("k"), "now text");
+    store->setInt("k", 4);
+    EXPECT_EQ(store->getString("k", "d"), "d");
+    EXPECT_EQ(store->getInt("k", 0), 4);
+    store->deleteKey("k");
+    EXPECT_FALSE(store->hasKey("k"));
+    EXPECT_EQ(store->getInt("k", 8), 8);
+    EXPECT_NO_THROW(store->deleteKey("k"));
+    EXPECT_NO_THROW(store->deleteKey("never-there"));
+    EXPECT_TRUE(store->entries().empty());
+}
+
+TEST_F(PreferencesStoreTest, EntriesListEveryValueSortedByKey) {
+    auto store = PreferencesStore::open(file());
+    store->setString("b", "two");
+    store->setInt("a", 1);
+    store->setInt("C", -3);
+    store->setString("a2", "");
+    store->setInt("gone", 0);
+    store->deleteKey("gone");
+    const auto entries = store->entries();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].key, "C");
+    EXPECT_EQ(entries[0].type, PrefType::Int);
+    EXPECT_EQ(entries[0].intValue, -3);
+    EXPECT_EQ(entries[1].key, "a");
+    EXPECT_EQ(entries[1].intValue, 1);
+    EXPECT_EQ(entries[2].key, "a2");
+    EXPECT_EQ(entries[2].type, PrefType::String);
+    EXPECT_EQ(entries[2].stringValue, "");
+    EXPECT_EQ(entries[3].key, "b");
+    EXPECT_EQ(entries[3].type, PrefType::String);
+    EXPECT_EQ(entries[3].stringValue, "two");
+}
+
+TEST_F(PreferencesStoreTest, ValuesSurviveClosingAndReopening) {
+    {
+        auto store = PreferencesStore::open(file());
+        store->setInt("BestScore", 42);
+        store->setString("Coin", "abc==");
+        store->save();
+    }
+    auto store = PreferencesStore::open(file());
+    EXPECT_EQ(store->getInt("BestScore", 0), 42);
+    EXPECT_EQ(store->getString("Coin"), "abc==");
+}
+
+TEST_F(PreferencesStoreTest, SecondStoreOnTheSameFileSeesWritesAtOnce) {
+    auto first = PreferencesStore::open(file());
+    auto second = PreferencesStore::open(file());
+    first->setInt("shared", 5);
+    EXPECT_EQ(second->getInt("shared", 0), 5);
+    second->setString("shared", "five");
+    EXPECT_EQ(first->getString("shared"), "five");
+}
+
+TEST_F(PreferencesStoreTest, ReadOnlyOpenOfAMissingFileGivesNullAndCreatesNothing) {
+    EXPECT_EQ(PreferencesStore::openReadOnly(dir_ / "none" / "prefs.db"), nullptr);
+    EXPECT_EQ(PreferencesStore::openReadOnly(dir_ / "prefs.db"), nullptr);
+    EXPECT_TRUE(fs::is_empty(dir_));
+}
+
+TEST_F(PreferencesStoreTest, ReadOnlyOpenReadsButRefusesWrites) {
+    {
+        auto store = PreferencesStore::open(file());
+        store->setInt("isFirst", 0);
+        store->setString("Coin", "x");
+    }
+    const auto before = fileCount(file().parent_path());
+    auto reader = PreferencesStore::openReadOnly(file());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->readOnly());
+    EXPECT_EQ(reader->getInt("isFirst", 1), 0);
+    EXPECT_EQ(reader->getString("Coin"), "x");
+    ASSERT_EQ(reader->entries().size(), 2u);
+    EXPECT_THROW(reader->setInt("isFirst", 1), PrefsError);
+    EXPECT_THROW(reader->setString("Coin", "y"), PrefsError);
+    EXPECT_THROW(reader->deleteKey("Coin"), PrefsError);
+    EXPECT_NO_THROW(reader->save());
+    EXPECT_EQ(reader->getInt("isFirst", 1), 0);
+    reader.reset();
+    EXPECT_EQ(fileCount(file().parent_path()), before) << "the read-only open left files behind";
+}
+
+TEST_F(PreferencesStoreTest, ReadOnlyOpenSeesWhatARunningWriterCommitted) {
+    auto writer = PreferencesStore::open(file());
+    writer->setInt("live", 1);
+    auto reader = PreferencesStore::openReadOnly(file());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->getInt("live", 0), 1);
+    writer->setInt("live", 2);
+    EXPECT_EQ(reader->getInt("live", 0), 2);
+}
+
+TEST_F(PreferencesStoreTest, ReadOnlyOpenOfAnEmptyFileReadsAsEmpty) {
+    fs::create_directories(file().parent_path());
+    {
+        std::FILE* f = std::fopen(file().c_str(), "w");
+        std::fclose(f);
+    }
+    auto reader = PreferencesStore::openReadOnly(file());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(reader->entries().empty());
+    EXPECT_EQ(reader->getInt("x", 3), 3);
+}
+
+}  // namespace
