@@ -186,7 +186,8 @@ std::vector<std::uint8_t> AudioClip::toWav16() const {
     putTag(out, "data");
     put32(out, dataBytes);
     for (float f : s) {
-        long v = std::lround(std::clamp(f, -1.0f, 1.0f) * 32767.0f);
+        // Same scale as decoding (x / 32768), so a round trip is exact to half a step.
+        long v = std::clamp(std::lround(f * 32768.0f), -32768L, 32767L);
         put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
     }
     return out;

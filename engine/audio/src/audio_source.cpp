@@ -88,8 +88,8 @@ void AudioSource::advance(double dt) {
     position_ += dt * pitch_;
     if (position_ + kEndTolerance < length) return;
     if (loop_ && length > 0) {
-        position_ = std::fmod(position_ + kEndTolerance, length);
-        if (position_ <= kEndTolerance) position_ = 0;
+        position_ = std::fmod(position_, length);
+        if (length - position_ <= kEndTolerance) position_ = 0;
     } else {
         playing_ = false;
         position_ = 0;

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "test_support.h"
+
+using engine::AudioClip;
+using engine::AudioOutputKind;
+using engine::AudioSource;
+using engine::AudioSystem;
+
+namespace {
+
+constexpr double kSineRms = 0.70710678;  // RMS of a full-scale sine
+
+std::vector<float> render(AudioSystem& system, double seconds, int rate = 48000) {
+    std::vector<float> out(static_cast<std::size_t>(seconds * rate) * 2);
+    system.renderMix(out, rate);
+    return out;
+}
+
+TEST(AudioMix, SourceVolumeAndGroupVolumesScaleTheOutput) {
+    struct Case {
+        float sourceVolume, groupVolume, masterVolume;
+    };
+    const Case cases[] = {{1, 1, 1}, {0.5f, 1, 1}, {1, 0.5f, 0.5f}, {0.8f, 0.25f, 1}, {1, 1, 0}};
+    for (const Case& c : cases) {
+        AudioSystem system;
+        system.mixer().setGroupVolume("SFX", c.groupVolume);
+        system.mixer().setGroupVolume("Master", c.masterVolume);
+        AudioSource source(system);
+        source.setGroup("SFX");
+        source.setClip(audio_test::sineClip(440, 1.0f));
+        source.setLoop(true);
+        source.setVolume(c.sourceVolume);
+        source.play();
+        auto out = render(system, 0.5);
+        double expected = kSineRms * c.sourceVolume * c.groupVolume * c.masterVolume;
+        EXPECT_NEAR(audio_test::channelRms(out, 0), expected, 0.01) << c.sourceVolume;
+        EXPECT_NEAR(audio_test::channelRms(out, 1), expected, 0.01) << c.sourceVolume;
+    }
+}
+
+TEST(AudioMix, MuteSnapshotSilencesAndHalfwayIsHalfLoud) {
+    AudioSystem system;
+    AudioSource source(system);
+    source.setGroup("Music");
+    source.setClip(audio_test::sineClip(220, 2.0f));
+    source.setLoop(true);
+    source.play();
+    system.mixer().transitionTo("Mute", 0.5f);
+    for (int i = 0; i < 15; ++i) system.update(1.0f / 60);
+    render(system, 0.05);  // let the gain ramp settle on the new value
+    EXPECT_NEAR(audio_test::channelRms(render(system, 0.25), 0), kSineRms * 0.5, 0.01);
+    for (int i = 0; i < 15; ++i) system.update(1.0f / 60);
+    render(system, 0.05);
+    EXPECT_EQ(audio_test::channelRms(render(system, 0.25), 0), 0.0);
+    EXPECT_TRUE(source.isPlaying());  // muted, not stopped
+    system.mixer().transitionTo("Normal", 0);
+    system.update(1.0f / 60);
+    render(system, 0.05);
+    EXPECT_NEAR(audio_test::channelRms(render(system, 0.25), 0), kSineRms, 0.01);
+}
+
+TEST(AudioMix, ClipsAreResampledToTheOutputRateAndPitch) {
+    struct Case {
+        int clipRate, outRate;
+        float pitch;
+        double hz;
+    };
+    const Case cases[] = {{22050, 48000, 1, 440}, {48000, 44100, 1, 440}, {44100, 44100, 2, 880},
+                          {44100, 48000, 0.5f, 220}};
+    for (const Case& c : cases) {
+        AudioSystem system;
+        AudioSource source(system);
+        source.setClip(audio_test::sineClip(440, 2.0f, c.clipRate));
+        source.setPitch(c.pitch);
+        source.play();
+        auto out = render(system, 0.5, c.outRate);
+        std::vector<float> left(out.size() / 2);
+        for (std::size_t i = 0; i < left.size(); ++i) left[i] = out[i * 2];
+        EXPECT_NEAR(audio_test::crossingsPerSecond(left, c.outRate), c.hz, 4) << c.clipRate;
+        EXPECT_NEAR(audio_test::channelRms(out, 0), kSineRms, 0.01);
+    }
+}
+
+TEST(AudioMix, StereoClipsKeepTheirSidesAndMonoGoesToBoth) {
+    AudioSystem system;
+    AudioSource stereo(system);
+    std::vector<float> lr;
+    AudioClip sine = audio_test::sineClip(300, 1.0f, 48000);
+    for (float s : sine.samples()) lr.insert(lr.end(), {s, 0.0f});
+    stereo.setClip(AudioClip::fromSamples("left only", lr, 2, 48000));
+    stereo.play();
+    auto out = render(system, 0.5);
+    EXPECT_NEAR(audio_test::channelRms(out, 0), kSineRms, 0.01);
+    EXPECT_EQ(audio_test::channelRms(out, 1), 0.0);
+}
+
+TEST(AudioMix, ANonLoopingClipEndsInSilenceAndLoopsContinue) {
+    for (bool loop : {false, true}) {
+        AudioSystem system;
+        AudioSource source(system);
+        source.setClip(audio_test::sineClip(500, 0.25f, 48000));
+        source.setLoop(loop);
+        source.play();
+        auto head = render(system, 0.2);
+        auto tail = render(system, 0.2);  // 0.2 .. 0.4 s; the clip ends at 0.25 s
+        std::vector<float> last(tail.end() - 2 * 4800, tail.end());
+        EXPECT_NEAR(audio_test::channelRms(head, 0), kSineRms, 0.01);
+        if (loop) {
+            EXPECT_NEAR(audio_test::channelRms(last, 0), kSineRms, 0.02);
+        } else {
+            EXPECT_EQ(audio_test::channelRms(last, 0), 0.0);
+        }
+    }
+}
+
+TEST(AudioMix, LoudSumsAreClippedToFullScale) {
+    AudioSystem system;
+    std::vector<std::unique_ptr<AudioSource>> sources;
+    for (int i = 0; i < 4; ++i) {
+        sources.push_back(std::make_unique<AudioSource>(system));
+        sources.back()->setClip(audio_test::sineClip(440, 1.0f, 48000));
+        sources.back()->play();
+    }
+    for (float s : render(system, 0.1)) {
+        ASSERT_LE(s, 1.0f);
+        ASSERT_GE(s, -1.0f);
+    }
+}
+
+TEST(AudioOutput, NoDeviceIsOneWarningThenSilentPlayback) {
+    audio_test::LogCapture log;
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        AudioSystem system(AudioOutputKind::Device);
+        EXPECT_EQ(system.output(), AudioOutputKind::Null);
+        EXPECT_EQ(system.deviceSampleRate(), 0);
+        AudioSource source(system);
+        source.setClip(audio_test::silentClip(0.5));
+        source.play();
+        for (int i = 0; i < 30; ++i) system.update(1.0f / 60);
+        EXPECT_FALSE(source.isPlaying());
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(log.count(engine::LogLevel::Warning), 1);
+    EXPECT_EQ(log.lines[0].text.rfind("audio: no output device (", 0), 0u) << log.lines[0].text;
+}
+
+TEST(AudioOutput, NullOutputIsTheDefault) {
+    AudioSystem system;
+    EXPECT_EQ(system.output(), AudioOutputKind::Null);
+}
+
+// Reads the disk driver's raw float stereo output.
+std::vector<float> readFloats(const std::filesystem::path& path, std::size_t fromByte) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    std::size_t size = static_cast<std::size_t>(in.tellg());
+    if (size <= fromByte) return {};
+    std::vector<float> out((size - fromByte) / sizeof(float) / 2 * 2);
+    in.seekg(static_cast<std::streamoff>(fromByte));
+    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));
+    return out;
+}
+
+// Waits (bounded) until the device has written at least `bytes` to the file.
+bool waitForFile(const std::filesystem::path& path, std::uintmax_t bytes) {
+    for (int i = 0; i < 500; ++i) {
+        std::error_code ec;
+        if (std::filesystem::file_size(path, ec) >= bytes && !ec) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(AudioOutput, DiskDeviceWritesTheMixAtTheRightVolumeAndMuteSilencesIt) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("pondrel-audio-" + std::to_string(::getpid()) + ".raw");
+    std::filesystem::remove(path);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    {
+        AudioSystem system(AudioOutputKind::Device);
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        ASSERT_EQ(system.output(), AudioOutputKind::Device);
+        const int rate = system.deviceSampleRate();
+        ASSERT_GT(rate, 0);
+        const std::uintmax_t bytesPerSecond = static_cast<std::uintmax_t>(rate) * 2 * sizeof(float);
+
+        AudioSource source(system);
+        source.setGroup("SFX");
+        source.setClip(audio_test::sineClip(440, 1.0f, 44100));
+        source.setLoop(true);
+        source.setVolume(0.5f);
+        source.play();
+        system.update(1.0f / 60);
+
+        // Everything after the first sound is the loop at half volume.
+        ASSERT_TRUE(waitForFile(path, bytesPerSecond * 3 / 10));
+        std::vector<float> all = readFloats(path, 0);
+        std::size_t first = 0;
+        while (first < all.size() && all[first] == 0.0f) ++first;
+        first -= first % 2;
+        ASSERT_LT(first + 4800, all.size());
+        std::vector<float> sound(all.begin() + static_cast<long>(first) + 960, all.end());
+        EXPECT_NEAR(audio_test::channelRms(sound, 0), kSineRms * 0.5, 0.01);
+        EXPECT_NEAR(audio_test::channelRms(sound, 1), kSineRms * 0.5, 0.01);
+
+        system.mixer().transitionTo("Mute", 0);
+        system.update(1.0f / 60);
+        std::uintmax_t muteAt = std::filesystem::file_size(path);
+        // Skip two device buffers that may have been mixed before the mute was published.
+        std::uintmax_t settle = 2 * 4096 * 2 * sizeof(float);
+        ASSERT_TRUE(waitForFile(path, muteAt + settle + bytesPerSecond / 5));
+        std::vector<float> muted = readFloats(path, static_cast<std::size_t>(muteAt + settle));
+        ASSERT_GT(muted.size(), 2000u);
+        EXPECT_EQ(audio_test::channelRms(muted, 0), 0.0);
+        EXPECT_TRUE(source.isPlaying());
+    }
+    std::filesystem::remove(path);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/audio/synth.h"
+#include "test_support.h"
+
+using namespace engine::synth;
+
+namespace {
+
+TEST(Synth, AdsrFollowsItsSegments) {
+    Adsr env{0.1f, 0.2f, 0.5f, 0.4f};
+    struct Case {
+        float t, held, gain;
+    };
+    const Case cases[] = {
+        {-0.1f, 1, 0},   {0, 1, 0},        {0.05f, 1, 0.5f}, {0.1f, 1, 1},   {0.2f, 1, 0.75f},
+        {0.3f, 1, 0.5f}, {0.9f, 1, 0.5f},  {1.0f, 1, 0.5f},  {1.2f, 1, 0.25f}, {1.4f, 1, 0},
+        {2.0f, 1, 0},    {0.05f, 0.05f, 0.5f}, {0.25f, 0.05f, 0.25f},  // released mid-attack
+    };
+    for (const Case& c : cases) {
+        EXPECT_NEAR(env.at(c.t, c.held), c.gain, 1e-5) << "t=" << c.t << " held=" << c.held;
+    }
+    Adsr instant{0, 0, 1, 0};
+    EXPECT_EQ(instant.at(0, 1), 1.0f);
+    EXPECT_EQ(instant.at(1, 1), 0.0f);
+}
+
+TEST(Synth, OscillatorsHaveTheirPitchAndLevel) {
+    struct Case {
+        Waveform wave;
+        double rms;
+    };
+    const Case cases[] = {{Waveform::Sine, 0.7071}, {Waveform::Square, 1.0}, {Waveform::Saw, 0.5774},
+                          {Waveform::Triangle, 0.5774}};
+    for (const Case& c : cases) {
+        Tone t;
+        t.wave = c.wave;
+        t.startHz = 441;
+        t.seconds = 1;
+        t.gain = 0.5f;
+        t.envelope = {0, 0, 1, 0};
+        Signal s = render(t, 44100);
+        ASSERT_EQ(s.samples.size(), 44100u);
+        EXPECT_NEAR(audio_test::crossingsPerSecond(s.samples, 44100), 441, 2) << int(c.wave);
+        EXPECT_NEAR(rms(s), 0.5 * c.rms, 0.02) << int(c.wave);
+        EXPECT_LE(peak(s), 0.5f * 1.1f);
+    }
+}
+
+TEST(Synth, NoiseIsRepeatablePerSeedAndCentred) {
+    Tone t;
+    t.wave = Waveform::Noise;
+    t.seconds = 0.5f;
+    t.gain = 1;
+    t.envelope = {0, 0, 1, 0};
+    Signal a = render(t, 22050, 7), b = render(t, 22050, 7), c = render(t, 22050, 8);
+    EXPECT_EQ(a.samples, b.samples);
+    EXPECT_NE(a.samples, c.samples);
+    double mean = 0;
+    for (float x : a.samples) mean += x;
+    EXPECT_NEAR(mean / a.samples.size(), 0.0, 0.02);
+    EXPECT_NEAR(rms(a), 1 / std::sqrt(3.0), 0.02);
+    EXPECT_LE(peak(a), 1.0f);
+}
+
+TEST(Synth, SweepGlidesBetweenPitches) {
+    Tone t;
+    t.startHz = 1000;
+    t.endHz = 250;
+    t.seconds = 1;
+    t.envelope = {0, 0, 1, 0};
+    Signal s = render(t, 44100);
+    std::span<const float> all(s.samples);
+    double early = audio_test::crossingsPerSecond(all.subspan(0, 2205), 44100);
+    double late = audio_test::crossingsPerSecond(all.subspan(s.samples.size() - 2205), 44100);
+    EXPECT_NEAR(early, 970, 60);
+    EXPECT_NEAR(late, 257, 30);
+    // A glide shorter than the note holds its end pitch afterwards.
+    t.sweepSeconds = 0.1f;
+    Signal held = render(t, 44100);
+    EXPECT_NEAR(audio_test::crossingsPerSecond(std::span<const float>(held.samples).subspan(22050), 44100),
+                250, 4);
+}
+
+TEST(Synth, FiltersPassTheirBandAndCutTheOther) {
+    struct Case {
+        bool low;
+        float toneHz, cutoff;
+        double minKept, maxKept;
+    };
+    const Case cases[] = {
+        {true, 100, 2000, 0.95, 1.01},  {true, 8000, 400, 0.0, 0.1},
+        {false, 8000, 200, 0.95, 1.01}, {false, 50, 2000, 0.0, 0.1},
+    };
+    for (const Case& c : cases) {
+        Tone t;
+        t.startHz = c.toneHz;
+        t.seconds = 0.5f;
+        t.envelope = {0, 0, 1, 0};
+        Signal s = render(t, 44100);
+        float before = rms(s);
+        if (c.low) {
+            lowPass(s, c.cutoff);
+        } else {
+            highPass(s, c.cutoff);
+        }
+        double kept = rms(s) / before;
+        EXPECT_GE(kept, c.minKept) << c.toneHz << " through " << c.cutoff;
+        EXPECT_LE(kept, c.maxKept) << c.toneHz << " through " << c.cutoff;
+    }
+}
+
+TEST(Synth, LowPassSweepDarkensOverTime) {
+    Tone t;
+    t.wave = Waveform::Noise;
+    t.seconds = 1;
+    t.gain = 1;
+    t.envelope = {0, 0, 1, 0};
+    Signal s = render(t, 22050);
+    lowPassSweep(s, 8000, 100);
+    Signal head(22050, 0), tail(22050, 0);
+    head.samples.assign(s.samples.begin(), s.samples.begin() + 4000);
+    tail.samples.assign(s.samples.end() - 4000, s.samples.end());
+    EXPECT_GT(rms(head), 4 * rms(tail));
+}
+
+TEST(Synth, MixGrowsTheTargetAndNormalizeAndFadeShape) {
+    Signal a(1000, 0.5f);
+    Signal b(1000, 0.5f);
+    for (float& x : b.samples) x = 0.25f;
+    mix(a, b, 0.75f, 2);
+    ASSERT_EQ(a.samples.size(), 1250u);
+    EXPECT_EQ(a.samples[749], 0.0f);
+    EXPECT_EQ(a.samples[750], 0.5f);
+    normalize(a, 0.9f);
+    EXPECT_FLOAT_EQ(peak(a), 0.9f);
+    fade(a, 0, 0.1f);
+    EXPECT_EQ(a.samples.back(), 0.0f);
+    EXPECT_NEAR(a.samples[1200], 0.9f * 49 / 100, 1e-5);
+    Signal quiet(1000, 0.1f);
+    normalize(quiet);
+    EXPECT_EQ(peak(quiet), 0.0f);
+}
+
+TEST(Synth, ClipsCarryTheSignal) {
+    Signal left(22050, 0.5f), right(22050, 0.25f);
+    left.samples[0] = 0.5f;
+    right.samples[0] = -0.5f;
+    engine::AudioClip mono = toClip("m", left);
+    EXPECT_EQ(mono.channels(), 1);
+    EXPECT_FLOAT_EQ(mono.length(), 0.5f);
+    engine::AudioClip stereo = toClip("s", left, right);
+    EXPECT_EQ(stereo.channels(), 2);
+    EXPECT_EQ(stereo.frameCount(), left.samples.size());
+    EXPECT_EQ(stereo.samples()[0], 0.5f);
+    EXPECT_EQ(stereo.samples()[1], -0.5f);
+    EXPECT_EQ(stereo.samples().back(), 0.0f);
+}
+
+TEST(Synth, MidiNotesMapToEqualTemperament) {
+    EXPECT_DOUBLE_EQ(midiToHz(69), 440.0);
+    EXPECT_NEAR(midiToHz(60), 261.6256, 1e-3);
+    EXPECT_NEAR(midiToHz(81), 880.0, 1e-9);
+}
+
+Sequence oneTrack(float pan, std::vector<Note> notes) {
+    Sequence seq;
+    seq.bpm = 120;
+    seq.beats = 8;
+    seq.sampleRate = 22050;
+    Track tr;
+    tr.instrument.envelope = {0.01f, 0.05f, 0.8f, 0.2f};
+    tr.pan = pan;
+    tr.notes = std::move(notes);
+    seq.tracks.push_back(tr);
+    return seq;
+}
+
+TEST(Synth, LoopHasExactLengthAndPeak) {
+    engine::AudioClip clip = renderLoop("loop", oneTrack(0, {{0, 1, 60}, {4, 2, 67}}), 1, 0.8f);
+    EXPECT_EQ(clip.channels(), 2);
+    EXPECT_EQ(clip.frameCount(), 22050u * 4);
+    EXPECT_FLOAT_EQ(clip.length(), 4.0f);
+    float p = 0;
+    for (float s : clip.samples()) p = std::max(p, std::fabs(s));
+    EXPECT_NEAR(p, 0.8f, 1e-5);
+}
+
+TEST(Synth, LoopTailsWrapToTheStart) {
+    // A note in the last beat whose release runs past the end is heard at the loop's start.
+    engine::AudioClip clip = renderLoop("wrap", oneTrack(0, {{7.5f, 0.5f, 72}}));
+    auto s = clip.samples();
+    double start = 0;
+    for (std::size_t i = 0; i < 2000; ++i) start += std::fabs(s[i * 2]);
+    EXPECT_GT(start / 2000, 0.01);
+    double middle = 0;
+    for (std::size_t i = 40000; i < 42000; ++i) middle += std::fabs(s[i * 2]);
+    EXPECT_EQ(middle, 0.0);
+}
+
+TEST(Synth, PanPlacesTracks) {
+    struct Case {
+        float pan;
+        bool leftHeard, rightHeard;
+    };
+    const Case cases[] = {{-1, true, false}, {1, false, true}, {0, true, true}};
+    for (const Case& c : cases) {
+        engine::AudioClip clip = renderLoop("pan", oneTrack(c.pan, {{0, 4, 60}}));
+        std::vector<float> st(clip.samples().begin(), clip.samples().end());
+        EXPECT_EQ(audio_test::channelRms(st, 0) > 0.01, c.leftHeard) << c.pan;
+        EXPECT_EQ(audio_test::channelRms(st, 1) > 0.01, c.rightHeard) << c.pan;
+    }
+}
+
+TEST(Synth, RenderingIsDeterministic) {
+    Sequence seq = oneTrack(0.3f, {{0, 1, 60}, {2, 1, 64}});
+    seq.tracks[0].instrument.wave = Waveform::Noise;
+    seq.tracks[0].lowPassHz = 3000;
+    auto a = renderLoop("a", seq, 5), b = renderLoop("b", seq, 5);
+    EXPECT_TRUE(std::equal(a.samples().begin(), a.samples().end(), b.samples().begin()));
+}
+
+}  // namespace
