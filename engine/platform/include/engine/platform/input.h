@@ -1,0 +1,39 @@
+#pragma once
+/// Input gathered by one pump of the window's events, as plain values. Positions are window
+/// pixels (the drawable's pixels) with the origin at the bottom-left, y up.
+
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+enum class PointerPhase { Down, Drag, Up };
+
+/// A mouse or touch contact. The mouse is finger 0; touches take the lowest free id.
+struct PointerEvent {
+    PointerPhase phase = PointerPhase::Down;
+    int finger = 0;
+    float x = 0;
+    float y = 0;
+    bool operator==(const PointerEvent&) const = default;
+};
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+/// Scale of the "Mouse X" axis: pointer pixels moved per frame times this, as a desktop mouse
+/// axis reads.
+inline constexpr float kMouseAxisPerPixel = 0.1f;
+
+struct InputFrame {
+    std::vector<PointerEvent> pointers;  ///< in the order they happened; drags coalesced
+    float mouseX = 0;                    ///< horizontal motion axis, only while a pointer is down
+    int backPresses = 0;                 ///< Escape or the phone's back key
+    bool quit = false;                   ///< the window was closed or quit was asked
+    std::optional<WindowSize> resized;   ///< the last new size in pixels, if it changed
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+/// CPU particle bursts for explosions: burst() throws particles out of a point, update() moves
+/// them on the game clock, appendTo() hands the live ones to a frame.
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/render_frame.h"
+
+namespace engine {
+
+struct ParticleSettings {
+    float speedMin = 2.0f;  ///< units per second
+    float speedMax = 6.0f;
+    float lifetime = 0.8f;            ///< seconds; particles shrink to nothing over it
+    float size = 0.18f;               ///< edge of a particle cube at birth
+    float gravity = -9.8f;            ///< units per second squared along y
+    float floorY = 0.0f;              ///< particles bounce off this height
+    std::size_t maxParticles = 4096;  ///< a burst beyond this drops the oldest particles
+};
+
+class ParticleSystem {
+  public:
+    explicit ParticleSystem(ParticleSettings settings = {}, std::uint32_t seed = 1);
+
+    void burst(Vec3 position, Color color, int count);
+    /// Advances every particle by dt seconds and drops those past their lifetime.
+    void update(float dt);
+    void appendTo(std::vector<ParticleInstance>& out) const;
+
+    std::size_t size() const { return particles_.size(); }
+    void clear() { particles_.clear(); }
+
+  private:
+    struct Particle {
+        Vec3 position;
+        Vec3 velocity;
+        Color color;
+        float age = 0;
+    };
+    ParticleSettings settings_;
+    std::minstd_rand random_;
+    std::vector<Particle> particles_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+/// What to draw in one frame, as plain values: built by the scene walk (or a test), consumed by
+/// Renderer::render. Nothing here touches GL.
+
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/handles.h"
+#include "engine/render/ui_draw_list.h"
+
+namespace engine {
+
+/// View and projection plus the viewport in pixels. The camera looks along its local +Z (the
+/// forward of Quat::lookRotation) with its local +Y up.
+struct CameraView {
+    Mat4 view;
+    Mat4 projection;
+    int viewportWidth = 1280;
+    int viewportHeight = 720;
+
+    /// A perspective camera at `position` turned by `rotation`; fovY in degrees.
+    static CameraView perspective(Vec3 position, Quat rotation, float fovYDeg, float nearZ,
+                                  float farZ, int viewportWidth, int viewportHeight);
+    /// The camera's position in the world, taken from the view matrix.
+    Vec3 position() const;
+};
+
+struct DirectionalLight {
+    Vec3 direction{-0.35f, -1.0f, 0.45f};  ///< the way the light travels; need not be unit length
+    Color color{0.75f, 0.72f, 0.68f, 1};
+};
+
+struct MeshInstance {
+    Mat4 model;
+    Color tint;  ///< multiplies the vertex colours
+};
+
+/// Every instance of one mesh; drawn with one instanced draw call.
+struct MeshBatch {
+    MeshHandle mesh;
+    std::vector<MeshInstance> instances;
+};
+
+/// A soft round shadow lying on the floor under a character.
+struct BlobShadow {
+    Vec3 position;  ///< on the floor; the quad is laid just above it
+    float radius = 0.5f;
+};
+
+/// One particle, drawn as a small lit cube of edge `size`.
+struct ParticleInstance {
+    Vec3 position;
+    float size = 0.1f;
+    Color color;
+};
+
+struct RenderFrame {
+    CameraView camera;
+    DirectionalLight light;
+    Color ambient{0.42f, 0.44f, 0.50f, 1};
+    Color clearColor{0.55f, 0.78f, 0.95f, 1};
+    std::vector<MeshBatch> meshes;
+    std::vector<BlobShadow> shadows;
+    std::vector<ParticleInstance> particles;
+    UiDrawList ui;
+};
+
+}  // namespace engine

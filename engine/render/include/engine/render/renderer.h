@@ -1,0 +1,62 @@
+#pragma once
+/// The renderer: owns meshes and textures on the GPU and draws RenderFrames. The GL one needs a
+/// current GL context (made by engine/platform's Window) on the calling thread; the null one
+/// draws nothing, so headless runs can upload and describe frames the same way.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "engine/render/handles.h"
+#include "engine/render/image.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/render_frame.h"
+
+namespace engine {
+
+/// What the last render() cost.
+struct FrameStats {
+    int drawCalls = 0;
+    std::int64_t triangles = 0;
+    double cpuMilliseconds = 0;  ///< building the batches and submitting them, not GPU time
+};
+
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+
+    /// Uploads a mesh; throws std::invalid_argument naming the fault when an index is out of
+    /// range or the index count is not a multiple of three.
+    virtual MeshHandle uploadMesh(const MeshData& mesh) = 0;
+    virtual void releaseMesh(const MeshHandle& mesh) = 0;
+
+    /// An RGBA texture (icons). Throws std::invalid_argument when the pixels do not match the size.
+    virtual TextureHandle uploadRgbaTexture(const PixelView& image) = 0;
+    /// A single-channel texture (a text atlas page) tagged with the page's version.
+    virtual TextureHandle uploadAlphaTexture(const PixelView& page, std::uint64_t version) = 0;
+    /// Re-uploads the page only when `version` differs from the one uploaded; true if it did.
+    virtual bool updateAlphaTexture(const TextureHandle& texture, const PixelView& page,
+                                    std::uint64_t version) = 0;
+    virtual void releaseTexture(const TextureHandle& texture) = 0;
+
+    /// Draws the frame into the current framebuffer. Batches with an invalid mesh handle and UI
+    /// commands with an invalid texture handle are skipped.
+    virtual FrameStats render(const RenderFrame& frame) = 0;
+
+    /// The pixels drawn so far this frame (before the swap), top row first.
+    virtual RgbaImage readPixels() = 0;
+    /// Waits until the GPU has finished the submitted work (benchmarks).
+    virtual void finish() = 0;
+
+    /// "OpenGL ES 3.2 Mesa ..." or "null".
+    virtual std::string description() const = 0;
+};
+
+/// A renderer on the current GL context (GLES 3.0, or desktop GL 3.3 core). Throws
+/// std::runtime_error with the compiler log when a shader does not build.
+std::unique_ptr<Renderer> createGlRenderer();
+
+/// A renderer that keeps handles and counts what it would draw, without any GL.
+std::unique_ptr<Renderer> createNullRenderer();
+
+}  // namespace engine
