@@ -1,0 +1,43 @@
+#pragma once
+/// The game's sounds and music, made by code with the engine's synthesis toolkit. Every
+/// function renders afresh and is deterministic (same arguments, same samples): callers keep
+/// the clips they make. The effects together render in a few milliseconds; the two music
+/// loops take longer and are best made when first needed.
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace game {
+
+/// The audio manager's eighteen sound slots, in its table's order.
+inline constexpr std::array<std::string_view, 18> kSoundSlots = {
+    "click",     "aiChoise",         "loseGem",  "CardChallangeWin", "notification",
+    "buyCoin",   "ChangeTurn",       "ChoiseColor", "DialogWantChallange", "winGame",
+    "loseGame",  "menuMusic",        "DropCard", "FunnyFeature",     "GetTwoCard",
+    "ShowAllCardInHand", "SpliteCard", "UnoAlarm"};
+
+/// The clip for a slot. `variant` gives a slightly different take (pitch and noise) so a slot
+/// can hold alternatives; any int is accepted. The "menuMusic" slot gets menuMusic().
+/// Throws std::invalid_argument naming the slot when it is not one of kSoundSlots.
+engine::AudioClip makeSound(std::string_view slot, int variant = 0);
+/// `count` variants of a slot (0 .. count-1), for a slot's alternative clips.
+std::vector<engine::AudioClip> makeSoundVariants(std::string_view slot, int count);
+
+/// Effects by role.
+engine::AudioClip explosion(int variant = 0);
+engine::AudioClip click(int variant = 0);
+engine::AudioClip dialog(int variant = 0);
+engine::AudioClip buyCoin(int variant = 0);
+engine::AudioClip notification(int variant = 0);
+engine::AudioClip win(int variant = 0);
+engine::AudioClip lose(int variant = 0);
+
+/// Looping menu music: a calm chord progression with a melody, 20 s, stereo.
+engine::AudioClip menuMusic();
+/// Looping in-game music: faster, with drums and a driving bass line, about 27 s, stereo.
+engine::AudioClip gameMusic();
+
+}  // namespace game
