@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -29,6 +30,10 @@ struct Character {
         return isSkin ? game::art::skinMesh(index) : game::art::enemyMesh(index);
     }
 };
+
+void PrintTo(const Character& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<Character> allCharacters() {
     std::vector<Character> out;

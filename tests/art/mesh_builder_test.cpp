@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,6 +43,10 @@ struct PrimitiveCase {
     Vec3 min, max;
     double volume;  // negative: not checked exactly
 };
+
+void PrintTo(const PrimitiveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PrimitiveShapes : public testing::TestWithParam<PrimitiveCase> {};
 
@@ -144,6 +149,10 @@ struct PlacementCase {
     std::string name;
     Placement placement;
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlacedParts : public testing::TestWithParam<PlacementCase> {};
 
