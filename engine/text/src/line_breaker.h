@@ -1,0 +1,48 @@
+#pragma once
+// Breaks a paragraph into lines no wider than a width: at spaces (and after a hyphen inside a
+// word), and inside a word at a cluster boundary when the word alone is too wide. Widths are
+// estimated from one shaping of the whole paragraph, then each line is shaped on its own (with
+// the paragraph's direction) and pulled back if the real width still overflows.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/text/text_style.h"
+#include "font_set.h"
+#include "shaper.h"
+#include "utf8.h"
+
+namespace engine::text_internal {
+
+class LineBreaker {
+  public:
+    /// Receives each line's glyphs, its byte range and whether it ends the paragraph.
+    using LineSink = std::function<void(ShapedRun&&, uint32_t, uint32_t, bool)>;
+
+    LineBreaker(FontSet& fonts, std::string_view text, const std::string& language)
+        : fonts_(fonts), text_(text), language_(language) {}
+
+    /// `paraEndByte` is the byte offset where the paragraph ends; maxWidth26_6 <= 0 never wraps.
+    void breakParagraph(std::span<const DecodedChar> chars, std::span<const uint16_t> faces,
+                        TextDirection direction, long maxWidth26_6, uint32_t paraEndByte,
+                        const LineSink& sink);
+
+  private:
+    size_t greedyEnd(size_t pos, long maxWidth26_6) const;
+    size_t pullBack(size_t pos, size_t end) const;
+
+    FontSet& fonts_;
+    std::string_view text_;
+    const std::string& language_;
+    // Per character of the current paragraph.
+    std::vector<long> advance_;
+    std::vector<bool> clusterStart_;
+    std::vector<bool> space_;
+    std::vector<bool> breakBefore_;
+};
+
+}  // namespace engine::text_internal
