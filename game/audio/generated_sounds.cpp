@@ -71,8 +71,10 @@ AudioClip loseGem(int v) {
     float p = pitchOf(v);
     Signal s(kRate, 0.5f);
     Noise n(seedOf(v, 3));
-    addTone(s, note(Waveform::Saw, 900 * p, 0.35f, 0.5f, {0.005f, 0.1f, 0.7f, 0.12f}, 180 * p), 0, n);
-    addTone(s, note(Waveform::Sine, 450 * p, 0.35f, 0.4f, {0.005f, 0.1f, 0.6f, 0.12f}, 90 * p), 0, n);
+    addTone(s, note(Waveform::Saw, 900 * p, 0.35f, 0.5f, {0.005f, 0.1f, 0.7f, 0.12f}, 180 * p), 0,
+            n);
+    addTone(s, note(Waveform::Sine, 450 * p, 0.35f, 0.4f, {0.005f, 0.1f, 0.6f, 0.12f}, 90 * p), 0,
+            n);
     lowPass(s, 2500);
     return finish("loseGem", s);
 }
@@ -82,7 +84,8 @@ AudioClip cardChallangeWin(int v) {
     Noise n(seedOf(v, 4));
     Tone base = note(Waveform::Square, 0, 0, 0.3f, {0.003f, 0.05f, 0.5f, 0.1f});
     base.duty = 0.3f;
-    notes(s, n, base, {{{72, 0.0f, 0.08f}}, {{76, 0.09f, 0.08f}}, {{79, 0.18f, 0.08f}}, {{84, 0.27f, 0.3f}}},
+    notes(s, n, base,
+          {{{72, 0.0f, 0.08f}}, {{76, 0.09f, 0.08f}}, {{79, 0.18f, 0.08f}}, {{84, 0.27f, 0.3f}}},
           pitchOf(v));
     lowPass(s, 5000);
     return finish("CardChallangeWin", s, 0.75f);
@@ -101,7 +104,8 @@ AudioClip choiseColor(int v) {
     float p = pitchOf(v);
     Signal s(kRate, 0.45f);
     Noise n(seedOf(v, 8));
-    Tone up = note(Waveform::Triangle, 600 * p, 0.15f, 0.5f, {0.005f, 0.05f, 0.7f, 0.08f}, 1200 * p);
+    Tone up =
+        note(Waveform::Triangle, 600 * p, 0.15f, 0.5f, {0.005f, 0.05f, 0.7f, 0.08f}, 1200 * p);
     addTone(s, up, 0, n);
     up.gain = 0.2f;
     addTone(s, up, 0.15f, n);  // a soft echo
@@ -112,7 +116,8 @@ AudioClip dropCard(int v) {
     float p = pitchOf(v);
     Signal s(kRate, 0.2f);
     Noise n(seedOf(v, 12));
-    addTone(s, note(Waveform::Sine, 190 * p, 0.05f, 0.8f, {0.001f, 0.05f, 0.3f, 0.08f}, 60 * p), 0, n);
+    addTone(s, note(Waveform::Sine, 190 * p, 0.05f, 0.8f, {0.001f, 0.05f, 0.3f, 0.08f}, 60 * p), 0,
+            n);
     Signal slap(kRate, 0.06f);
     addTone(slap, note(Waveform::Noise, 0, 0.01f, 0.5f, {0.001f, 0.02f, 0.2f, 0.03f}), 0, n);
     lowPass(slap, 2500);
@@ -159,8 +164,12 @@ AudioClip showAllCardInHand(int v) {
     Noise n(seedOf(v, 15));
     Tone base = note(Waveform::Triangle, 0, 0, 0.4f, {0.003f, 0.04f, 0.5f, 0.15f});
     notes(s, n, base,
-          {{{67, 0.0f, 0.05f}}, {{69, 0.05f, 0.05f}}, {{71, 0.1f, 0.05f}}, {{74, 0.15f, 0.05f}},
-           {{76, 0.2f, 0.05f}}, {{79, 0.25f, 0.18f}}},
+          {{{67, 0.0f, 0.05f}},
+           {{69, 0.05f, 0.05f}},
+           {{71, 0.1f, 0.05f}},
+           {{74, 0.15f, 0.05f}},
+           {{76, 0.2f, 0.05f}},
+           {{79, 0.25f, 0.18f}}},
           pitchOf(v));
     return finish("ShowAllCardInHand", s, 0.7f);
 }
@@ -173,7 +182,8 @@ AudioClip spliteCard(int v) {
     addTone(zip, note(Waveform::Noise, 0, 0.15f, 0.5f, {0.005f, 0.05f, 0.6f, 0.06f}), 0, n);
     highPass(zip, 2500);
     mix(s, zip);
-    addTone(s, note(Waveform::Saw, 1400 * p, 0.12f, 0.25f, {0.002f, 0.04f, 0.5f, 0.05f}, 300 * p), 0, n);
+    addTone(s, note(Waveform::Saw, 1400 * p, 0.12f, 0.25f, {0.002f, 0.04f, 0.5f, 0.05f}, 300 * p),
+            0, n);
     lowPass(s, 6000);
     return finish("SpliteCard", s, 0.7f);
 }
@@ -231,11 +241,13 @@ AudioClip explosion(int variant) {
     Noise n(seedOf(variant, 1));
     // Crackle: noise that darkens as it dies away.
     Signal burst(kRate, seconds);
-    addTone(burst, note(Waveform::Noise, 0, 0.05f, 1.0f, {0.002f, 0.25f, 0.25f, seconds - 0.3f}), 0, n);
+    addTone(burst, note(Waveform::Noise, 0, 0.05f, 1.0f, {0.002f, 0.25f, 0.25f, seconds - 0.3f}), 0,
+            n);
     lowPassSweep(burst, 7000 * p, 120 * p);
     mix(s, burst, 0, 1.0f);
     // Thump: a low sine that drops in pitch.
-    addTone(s, note(Waveform::Sine, 110 * p, 0.08f, 0.9f, {0.002f, 0.15f, 0.4f, 0.35f}, 38 * p), 0, n);
+    addTone(s, note(Waveform::Sine, 110 * p, 0.08f, 0.9f, {0.002f, 0.15f, 0.4f, 0.35f}, 38 * p), 0,
+            n);
     return finish("explosion", s, 0.9f);
 }
 
@@ -243,7 +255,8 @@ AudioClip click(int variant) {
     float p = pitchOf(variant);
     Signal s(kRate, 0.06f);
     Noise n(seedOf(variant, 5));
-    Tone blip = note(Waveform::Square, 1800 * p, 0.012f, 0.4f, {0.0005f, 0.01f, 0.3f, 0.02f}, 1200 * p);
+    Tone blip =
+        note(Waveform::Square, 1800 * p, 0.012f, 0.4f, {0.0005f, 0.01f, 0.3f, 0.02f}, 1200 * p);
     blip.duty = 0.4f;
     addTone(s, blip, 0, n);
     addTone(s, note(Waveform::Noise, 0, 0.003f, 0.3f, {0.0005f, 0.003f, 0.2f, 0.005f}), 0, n);
@@ -255,8 +268,10 @@ AudioClip dialog(int variant) {
     float p = pitchOf(variant);
     Signal s(kRate, 0.4f);
     Noise n(seedOf(variant, 9));
-    addTone(s, note(Waveform::Sine, 330 * p, 0.08f, 0.5f, {0.005f, 0.05f, 0.7f, 0.1f}, 520 * p), 0, n);
-    addTone(s, note(Waveform::Triangle, 660 * p, 0.12f, 0.4f, {0.005f, 0.06f, 0.6f, 0.15f}), 0.1f, n);
+    addTone(s, note(Waveform::Sine, 330 * p, 0.08f, 0.5f, {0.005f, 0.05f, 0.7f, 0.1f}, 520 * p), 0,
+            n);
+    addTone(s, note(Waveform::Triangle, 660 * p, 0.12f, 0.4f, {0.005f, 0.06f, 0.6f, 0.15f}), 0.1f,
+            n);
     return finish("DialogWantChallange", s, 0.7f);
 }
 
@@ -283,7 +298,8 @@ AudioClip notification(int variant) {
     Adsr bell{0.002f, 0.5f, 0.0f, 0.2f};
     for (auto [at, f] : {std::pair{0.0f, 880.0f}, std::pair{0.16f, 1318.5f}}) {
         addTone(s, note(Waveform::Sine, f * p, 0.5f, 0.5f, bell), at, n);
-        addTone(s, note(Waveform::Sine, f * 2.76f * p, 0.2f, 0.12f, {0.002f, 0.2f, 0.0f, 0.1f}), at, n);
+        addTone(s, note(Waveform::Sine, f * 2.76f * p, 0.2f, 0.12f, {0.002f, 0.2f, 0.0f, 0.1f}), at,
+                n);
     }
     return finish("notification", s, 0.75f);
 }
@@ -294,8 +310,12 @@ AudioClip win(int variant) {
     Noise n(seedOf(variant, 11));
     Tone lead = note(Waveform::Square, 0, 0, 0.25f, {0.005f, 0.05f, 0.7f, 0.1f});
     lead.duty = 0.35f;
-    notes(s, n, lead, {{{72, 0.0f, 0.1f}}, {{76, 0.12f, 0.1f}}, {{79, 0.24f, 0.1f}}, {{84, 0.36f, 0.1f}},
-                       {{79, 0.5f, 0.08f}}},
+    notes(s, n, lead,
+          {{{72, 0.0f, 0.1f}},
+           {{76, 0.12f, 0.1f}},
+           {{79, 0.24f, 0.1f}},
+           {{84, 0.36f, 0.1f}},
+           {{79, 0.5f, 0.08f}}},
           p);
     Tone last = lead;
     last.startHz = hz(84) * p;
@@ -366,8 +386,8 @@ struct Chord {
 
 AudioClip menuMusic() {
     // C - Am - F - G, twice, at 96 bpm: 32 beats = 20 s.
-    const Chord chords[] = {{48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}},
-                            {43, {59, 62, 67}}};
+    const Chord chords[] = {
+        {48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}}, {43, {59, 62, 67}}};
     Sequence seq;
     seq.bpm = 96;
     seq.beats = 32;
@@ -388,28 +408,27 @@ AudioClip menuMusic() {
         float b = bar * 4.0f;
         for (float tone : c.tones) pad.notes.push_back({b, 3.8f, tone, 1});
         line(bass, {{{b, 1.5f, c.root}}, {{b + 2, 1.0f, c.root}}, {{b + 3, 0.8f, c.root + 7}}});
-        const float pattern[] = {c.tones[0], c.tones[1], c.tones[2], c.tones[1] + 12,
+        const float pattern[] = {c.tones[0], c.tones[1], c.tones[2],      c.tones[1] + 12,
                                  c.tones[2], c.tones[1], c.tones[0] + 12, c.tones[1]};
         for (int i = 0; i < 8; ++i) arp.notes.push_back({b + i * 0.5f, 0.4f, pattern[i] + 12, 1});
-        for (int i = 0; i < 4; ++i) shaker.notes.push_back({b + i + 0.5f, 0.1f, 60, i % 2 ? 1.0f : 0.6f});
+        for (int i = 0; i < 4; ++i)
+            shaker.notes.push_back({b + i + 0.5f, 0.1f, 60, i % 2 ? 1.0f : 0.6f});
     }
     // A simple tune in C major pentatonic; the second half answers the first.
-    line(lead, {{{0, 1.5f, 76}}, {{1.5f, 0.5f, 74}}, {{2, 2, 72}},
-                {{4, 1.5f, 72}}, {{5.5f, 0.5f, 74}}, {{6, 2, 76}},
-                {{8, 1, 77}}, {{9, 1, 76}}, {{10, 1, 74}}, {{11, 1, 72}},
-                {{12, 3, 74}},
-                {{16, 1.5f, 79}}, {{17.5f, 0.5f, 76}}, {{18, 2, 72}},
-                {{20, 1, 69}}, {{21, 1, 72}}, {{22, 2, 76}},
-                {{24, 1, 77}}, {{25, 1, 76}}, {{26, 1, 74}}, {{27, 1, 71}},
-                {{28, 3.5f, 72}}});
+    line(lead, {{{0, 1.5f, 76}},     {{1.5f, 0.5f, 74}}, {{2, 2, 72}},  {{4, 1.5f, 72}},
+                {{5.5f, 0.5f, 74}},  {{6, 2, 76}},       {{8, 1, 77}},  {{9, 1, 76}},
+                {{10, 1, 74}},       {{11, 1, 72}},      {{12, 3, 74}}, {{16, 1.5f, 79}},
+                {{17.5f, 0.5f, 76}}, {{18, 2, 72}},      {{20, 1, 69}}, {{21, 1, 72}},
+                {{22, 2, 76}},       {{24, 1, 77}},      {{25, 1, 76}}, {{26, 1, 74}},
+                {{27, 1, 71}},       {{28, 3.5f, 72}}});
     seq.tracks = {pad, bass, arp, lead, shaker};
     return renderLoop("menuMusic", seq, 21, 0.7f);
 }
 
 AudioClip gameMusic() {
     // Am - F - C - G at 140 bpm, 16 bars: 64 beats, about 27.4 s.
-    const Chord chords[] = {{45, {57, 60, 64}}, {41, {57, 60, 65}}, {48, {55, 60, 64}},
-                            {43, {55, 59, 62}}};
+    const Chord chords[] = {
+        {45, {57, 60, 64}}, {41, {57, 60, 65}}, {48, {55, 60, 64}}, {43, {55, 59, 62}}};
     Sequence seq;
     seq.bpm = 140;
     seq.beats = 64;
@@ -433,7 +452,8 @@ AudioClip gameMusic() {
         for (int i = 0; i < 4; ++i) kick.notes.push_back({b + i, 0.1f, 36, 1});
         if (bar % 4 == 3) kick.notes.push_back({b + 3.5f, 0.1f, 36, 0.7f});
         line(snare, {{{b + 1, 0.1f, 60}}, {{b + 3, 0.1f, 60}}});
-        for (int i = 0; i < 8; ++i) hat.notes.push_back({b + i * 0.5f, 0.05f, 60, i % 2 ? 1.0f : 0.5f});
+        for (int i = 0; i < 8; ++i)
+            hat.notes.push_back({b + i * 0.5f, 0.05f, 60, i % 2 ? 1.0f : 0.5f});
         // Driving eighth-note bass with an octave jump on the off-beats.
         for (int i = 0; i < 8; ++i) {
             bass.notes.push_back({b + i * 0.5f, 0.4f, c.root + (i % 4 == 3 ? 12.0f : 0.0f), 1});
@@ -443,14 +463,17 @@ AudioClip gameMusic() {
     // The lead rests for the first four bars, then plays a riff twice with a changed ending.
     for (int half = 0; half < 2; ++half) {
         float o = 16.0f + half * 24.0f;
-        line(lead, {{{o + 0, 0.5f, 69}}, {{o + 0.5f, 0.5f, 72}}, {{o + 1, 0.5f, 76}}, {{o + 1.5f, 1, 74}},
-                    {{o + 2.5f, 0.5f, 72}}, {{o + 3, 1, 69}},
-                    {{o + 4, 0.5f, 69}}, {{o + 4.5f, 0.5f, 72}}, {{o + 5, 0.5f, 77}}, {{o + 5.5f, 1, 76}},
-                    {{o + 6.5f, 0.5f, 74}}, {{o + 7, 1, 72}},
-                    {{o + 8, 0.5f, 72}}, {{o + 8.5f, 0.5f, 76}}, {{o + 9, 0.5f, 79}}, {{o + 9.5f, 1, 76}},
+        line(lead, {{{o + 0, 0.5f, 69}},     {{o + 0.5f, 0.5f, 72}},
+                    {{o + 1, 0.5f, 76}},     {{o + 1.5f, 1, 74}},
+                    {{o + 2.5f, 0.5f, 72}},  {{o + 3, 1, 69}},
+                    {{o + 4, 0.5f, 69}},     {{o + 4.5f, 0.5f, 72}},
+                    {{o + 5, 0.5f, 77}},     {{o + 5.5f, 1, 76}},
+                    {{o + 6.5f, 0.5f, 74}},  {{o + 7, 1, 72}},
+                    {{o + 8, 0.5f, 72}},     {{o + 8.5f, 0.5f, 76}},
+                    {{o + 9, 0.5f, 79}},     {{o + 9.5f, 1, 76}},
                     {{o + 10.5f, 0.5f, 74}}, {{o + 11, 1, 72}},
-                    {{o + 12, 0.5f, 71}}, {{o + 12.5f, 0.5f, 74}}, {{o + 13, 0.5f, 79}},
-                    {{o + 13.5f, 2.5f, half == 0 ? 74.0f : 76.0f}}});
+                    {{o + 12, 0.5f, 71}},    {{o + 12.5f, 0.5f, 74}},
+                    {{o + 13, 0.5f, 79}},    {{o + 13.5f, 2.5f, half == 0 ? 74.0f : 76.0f}}});
     }
     seq.tracks = {kick, snare, hat, bass, pad, lead};
     return renderLoop("gameMusic", seq, 42, 0.75f);

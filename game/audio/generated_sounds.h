@@ -13,11 +13,24 @@
 namespace game {
 
 /// The audio manager's eighteen sound slots, in its table's order.
-inline constexpr std::array<std::string_view, 18> kSoundSlots = {
-    "click",     "aiChoise",         "loseGem",  "CardChallangeWin", "notification",
-    "buyCoin",   "ChangeTurn",       "ChoiseColor", "DialogWantChallange", "winGame",
-    "loseGame",  "menuMusic",        "DropCard", "FunnyFeature",     "GetTwoCard",
-    "ShowAllCardInHand", "SpliteCard", "UnoAlarm"};
+inline constexpr std::array<std::string_view, 18> kSoundSlots = {"click",
+                                                                 "aiChoise",
+                                                                 "loseGem",
+                                                                 "CardChallangeWin",
+                                                                 "notification",
+                                                                 "buyCoin",
+                                                                 "ChangeTurn",
+                                                                 "ChoiseColor",
+                                                                 "DialogWantChallange",
+                                                                 "winGame",
+                                                                 "loseGame",
+                                                                 "menuMusic",
+                                                                 "DropCard",
+                                                                 "FunnyFeature",
+                                                                 "GetTwoCard",
+                                                                 "ShowAllCardInHand",
+                                                                 "SpliteCard",
+                                                                 "UnoAlarm"};
 
 /// The clip for a slot. `variant` gives a slightly different take (pitch and noise) so a slot
 /// can hold alternatives; any int is accepted. The "menuMusic" slot gets menuMusic().

@@ -25,7 +25,8 @@ TEST(AudioClip, LengthIsFramesOverRate) {
         {1, 8000, 0, 0, 0.0},
     };
     for (const Case& c : cases) {
-        AudioClip clip = AudioClip::fromSamples("c", std::vector<float>(c.samples), c.channels, c.rate);
+        AudioClip clip =
+            AudioClip::fromSamples("c", std::vector<float>(c.samples), c.channels, c.rate);
         EXPECT_EQ(clip.frameCount(), c.frames) << c.channels << "ch " << c.rate;
         EXPECT_DOUBLE_EQ(clip.lengthSeconds(), c.seconds);
         EXPECT_FLOAT_EQ(clip.length(), static_cast<float>(c.seconds));
@@ -150,8 +151,8 @@ TEST(AudioClip, WavEncodingsDecodeToTheSameValues) {
     std::memcpy(&fh, &half, 4);
     std::memcpy(&fn, &neg, 4);
     auto le32 = [](std::uint32_t v) {
-        return std::vector<std::uint8_t>{std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16),
-                                         std::uint8_t(v >> 24)};
+        return std::vector<std::uint8_t>{std::uint8_t(v), std::uint8_t(v >> 8),
+                                         std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
     };
     auto cat = [](std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
         a.insert(a.end(), b.begin(), b.end());
@@ -183,7 +184,7 @@ TEST(AudioClip, BrokenWavsFailNamingTheClipAndTheFault) {
     std::vector<std::uint8_t> noData = wav(1, 1, 8000, 16, {});
     noData.resize(noData.size() - 8);  // drop the data chunk header
     std::vector<std::uint8_t> shortFmt = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                          'f', 'm', 't', ' ', 4, 0, 0, 0, 1, 0, 1, 0};
+                                          'f', 'm', 't', ' ', 4, 0, 0, 0, 1,   0,   1,   0};
     struct Case {
         const char* what;
         std::vector<std::uint8_t> file;

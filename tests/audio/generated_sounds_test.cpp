@@ -59,7 +59,8 @@ TEST(GeneratedSounds, RoleFunctionsMatchTheirSlots) {
     for (const Case& c : cases) {
         engine::AudioClip a = c.make(1), b = game::makeSound(c.slot, 1);
         ASSERT_EQ(a.frameCount(), b.frameCount()) << c.slot;
-        EXPECT_TRUE(std::equal(a.samples().begin(), a.samples().end(), b.samples().begin())) << c.slot;
+        EXPECT_TRUE(std::equal(a.samples().begin(), a.samples().end(), b.samples().begin()))
+            << c.slot;
     }
 }
 
@@ -150,7 +151,8 @@ TEST(GeneratedSounds, GameMusicDrivesHarderThanMenuMusic) {
             levels.push_back(sum / (window * 2));
         }
         double change = 0, mean = 0;
-        for (std::size_t i = 1; i < levels.size(); ++i) change += std::fabs(levels[i] - levels[i - 1]);
+        for (std::size_t i = 1; i < levels.size(); ++i)
+            change += std::fabs(levels[i] - levels[i - 1]);
         for (double l : levels) mean += l;
         return change / mean;
     };

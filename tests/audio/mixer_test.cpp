@@ -52,8 +52,12 @@ TEST(AudioMixer, MisuseThrowsNamingTheGroup) {
         {"bad parent", [&] { m.addGroup("Voice", "Dialog"); }, "unknown parent \"Dialog\""},
         {"read unknown", [&] { (void)m.groupVolume("Ambience"); }, "no group \"Ambience\""},
         {"set unknown", [&] { m.setGroupVolume("Ambience", 1); }, "no group \"Ambience\""},
-        {"effective unknown", [&] { (void)m.effectiveVolume("Ambience"); }, "no group \"Ambience\""},
-        {"snapshot unknown group", [&] { m.addSnapshot({"Quiet", {{"Ambience", 0}}}); },
+        {"effective unknown", [&] { (void)m.effectiveVolume("Ambience"); },
+         "no group \"Ambience\""},
+        {"snapshot unknown group",
+         [&] {
+             m.addSnapshot({"Quiet", {{"Ambience", 0}}});
+         },
          "snapshot \"Quiet\": no group \"Ambience\""},
     };
     for (const Case& c : cases) {

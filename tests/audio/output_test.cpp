@@ -76,7 +76,9 @@ TEST(AudioMix, ClipsAreResampledToTheOutputRateAndPitch) {
         float pitch;
         double hz;
     };
-    const Case cases[] = {{22050, 48000, 1, 440}, {48000, 44100, 1, 440}, {44100, 44100, 2, 880},
+    const Case cases[] = {{22050, 48000, 1, 440},
+                          {48000, 44100, 1, 440},
+                          {44100, 44100, 2, 880},
                           {44100, 48000, 0.5f, 220}};
     for (const Case& c : cases) {
         AudioSystem system;
@@ -169,7 +171,8 @@ std::vector<float> readFloats(const std::filesystem::path& path, std::size_t fro
     if (size <= fromByte) return {};
     std::vector<float> out((size - fromByte) / sizeof(float) / 2 * 2);
     in.seekg(static_cast<std::streamoff>(fromByte));
-    in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size() * sizeof(float)));
+    in.read(reinterpret_cast<char*>(out.data()),
+            static_cast<std::streamsize>(out.size() * sizeof(float)));
     return out;
 }
 

@@ -15,9 +15,10 @@ TEST(Synth, AdsrFollowsItsSegments) {
         float t, held, gain;
     };
     const Case cases[] = {
-        {-0.1f, 1, 0},   {0, 1, 0},        {0.05f, 1, 0.5f}, {0.1f, 1, 1},   {0.2f, 1, 0.75f},
-        {0.3f, 1, 0.5f}, {0.9f, 1, 0.5f},  {1.0f, 1, 0.5f},  {1.2f, 1, 0.25f}, {1.4f, 1, 0},
-        {2.0f, 1, 0},    {0.05f, 0.05f, 0.5f}, {0.25f, 0.05f, 0.25f},  // released mid-attack
+        {-0.1f, 1, 0},         {0, 1, 0},       {0.05f, 1, 0.5f}, {0.1f, 1, 1},
+        {0.2f, 1, 0.75f},      {0.3f, 1, 0.5f}, {0.9f, 1, 0.5f},  {1.0f, 1, 0.5f},
+        {1.2f, 1, 0.25f},      {1.4f, 1, 0},    {2.0f, 1, 0},     {0.05f, 0.05f, 0.5f},
+        {0.25f, 0.05f, 0.25f},  // released mid-attack
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(env.at(c.t, c.held), c.gain, 1e-5) << "t=" << c.t << " held=" << c.held;
@@ -32,7 +33,9 @@ TEST(Synth, OscillatorsHaveTheirPitchAndLevel) {
         Waveform wave;
         double rms;
     };
-    const Case cases[] = {{Waveform::Sine, 0.7071}, {Waveform::Square, 1.0}, {Waveform::Saw, 0.5774},
+    const Case cases[] = {{Waveform::Sine, 0.7071},
+                          {Waveform::Square, 1.0},
+                          {Waveform::Saw, 0.5774},
                           {Waveform::Triangle, 0.5774}};
     for (const Case& c : cases) {
         Tone t;
@@ -80,8 +83,9 @@ TEST(Synth, SweepGlidesBetweenPitches) {
     // A glide shorter than the note holds its end pitch afterwards.
     t.sweepSeconds = 0.1f;
     Signal held = render(t, 44100);
-    EXPECT_NEAR(audio_test::crossingsPerSecond(std::span<const float>(held.samples).subspan(22050), 44100),
-                250, 4);
+    EXPECT_NEAR(
+        audio_test::crossingsPerSecond(std::span<const float>(held.samples).subspan(22050), 44100),
+        250, 4);
 }
 
 TEST(Synth, FiltersPassTheirBandAndCutTheOther) {
@@ -91,8 +95,10 @@ TEST(Synth, FiltersPassTheirBandAndCutTheOther) {
         double minKept, maxKept;
     };
     const Case cases[] = {
-        {true, 100, 2000, 0.95, 1.01},  {true, 8000, 400, 0.0, 0.1},
-        {false, 8000, 200, 0.95, 1.01}, {false, 50, 2000, 0.0, 0.1},
+        {true, 100, 2000, 0.95, 1.01},
+        {true, 8000, 400, 0.0, 0.1},
+        {false, 8000, 200, 0.95, 1.01},
+        {false, 50, 2000, 0.0, 0.1},
     };
     for (const Case& c : cases) {
         Tone t;

@@ -31,7 +31,8 @@ inline engine::AudioClip silentClip(double seconds, int rate = 44100) {
 inline double channelRms(std::span<const float> stereo, int channel) {
     double sum = 0;
     std::size_t n = stereo.size() / 2;
-    for (std::size_t i = 0; i < n; ++i) sum += double(stereo[i * 2 + channel]) * stereo[i * 2 + channel];
+    for (std::size_t i = 0; i < n; ++i)
+        sum += double(stereo[i * 2 + channel]) * stereo[i * 2 + channel];
     return n ? std::sqrt(sum / n) : 0.0;
 }
 
@@ -46,7 +47,7 @@ inline double crossingsPerSecond(std::span<const float> mono, int rate) {
 
 // Collects log lines while alive and keeps them off standard error.
 class LogCapture {
-public:
+  public:
     LogCapture() {
         engine::Log::setStderrEnabled(false);
         id_ = engine::Log::addSink([this](const engine::LogLine& l) { lines.push_back(l); });
@@ -62,7 +63,7 @@ public:
     }
     std::vector<engine::LogLine> lines;
 
-private:
+  private:
     int id_;
 };
 

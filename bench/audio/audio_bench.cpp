@@ -1,0 +1,67 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "game/audio/generated_sounds.h"
+
+namespace {
+
+// Everything the game makes at start: every effect slot once plus the explosion (goal < 50 ms).
+void BM_AllEffects(benchmark::State& state) {
+    for (auto _ : state) {
+        for (std::string_view slot : game::kSoundSlots) {
+            if (slot != "menuMusic") benchmark::DoNotOptimize(game::makeSound(slot));
+        }
+        benchmark::DoNotOptimize(game::explosion(0));
+    }
+}
+BENCHMARK(BM_AllEffects)->Unit(benchmark::kMillisecond);
+
+void BM_MenuMusic(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(game::menuMusic());
+}
+BENCHMARK(BM_MenuMusic)->Unit(benchmark::kMillisecond);
+
+void BM_GameMusic(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(game::gameMusic());
+}
+BENCHMARK(BM_GameMusic)->Unit(benchmark::kMillisecond);
+
+// One device buffer (1024 frames at 48 kHz) with N sources playing: the audio thread's work.
+void BM_MixBuffer(benchmark::State& state) {
+    engine::AudioSystem system;
+    std::vector<std::unique_ptr<engine::AudioSource>> sources;
+    engine::AudioClip clip = game::explosion(0);
+    for (int i = 0; i < state.range(0); ++i) {
+        sources.push_back(std::make_unique<engine::AudioSource>(system));
+        sources.back()->setClip(clip);
+        sources.back()->setLoop(true);
+        sources.back()->play();
+    }
+    std::vector<float> buffer(2048);
+    for (auto _ : state) {
+        system.renderMix(buffer, 48000);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(8)->Arg(32);
+
+// The per-frame main-thread cost with many registered sources.
+void BM_UpdateFrame(benchmark::State& state) {
+    engine::AudioSystem system;
+    std::vector<std::unique_ptr<engine::AudioSource>> sources;
+    engine::AudioClip clip = game::click(0);
+    for (int i = 0; i < state.range(0); ++i) {
+        sources.push_back(std::make_unique<engine::AudioSource>(system));
+        sources.back()->setClip(clip);
+        sources.back()->setLoop(true);
+        sources.back()->play();
+    }
+    for (auto _ : state) system.update(1.0 / 60);
+}
+BENCHMARK(BM_UpdateFrame)->Arg(16)->Arg(256);
+
+}  // namespace
