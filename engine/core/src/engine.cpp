@@ -301,23 +301,34 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    GameObject* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (found || !o.activeSelf() || o.isDestroyed()) return false;
-        if (o.tag() == tag) found = &o;
-        return !found;
-    });
-    return found;
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return nullptr;
+    for (GameObject* o : it->second) {
+        if (!o->isDestroyed() && o->activeInHierarchy()) return o;
+    }
+    return nullptr;
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    forEachObject([&](GameObject& o) {
-        if (!o.activeSelf() || o.isDestroyed()) return false;
-        if (o.tag() == tag) out.push_back(&o);
-        return true;
-    });
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return out;
+    for (GameObject* o : it->second) {
+        if (!o->isDestroyed() && o->activeInHierarchy()) out.push_back(o);
+    }
     return out;
+}
+
+void Engine::retag(GameObject& object, const std::string& from, const std::string& to) {
+    if (from != "Untagged") {
+        auto it = tagIndex_.find(from);
+        if (it != tagIndex_.end()) std::erase(it->second, &object);
+    }
+    if (to != "Untagged") {
+        auto it = tagIndex_.find(to);
+        if (it == tagIndex_.end()) it = tagIndex_.emplace(to, std::vector<GameObject*>{}).first;
+        it->second.push_back(&object);
+    }
 }
 
 void Engine::forEachObject(const std::function<bool(GameObject&)>& fn) const {
@@ -419,6 +430,7 @@ void Engine::teardown(GameObject& object) {
     for (int i = 0; i < t.childCount(); ++i) teardown(t.child(i).gameObject());
     for (auto& c : object.components_) teardownComponent(*c);
     for (auto& s : systems_) s->onObjectDestroyed(object);
+    if (object.tag_ != "Untagged") retag(object, object.tag_, "Untagged");
     object.invalidateHandles();
 }
 

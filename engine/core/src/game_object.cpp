@@ -23,6 +23,12 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    engine_.retag(*this, tag_, tag);
+    tag_ = std::move(tag);
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();

@@ -118,6 +118,8 @@ class Engine {
 
     /// First active object with this name (or path "A/B"), active scene first; null if none.
     GameObject* find(std::string_view nameOrPath) const;
+    /// Tag lookups use an index, so they cost the number of objects with that tag. Objects come
+    /// in the order they were tagged.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
     /// Every object, inactive ones too, persistent scene last.
@@ -159,6 +161,7 @@ class Engine {
     void teardown(GameObject& object);
     void teardownComponent(Component& c);
     void eraseObject(GameObject& object);
+    void retag(GameObject& object, const std::string& from, const std::string& to);
 
     Clock clock_;
     Random random_;
@@ -184,6 +187,8 @@ class Engine {
     std::vector<Ref<GameObject>> destroyQueue_;
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Ref<Component>> componentDestroyQueue_;
+
+    std::map<std::string, std::vector<GameObject*>, std::less<>> tagIndex_;
 
     std::optional<FramePhase> phase_;
     bool inFrame_ = false;

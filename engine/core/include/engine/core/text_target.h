@@ -7,7 +7,7 @@
 namespace engine {
 
 class TextTarget {
-public:
+  public:
     virtual ~TextTarget() = default;
     /// The text as set, before shaping.
     virtual const std::string& text() const = 0;
