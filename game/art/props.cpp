@@ -33,8 +33,8 @@ MeshData floorMesh(int cells) {
     for (int i = 0; i < cells; ++i) {
         for (int j = 0; j < cells; ++j) {
             // A fixed hash per tile gives a slight brightness wobble, the same on every run.
-            auto h =
-                static_cast<std::uint32_t>(i * 73856093) ^ static_cast<std::uint32_t>(j * 19349663);
+            std::uint32_t h = static_cast<std::uint32_t>(i) * 73856093u ^
+                              static_cast<std::uint32_t>(j) * 19349663u;
             h = (h ^ (h >> 13)) * 0x5bd1e995u;
             float wobble = 0.97f + 0.06f * static_cast<float>(h % 1000u) / 1000.0f;
             Color c = shade((i + j) % 2 == 0 ? light : dark, wobble);
