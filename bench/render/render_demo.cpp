@@ -15,7 +15,9 @@ int main(int argc, char** argv) {
     }
     try {
         int enemies = argc > 2 ? std::atoi(argv[2]) : 1000;
-        engine::Window window({1280, 720, false, false, true, "Pondrel"});
+        engine::WindowConfig config;
+        config.vsync = false;
+        engine::Window window(config);
         auto renderer = engine::createGlRenderer();
         engine::WindowSize size = window.size();
         demo::DemoScene scene(*renderer, size.width, size.height);

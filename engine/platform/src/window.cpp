@@ -78,6 +78,7 @@ Window::Window(const WindowConfig& config) {
 
     std::string tried;
     for (const ContextAttempt& attempt : kAttempts) {
+        if (!config.tryEs && attempt.profile == SDL_GL_CONTEXT_PROFILE_ES) continue;
         setAttributes(attempt);
         impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                         SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);

@@ -17,6 +17,7 @@ struct WindowConfig {
     bool fullscreen = false;
     bool vsync = true;
     bool visible = true;
+    bool tryEs = true;  ///< false goes straight to desktop GL 3.3 core (tests of the fallback)
     std::string title = "Pondrel";
 };
 
