@@ -69,7 +69,7 @@ TEST_F(DurabilityTest, SavedWritesSurviveTheProcessBeingKilled) {
 
 TEST_F(DurabilityTest, TwoProcessesWritingTheSameFileLoseNothing) {
     constexpr int kWrites = 300;
-    auto parentStore = PreferencesStore::open(file());
+    PreferencesStore::open(file());  // made beforehand; the test is about the writes
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
 
@@ -90,6 +90,8 @@ TEST_F(DurabilityTest, TwoProcessesWritingTheSameFileLoseNothing) {
         }
         ::_exit(code);
     }
+    // Each process opens its own connection after the fork (one must not cross a fork).
+    auto parentStore = PreferencesStore::open(file());
     ASSERT_EQ(::write(ready[1], "g", 1), 1);
     for (int i = 0; i < kWrites; ++i) {
         parentStore->setInt("parent-" + std::to_string(i), -i);
