@@ -1,0 +1,45 @@
+#pragma once
+// Everything one run of the game needs, wired in one place: the engine with its systems, the
+// player's preferences, the build settings, the platform services and the game's scenes.
+
+#include <memory>
+#include <stdexcept>
+
+#include "engine/core/engine.h"
+#include "engine/platform/platform_services.h"
+#include "engine/prefs/preferences_store.h"
+#include "game/config/game_settings.h"
+#include "options.h"
+
+namespace pondrel {
+
+/// A fault at start (settings, data folder) that ends the program with status 1.
+class StartupError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class GameRuntime {
+  public:
+    /// Reads the settings, opens the preferences and builds the engine. Throws StartupError.
+    GameRuntime(const Options& options, std::unique_ptr<engine::PlatformServices> services);
+    ~GameRuntime();
+
+    engine::Engine& engine() { return *engine_; }
+    engine::PreferencesStore& prefs() { return *prefs_; }
+    engine::PlatformServices& services() { return *services_; }
+    const game::GameSettings& settings() const { return settings_; }
+    const Options& options() const { return options_; }
+
+    /// Loads the first scene: the splash, or the one named by --scene.
+    void start();
+
+  private:
+    Options options_;
+    game::GameSettings settings_;
+    std::unique_ptr<engine::PreferencesStore> prefs_;
+    std::unique_ptr<engine::PlatformServices> services_;
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace pondrel

@@ -1,0 +1,49 @@
+// The pondrel program: the game in a window, headless under the automation driver or the bot,
+// and the support tool that dumps the stored preferences.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "automation_driver.h"
+#include "game_runtime.h"
+#include "options.h"
+#include "prefs_commands.h"
+#include "prefs_dump.h"
+
+namespace {
+
+int runAutomation(const pondrel::Options& options) {
+    auto recorder = std::make_unique<engine::RecordingPlatformServices>();
+    pondrel::GameRuntime runtime(options, std::move(recorder));
+    pondrel::AutomationDriver driver(runtime.engine());
+    pondrel::registerPrefsCommand(driver, runtime.prefs());
+    runtime.start();
+    return driver.run(std::cin, std::cout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    pondrel::Options options;
+    try {
+        options = pondrel::parseOptions(args);
+    } catch (const pondrel::UsageError& e) {
+        std::cerr << "pondrel: " << e.what() << "\n" << pondrel::usageText();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << pondrel::usageText();
+        return 0;
+    }
+    try {
+        if (options.prefsDump) return pondrel::runPrefsDump(options, std::cout, std::cerr);
+        if (options.headless && options.automation) return runAutomation(options);
+        std::cerr << "pondrel: this build runs headless only so far; use --headless --automation\n";
+        return 1;
+    } catch (const pondrel::StartupError& e) {
+        std::cerr << "pondrel: " << e.what() << "\n";
+        return 1;
+    }
+}

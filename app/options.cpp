@@ -1,0 +1,106 @@
+#include "options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace pondrel {
+namespace {
+
+std::string next(const std::vector<std::string>& args, std::size_t& i) {
+    if (i + 1 >= args.size()) throw UsageError(args[i] + " needs a value");
+    return args[++i];
+}
+
+template <class T>
+T parseNumber(const std::string& flag, const std::string& text) {
+    T value{};
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || ptr != text.data() + text.size()) {
+        throw UsageError(flag + ": '" + text + "' is not a valid number");
+    }
+    return value;
+}
+
+double parseSeconds(const std::string& flag, const std::string& text) {
+    char* end = nullptr;
+    double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(v >= 0)) {
+        throw UsageError(flag + ": '" + text + "' is not a number of seconds");
+    }
+    return v;
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--automation") {
+            o.automation = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--prefs-dump") {
+            o.prefsDump = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--data-dir") {
+            std::string v = next(args, i);
+            if (v.empty()) throw UsageError("--data-dir needs a folder");
+            o.dataDir = v;
+        } else if (a == "--seed") {
+            o.seed = parseNumber<std::uint64_t>(a, next(args, i));
+        } else if (a == "--seconds") {
+            o.botSeconds = parseSeconds(a, next(args, i));
+        } else if (a == "--size") {
+            std::string v = next(args, i);
+            auto x = v.find('x');
+            if (x == std::string::npos) throw UsageError("--size: expected WxH, got '" + v + "'");
+            o.width = parseNumber<int>(a, v.substr(0, x));
+            o.height = parseNumber<int>(a, v.substr(x + 1));
+            if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384) {
+                throw UsageError("--size: " + v + " is out of range");
+            }
+        } else if (a == "--screenshot") {
+            o.screenshotPath = next(args, i);
+        } else if (a == "--frames") {
+            o.screenshotFrames = parseNumber<int>(a, next(args, i));
+            if (o.screenshotFrames < 1) throw UsageError("--frames must be at least 1");
+        } else if (a == "--scene") {
+            o.startScene = next(args, i);
+        } else {
+            throw UsageError("unknown argument '" + a + "'");
+        }
+    }
+    if (o.automation && o.bot) throw UsageError("--automation and --bot cannot be combined");
+    if (o.bot && !o.headless) throw UsageError("--bot runs headless: add --headless");
+    if (o.botSeconds && !o.bot) throw UsageError("--seconds goes with --bot");
+    if (o.screenshotPath && o.headless)
+        throw UsageError("--screenshot needs a window, not --headless");
+    return o;
+}
+
+std::string usageText() {
+    return "usage: pondrel [--fullscreen] [--size WxH] [--data-dir DIR] [--seed N]\n"
+           "       pondrel --headless --automation [--data-dir DIR] [--seed N] [--size WxH]\n"
+           "       pondrel --headless --bot [--seconds S] [--seed N]\n"
+           "       pondrel --screenshot PATH [--frames N] [--scene NAME]\n"
+           "       pondrel --prefs-dump [--data-dir DIR]\n";
+}
+
+std::filesystem::path resolveDataDirectory(const Options& options) {
+    if (options.dataDir) return *options.dataDir;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return std::filesystem::path(xdg) / "pondrel";
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "pondrel";
+    }
+    return std::filesystem::path(".pondrel");
+}
+
+}  // namespace pondrel

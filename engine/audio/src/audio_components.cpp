@@ -1,0 +1,35 @@
+#include "engine/audio/audio_components.h"
+
+namespace engine {
+
+void AudioEngineSystem::onPhase(FramePhase phase) {
+    if (phase == FramePhase::Render) audio_->update(Engine::current().clock().deltaTime());
+}
+
+AudioSystem& AudioEngineSystem::of(Engine& engine) {
+    auto* s = engine.system<AudioEngineSystem>();
+    if (!s) throw EngineError("no audio system in this engine");
+    return s->audio();
+}
+
+AudioSource& AudioSourceComponent::source() {
+    if (!source_) {
+        source_ = std::make_unique<AudioSource>(AudioEngineSystem::of(engine()));
+        source_->setGroup("SFX");
+        if (pendingClip_) {
+            source_->setClip(std::move(*pendingClip_));
+            pendingClip_.reset();
+        }
+    }
+    return *source_;
+}
+
+void AudioSourceComponent::onDisable() {
+    if (source_) source_->stop();
+}
+
+void AudioSourceComponent::onDestroy() {
+    source_.reset();
+}
+
+}  // namespace engine
