@@ -107,6 +107,50 @@ TEST(LineBreakingTest, GreedyBreakingFillsEachLine) {
     }
 }
 
+TEST(LineBreakingTest, EachLineLooksAsIfLaidOutAlone) {
+    // A line broken at spaces shows the same glyphs at the same places as its own text laid out
+    // on its own (for lines whose first strong character sets the paragraph's direction).
+    TextEngine engine;
+    struct Case {
+        std::string text;
+        std::vector<float> widths;
+    };
+    const Case cases[] = {
+        {kShareSentence, {100, 160, 240}},
+        {"امتیاز 123 Score و سکه ۴۵ Coins برای شما", {100, 160, 240}},
+        {"Score 10 امتیاز and more words سکه here", {100, 160, 240}},
+        // Words split inside: Latin keeps its glyphs, Persian letters take the forms of the
+        // split pieces.
+        {kStoreLink, {100, 160, 240}},
+        {"دانلودشدانلودشدانلودش", {40, 70, 100}},
+    };
+    for (const Case& c : cases) {
+        const std::string& text = c.text;
+        for (float width : c.widths) {
+            SCOPED_TRACE(text + " at " + std::to_string(width));
+            const auto layout = engine.layout(text, wrapped(width, TextAlign::Left));
+            ASSERT_GT(layout->lines.size(), 1u);
+            size_t compared = 0;
+            for (const auto& line : layout->lines) {
+                const std::string part = lineText(text, line);
+                const auto alone = engine.layout(part, TextStyle{});
+                if (alone->direction != line.direction) continue;
+                ++compared;
+                ASSERT_EQ(alone->glyphs.size(), line.glyphCount) << part;
+                for (uint32_t i = 0; i < line.glyphCount; ++i) {
+                    const auto& a = alone->glyphs[i];
+                    const auto& b = layout->glyphs[line.firstGlyph + i];
+                    EXPECT_EQ(a.glyphId, b.glyphId) << part << " glyph " << i;
+                    EXPECT_EQ(a.cluster + line.byteBegin, b.cluster) << part << " glyph " << i;
+                    EXPECT_NEAR(a.x, b.x - line.x, 0.05f) << part << " glyph " << i;
+                    EXPECT_NEAR(a.y - alone->lines[0].baseline, b.y - line.baseline, kEps);
+                }
+            }
+            EXPECT_GT(compared, 0u);
+        }
+    }
+}
+
 TEST(LineBreakingTest, OverlongWordBreaksBetweenGlyphs) {
     TextEngine engine;
     for (float width : {40.0f, 100.0f, 150.0f}) {

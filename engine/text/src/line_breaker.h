@@ -1,8 +1,9 @@
 #pragma once
 // Breaks a paragraph into lines no wider than a width: at spaces (and after a hyphen inside a
-// word), and inside a word at a cluster boundary when the word alone is too wide. Widths are
-// estimated from one shaping of the whole paragraph, then each line is shaped on its own (with
-// the paragraph's direction) and pulled back if the real width still overflows.
+// word), and inside a word at a cluster boundary when the word alone is too wide. The paragraph
+// is shaped once; a line that starts and ends at such breaks takes its glyphs from that shaping,
+// reordered for the line by the paragraph's bidi levels. A line that splits a word is shaped on
+// its own (letter forms change at the split) and pulled back if it still overflows.
 
 #include <cstdint>
 #include <functional>
@@ -34,6 +35,8 @@ class LineBreaker {
   private:
     size_t greedyEnd(size_t pos, long maxWidth26_6) const;
     size_t pullBack(size_t pos, size_t end) const;
+    void prepareReorder(std::span<const DecodedChar> chars, const ShapedRun& whole);
+    void lineFromParagraph(size_t pos, size_t end, ShapedRun& out) const;
 
     FontSet& fonts_;
     std::string_view text_;
@@ -43,6 +46,10 @@ class LineBreaker {
     std::vector<bool> clusterStart_;
     std::vector<bool> space_;
     std::vector<bool> breakBefore_;
+    std::vector<uint8_t> level_;
+    // The paragraph's glyphs in logical order, with the character each belongs to.
+    std::vector<ShapedGlyph> logical_;
+    std::vector<uint32_t> logicalChar_;
 };
 
 }  // namespace engine::text_internal
