@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "options.h"
+
+using pondrel::Options;
+using pondrel::parseOptions;
+
+namespace {
+
+TEST(OptionsTest, RunModesParse) {
+    Options a = parseOptions({"--headless", "--automation", "--data-dir", "/tmp/d", "--seed", "42",
+                              "--size", "800x600"});
+    EXPECT_TRUE(a.headless && a.automation);
+    EXPECT_EQ(*a.dataDir, "/tmp/d");
+    EXPECT_EQ(*a.seed, 42u);
+    EXPECT_EQ(a.width, 800);
+    EXPECT_EQ(a.height, 600);
+    Options b = parseOptions({"--headless", "--bot", "--seconds", "120"});
+    EXPECT_TRUE(b.bot);
+    EXPECT_DOUBLE_EQ(*b.botSeconds, 120);
+}
+
+TEST(OptionsTest, BadArgumentsAreNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--speed"}, "unknown argument '--speed'"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "x1"}, "--seed: 'x1' is not a valid number"},
+        {{"--size", "800"}, "--size: expected WxH, got '800'"},
+        {{"--size", "1x1"}, "--size: 1x1 is out of range"},
+        {{"--bot"}, "--bot runs headless: add --headless"},
+        {{"--headless", "--bot", "--seconds", "-3"}, "--seconds: '-3' is not a number of seconds"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window, not --headless"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseOptions(c.args);
+            ADD_FAILURE() << c.message;
+        } catch (const pondrel::UsageError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(OptionsTest, DataDirectoryFollowsXdgThenHome) {
+    Options o;
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    EXPECT_EQ(pondrel::resolveDataDirectory(o), "/xdg/pondrel");
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "/home/p", 1);
+    EXPECT_EQ(pondrel::resolveDataDirectory(o), "/home/p/.local/share/pondrel");
+    o.dataDir = "/explicit";
+    EXPECT_EQ(pondrel::resolveDataDirectory(o), "/explicit");
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/data/json.h"
+#include "engine/prefs/preferences_store.h"
+#include "run_process.h"
+
+using testing_support::runProcess;
+
+namespace {
+
+std::filesystem::path freshDir(const std::string& name) {
+    auto d = std::filesystem::temp_directory_path() / ("pondrel-process-" + name);
+    std::filesystem::remove_all(d);
+    return d;
+}
+
+TEST(ProcessTest, UsageErrorsExitWithStatus2) {
+    auto r = runProcess({PONDREL_BINARY, "--bogus"}, "");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("unknown argument '--bogus'"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.out.empty());
+}
+
+TEST(ProcessTest, PrefsDumpOfAMissingDatabasePrintsEmptyObjectAndCreatesNothing) {
+    auto dir = freshDir("dump-missing");
+    auto r = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "{}\n");
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(ProcessTest, PrefsDumpDecryptsBalancesAndReportsBadOnes) {
+    auto dir = freshDir("dump-values");
+    {
+        auto store = engine::PreferencesStore::open(dir / "prefs.sqlite");
+        store->setString("Coin", "71HVQKCNdJabI5CR0t6OhA==");
+        store->setString("Exilar", "abc");
+        store->setInt("BestScore", 12);
+    }
+    auto r = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    auto j = engine::Json::parse(r.out);
+    EXPECT_EQ(j.at("Coin").at("type").asString(), "string");
+    EXPECT_EQ(j.at("Coin").at("decrypted").asString(), "10");
+    EXPECT_TRUE(j.at("Exilar").contains("error"));
+    EXPECT_FALSE(j.at("Exilar").contains("decrypted"));
+    EXPECT_EQ(j.at("BestScore").at("value").asInt(), 12);
+    EXPECT_FALSE(j.at("BestScore").contains("decrypted"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ProcessTest, UnreadableDatabaseIsAnErrorWithStatus1) {
+    auto dir = freshDir("dump-broken");
+    std::filesystem::create_directories(dir);
+    {
+        std::FILE* f = std::fopen((dir / "prefs.sqlite").c_str(), "w");
+        std::fputs("this is not a database at all, just text", f);
+        std::fclose(f);
+    }
+    auto r = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_FALSE(r.err.empty());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
