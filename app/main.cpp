@@ -8,6 +8,7 @@
 #include "automation_driver.h"
 #include "game_runtime.h"
 #include "options.h"
+#include "platform_commands.h"
 #include "prefs_commands.h"
 #include "prefs_dump.h"
 
@@ -15,9 +16,11 @@ namespace {
 
 int runAutomation(const pondrel::Options& options) {
     auto recorder = std::make_unique<engine::RecordingPlatformServices>();
+    const engine::RecordingPlatformServices& recorded = *recorder;
     pondrel::GameRuntime runtime(options, std::move(recorder));
     pondrel::AutomationDriver driver(runtime.engine());
     pondrel::registerPrefsCommand(driver, runtime.prefs());
+    pondrel::registerPlatformCommand(driver, recorded);
     runtime.start();
     return driver.run(std::cin, std::cout);
 }
