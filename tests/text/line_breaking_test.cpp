@@ -164,6 +164,19 @@ TEST(LineBreakingTest, OverlongWordBreaksBetweenGlyphs) {
     }
 }
 
+TEST(LineBreakingTest, LinkBreaksAfterASlashBeforeBreakingGlyphs) {
+    TextEngine engine;
+    const float width = engine.measure("https://cafebazaar.ir/app/", TextStyle{}).x + 1.0f;
+    const auto layout = engine.layout(kStoreLink, wrapped(width));
+    ASSERT_EQ(layout->lines.size(), 2u);
+    EXPECT_EQ(lineText(kStoreLink, layout->lines[0]), "https://cafebazaar.ir/app/");
+    EXPECT_EQ(lineText(kStoreLink, layout->lines[1]), "com.falvin.mossbeck");
+    // "//" is never split: a width just short of "https://c" breaks after the whole "//".
+    const float narrow = engine.measure("https://c", TextStyle{}).x - 1.0f;
+    const auto tight = engine.layout(kStoreLink, wrapped(narrow));
+    EXPECT_EQ(lineText(kStoreLink, tight->lines[0]), "https://");
+}
+
 TEST(LineBreakingTest, WidthBelowOneGlyphPutsOneClusterPerLine) {
     TextEngine engine;
     struct Case {

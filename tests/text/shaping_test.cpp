@@ -257,4 +257,15 @@ TEST_F(ShapingTest, PersianDigitsAfterPersianWordUseTheArabicFace) {
     }
 }
 
+TEST_F(ShapingTest, SpacingCharactersNeverShowMissingGlyphs) {
+    for (const std::string text : {"a\tb", "سلام\tدنیا", "a\u00a0b", "x\u200bz", "۱۲\t34"}) {
+        SCOPED_TRACE(text);
+        const auto layout = engine_.layout(text, style_);
+        EXPECT_FALSE(layout->glyphs.empty());
+        for (const auto& g : layout->glyphs) EXPECT_NE(g.glyphId, 0u) << "byte " << g.cluster;
+    }
+    // A tab takes the room of a space.
+    EXPECT_FLOAT_EQ(engine_.measure("a\tb", style_).x, engine_.measure("a b", style_).x);
+}
+
 }  // namespace

@@ -71,6 +71,13 @@ TextAlign resolveAlign(TextAlign align, TextDirection dir, bool justifiable) {
 
 TextLayout buildLayout(FontSet& fonts, std::string_view text, const TextStyle& style) {
     validateStyle(style);
+    // Fonts have no glyph for a tab: it is set as a space (same byte offsets).
+    std::string untabbed;
+    if (text.find('\t') != std::string_view::npos) {
+        untabbed.assign(text);
+        std::replace(untabbed.begin(), untabbed.end(), '\t', ' ');
+        text = untabbed;
+    }
     if (text.size() > UINT32_MAX / 2) throw std::invalid_argument("text too long to lay out");
     std::vector<DecodedChar> chars;
     chars.reserve(text.size());

@@ -79,7 +79,10 @@ void LineBreaker::breakParagraph(std::span<const DecodedChar> chars,
         if (space_[i]) continue;
         const bool afterSpace = space_[i - 1];
         const bool afterHyphen = isHyphen(chars[i - 1].cp) && i >= 2 && !space_[i - 2];
-        breakBefore_[i] = (afterSpace || afterHyphen) && clusterStart_[i];
+        // After a slash, as in a link's path, but not inside "//" or before a digit.
+        const bool afterSlash = chars[i - 1].cp == U'/' && chars[i].cp != U'/' &&
+                                !(chars[i].cp >= U'0' && chars[i].cp <= U'9');
+        breakBefore_[i] = (afterSpace || afterHyphen || afterSlash) && clusterStart_[i];
     }
     // Where a line may start or end and still reuse the paragraph's shaping.
     std::vector<bool> clean(n + 1, false);

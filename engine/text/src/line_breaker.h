@@ -1,9 +1,10 @@
 #pragma once
-// Breaks a paragraph into lines no wider than a width: at spaces (and after a hyphen inside a
-// word), and inside a word at a cluster boundary when the word alone is too wide. The paragraph
-// is shaped once; a line that starts and ends at such breaks takes its glyphs from that shaping,
-// reordered for the line by the paragraph's bidi levels. A line that splits a word is shaped on
-// its own (letter forms change at the split) and pulled back if it still overflows.
+// Breaks a paragraph into lines no wider than a width: at spaces (and after a hyphen or a
+// slash inside a word), and inside a word at a cluster boundary when the word alone is too wide.
+// The paragraph is shaped once; a line that starts and ends at such breaks takes its glyphs from
+// that shaping, reordered for the line by the paragraph's bidi levels. A line that splits a word
+// of a cursive script is shaped on its own (letter forms change at the split) and pulled back if
+// it still overflows.
 
 #include <cstdint>
 #include <functional>
