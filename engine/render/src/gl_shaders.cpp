@@ -19,8 +19,11 @@ out vec3 vNormal;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    mat3 normalMatrix = transpose(inverse(mat3(model)));
-    vNormal = normalMatrix * aNormal;
+    // The cofactor matrix is the inverse transpose up to scale: right for any scale, and far
+    // cheaper than inverse() on a software rasteriser.
+    vec3 c0 = model[0].xyz, c1 = model[1].xyz, c2 = model[2].xyz;
+    mat3 cofactor = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+    vNormal = cofactor * aNormal;
     vColor = aColor * aTint;
     gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
 }

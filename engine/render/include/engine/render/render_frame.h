@@ -25,7 +25,7 @@ struct CameraView {
     Vec3 position() const;
 };
 
-struct DirectionalLight {
+struct FrameLight {
     Vec3 direction{-0.35f, -1.0f, 0.45f};  ///< the way the light travels; need not be unit length
     Color color{0.75f, 0.72f, 0.68f, 1};
 };
@@ -56,7 +56,7 @@ struct ParticleInstance {
 
 struct RenderFrame {
     CameraView camera;
-    DirectionalLight light;
+    FrameLight light;
     Color ambient{0.42f, 0.44f, 0.50f, 1};
     Color clearColor{0.55f, 0.78f, 0.95f, 1};
     std::vector<MeshBatch> meshes;

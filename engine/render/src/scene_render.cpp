@@ -1,0 +1,111 @@
+#include "engine/render/scene_render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "engine/core/log.h"
+#include "engine/render/scene_components.h"
+
+namespace engine {
+
+void buildRenderFrame(const Engine& engine, const SceneRenderSettings& settings,
+                      RenderFrame& frame) {
+    frame.meshes.clear();
+    frame.shadows.clear();
+    const Camera* camera = nullptr;
+    const DirectionalLight* light = nullptr;
+    engine.forEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy() || object.isDestroyed()) return false;
+        for (const auto& component : object.components()) {
+            if (!component->enabled()) continue;
+            if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
+                if (!mesh->mesh().valid()) continue;
+                auto batch =
+                    std::find_if(frame.meshes.begin(), frame.meshes.end(),
+                                 [&](const MeshBatch& b) { return b.mesh == mesh->mesh(); });
+                if (batch == frame.meshes.end()) {
+                    frame.meshes.push_back({mesh->mesh(), {}});
+                    batch = frame.meshes.end() - 1;
+                }
+                const Transform& t = object.transform();
+                batch->instances.push_back({t.localToWorld(), mesh->tint()});
+                if (mesh->shadowRadius() > 0) {
+                    Vec3 p = t.position();
+                    Vec3 s = t.lossyScale();
+                    float scale = std::max(std::abs(s.x), std::abs(s.z));
+                    frame.shadows.push_back(
+                        {{p.x, settings.floorY, p.z}, mesh->shadowRadius() * scale});
+                }
+            } else if (auto* cam = dynamic_cast<const Camera*>(component.get())) {
+                if (!camera) camera = cam;
+            } else if (auto* sun = dynamic_cast<const DirectionalLight*>(component.get())) {
+                if (!light) light = sun;
+            }
+        }
+        return true;
+    });
+    if (camera) {
+        const Transform& t = camera->gameObject().transform();
+        frame.camera = CameraView::perspective(t.position(), t.rotation(), camera->fieldOfView(),
+                                               camera->nearClip(), camera->farClip(),
+                                               settings.viewportWidth, settings.viewportHeight);
+        frame.clearColor = camera->clearColor();
+    } else {
+        frame.camera.viewportWidth = settings.viewportWidth;
+        frame.camera.viewportHeight = settings.viewportHeight;
+    }
+    if (light) {
+        frame.light.direction = light->gameObject().transform().forward();
+        frame.light.color = light->color();
+        frame.ambient = light->ambient();
+    }
+}
+
+RenderSystem::RenderSystem(Engine& engine, Renderer& renderer, SceneRenderSettings settings)
+    : engine_(engine), renderer_(renderer), settings_(settings) {}
+
+void RenderSystem::addContributor(Contributor contributor) {
+    contributors_.push_back(std::move(contributor));
+}
+
+void RenderSystem::setViewport(int width, int height) {
+    settings_.viewportWidth = width;
+    settings_.viewportHeight = height;
+}
+
+void RenderSystem::requestScreenshot(std::string path,
+                                     std::function<void(const std::string&)> done) {
+    screenshots_.push_back({std::move(path), std::move(done)});
+}
+
+void RenderSystem::onPhase(FramePhase phase) {
+    if (phase != FramePhase::Render) return;
+    buildRenderFrame(engine_, settings_, frame_);
+    frame_.particles.clear();
+    frame_.ui.clear();
+    for (const Contributor& contribute : contributors_) {
+        try {
+            contribute(frame_);
+        } catch (const std::exception& e) {
+            Log::error(std::string("render: a frame contributor failed: ") + e.what());
+        }
+    }
+    stats_ = renderer_.render(frame_);
+    if (screenshots_.empty()) return;
+    std::vector<Screenshot> pending;
+    pending.swap(screenshots_);
+    RgbaImage image = renderer_.readPixels();
+    for (const Screenshot& shot : pending) {
+        std::string error;
+        try {
+            writePng(shot.path, image);
+        } catch (const std::exception& e) {
+            error = e.what();
+            Log::error("render: screenshot failed: " + error);
+        }
+        if (shot.done) shot.done(error);
+    }
+}
+
+}  // namespace engine
