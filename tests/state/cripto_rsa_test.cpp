@@ -100,7 +100,7 @@ TEST_F(CriptoRsaTest, ToArrayRejectsPartsThatAreNotDecimalBytes) {
 TEST_F(CriptoRsaTest, ToArrayOfWellFormedButForeignBytesFailsToDecrypt) {
     Cripto cripto;
     std::string stored = "007";
-    for (int i = 1; i < 256; ++i) stored += ";" + std::to_string(i);
+    for (int i = 1; i < 256; ++i) stored.append(";").append(std::to_string(i));
     PlayerPrefs::setString("foreign", stored);
     try {
         cripto.toArray("foreign");

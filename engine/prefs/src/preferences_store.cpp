@@ -29,8 +29,12 @@ constexpr const char* kCreateTable =
     " value NOT NULL"
     ") WITHOUT ROWID";
 
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + text + "\"".
 std::string inQuotes(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
+    std::string out = path.string();
+    out.insert(out.begin(), '"');
+    out.push_back('"');
+    return out;
 }
 
 /// The file could be opened but is not a usable store: move it aside and start again.
