@@ -90,6 +90,7 @@ std::string toPem(EVP_PKEY* key) {
 bool writeKeyFile(const std::filesystem::path& file, const std::string& pem) {
     const std::filesystem::path temp =
         file.string() + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
+    ::unlink(temp.c_str());  // left over from an earlier run that had the same process id
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         throw CryptoError("cannot create RSA key file " + temp.string() + ": " + errnoText());
