@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
 #include "engine/prefs/player_prefs.h"
+#include "game/state/cripto.h"
 
 namespace pondrel {
 
@@ -29,6 +30,8 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
         throw StartupError(std::string("data directory: ") + e.what());
     }
     engine::PlayerPrefs::bind(prefs_.get());
+    game::Cripto::configureSalt(settings_.cipherSalt);
+    game::Cripto::configureKeyDirectory(dataDir);
 
     std::uint64_t seed = options_.seed ? *options_.seed : freshSeed();
     engine::Log::info("random seed " + std::to_string(seed));
