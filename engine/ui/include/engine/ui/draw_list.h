@@ -1,0 +1,73 @@
+#pragma once
+/// The UI's drawing for one frame as plain values, in draw order (canvas sort order, then
+/// hierarchy order: later siblings and children on top). Positions are screen pixels, origin
+/// bottom-left, y up. A renderer turns each command into its own batch: a bitmap is uploaded
+/// once per bitmap (bitmaps are immutable once handed out: a new picture is a new object, so a
+/// renderer may key its uploads on the shared pointer), an atlas page again whenever its
+/// version changes.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/text/glyph_atlas.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+
+/// An RGBA picture held by the UI (a rasterised vector image, a loaded icon).
+struct UiBitmap {
+    int width = 0;
+    int height = 0;
+    /// width * height * 4 bytes, straight (not premultiplied) alpha, top row first.
+    std::vector<std::uint8_t> pixels;
+
+    const std::uint8_t* at(int x, int y) const { return &pixels[(y * width + x) * 4]; }
+};
+
+namespace ui {
+
+/// A solid, textured or rounded quad.
+struct Quad {
+    ScreenRect rect;
+    Color color;  ///< fill, or tint of the texture; alpha already includes group opacity
+    /// Texture given by the app (0: none) ...
+    std::uint64_t textureId = 0;
+    /// ... or a bitmap owned by the UI (null: none). Neither: a solid fill.
+    std::shared_ptr<const UiBitmap> bitmap;
+    ScreenRect uv{0, 0, 1, 1};  ///< part of the texture, origin at its top-left
+    float cornerRadius = 0;     ///< pixels
+    std::optional<ScreenRect> clip;
+};
+
+struct GlyphQuad {
+    ScreenRect rect;
+    ScreenRect uv;  ///< normalised, origin at the atlas page's top-left
+};
+
+/// Glyphs of one label that lie on one atlas page, in one colour.
+struct GlyphRun {
+    int atlasPage = 0;  ///< index into DrawList::atlasPages
+    Color color;
+    std::vector<GlyphQuad> glyphs;
+    std::optional<ScreenRect> clip;
+};
+
+using Command = std::variant<Quad, GlyphRun>;
+
+struct DrawList {
+    std::vector<Command> commands;
+    /// The text engine's pages the glyph runs refer to (null when no text was drawn). Valid
+    /// until the UI system's text engine changes.
+    const std::vector<AtlasPage>* atlasPages = nullptr;
+    void clear() {
+        commands.clear();
+        atlasPages = nullptr;
+    }
+};
+
+}  // namespace ui
+}  // namespace engine

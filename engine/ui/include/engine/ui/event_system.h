@@ -1,0 +1,165 @@
+#pragma once
+/// The UI system: keeps the canvases, lays them out once a frame before drawing, builds the UI
+/// draw list, and routes pointer presses, drags and releases to the controls under them.
+///
+/// Routing: a press hit-tests the topmost raycast-target graphic under the pointer (later
+/// canvases, siblings and children on top; masks clip, groups that do not block raycasts are
+/// skipped) and captures, from that object up through its parents, the nearest handler of each
+/// kind. Drags and the release go to the captured handlers. A drag begins once the pointer has
+/// moved the drag threshold from the press; a click fires on release over the pressed object
+/// only when no drag began. One press per finger.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/ui/draw_list.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class TextEngine;
+
+/// Same order as the platform layer's pointer phases.
+enum class UiPointerPhase { Down, Drag, Up };
+
+/// A pointer event from the platform: screen pixels, origin bottom-left, y up.
+struct UiPointerEvent {
+    UiPointerPhase phase = UiPointerPhase::Down;
+    int finger = 0;
+    float x = 0;
+    float y = 0;
+};
+
+/// What handlers receive. Transient: do not keep a reference past the call.
+struct PointerEventData {
+    Vec2 position;       ///< pixels
+    Vec2 delta;          ///< pixels moved since the previous event of this press
+    Vec2 pressPosition;  ///< where the press began
+    int finger = 0;
+    int pointerId = 0;  ///< equals finger
+    bool dragging = false;
+};
+
+class PointerDownHandler {
+  public:
+    virtual ~PointerDownHandler() = default;
+    virtual void onPointerDown(const PointerEventData& e) = 0;
+};
+class PointerUpHandler {
+  public:
+    virtual ~PointerUpHandler() = default;
+    virtual void onPointerUp(const PointerEventData& e) = 0;
+};
+class PointerClickHandler {
+  public:
+    virtual ~PointerClickHandler() = default;
+    virtual void onPointerClick(const PointerEventData& e) = 0;
+};
+class BeginDragHandler {
+  public:
+    virtual ~BeginDragHandler() = default;
+    virtual void onBeginDrag(const PointerEventData& e) = 0;
+};
+class DragHandler {
+  public:
+    virtual ~DragHandler() = default;
+    virtual void onDrag(const PointerEventData& e) = 0;
+    /// Called at the press on the handler that would receive the drag (a scroll view stops
+    /// its inertia here).
+    virtual void onInitializePotentialDrag(const PointerEventData& e) { (void)e; }
+};
+class EndDragHandler {
+  public:
+    virtual ~EndDragHandler() = default;
+    virtual void onEndDrag(const PointerEventData& e) = 0;
+};
+
+/// One graphic in draw order, as the last layout pass saw it.
+struct UiHitEntry {
+    Ref<Graphic> graphic;
+    ScreenRect rect;
+    std::optional<ScreenRect> clip;
+    bool blocksRaycasts = true;
+};
+
+class EventSystem : public EngineSystem {
+  public:
+    explicit EventSystem(Engine& engine);
+    ~EventSystem() override;
+
+    Engine& engine() const { return engine_; }
+
+    /// Screen size in pixels (automation --size, the window's drawable size).
+    void setScreenSize(Vec2 pixels) { screen_ = pixels; }
+    Vec2 screenSize() const { return screen_; }
+    /// Pixels per canvas unit at the reference resolution 1280 x 720 with match 0.5 (the
+    /// default canvas), used for the drag threshold.
+    float referenceScale() const;
+    /// Pointer travel in canvas units at which a drag begins (10 by default).
+    float dragThreshold() const { return dragThreshold_; }
+    void setDragThreshold(float units) { dragThreshold_ = units; }
+
+    /// Queues a platform pointer event for the next Input phase.
+    void pushPointer(UiPointerEvent e) { queue_.push_back(e); }
+    /// Routes one event now. Returns the object that received it (the handler that took it,
+    /// else the graphic hit), or null when it met nothing.
+    GameObject* dispatch(UiPointerEvent e);
+    /// The topmost graphic's object under a screen point (after a layout pass), or null.
+    GameObject* raycast(Vec2 screen);
+
+    /// Lays out every canvas now.
+    void updateLayout();
+    /// Lays out and builds the draw list of every canvas.
+    const ui::DrawList& buildDrawList();
+    const ui::DrawList& drawList() const { return drawList_; }
+    /// Whether the Render phase builds the draw list (on by default; headless runs may not need
+    /// it: layout still runs).
+    void setBuildDrawListEachFrame(bool v) { drawEachFrame_ = v; }
+
+    /// The text engine labels lay out with; made on first use (loads the fonts).
+    TextEngine& textEngine();
+    void setTextEngine(std::shared_ptr<TextEngine> engine) { text_ = std::move(engine); }
+
+    /// Graphics in draw order from the last layout pass.
+    const std::vector<UiHitEntry>& hitList() const { return hits_; }
+
+    /// Canvases in draw order.
+    std::vector<Canvas*> canvases();
+    void registerCanvas(Canvas& c);
+    void unregisterCanvas(Canvas& c);
+
+    void onPhase(FramePhase phase) override;
+
+  private:
+    struct Press {
+        Ref<GameObject> hit;
+        Ref<Component> down, up, click, beginDrag, drag, endDrag;
+        Vec2 pressPosition, lastPosition;
+        bool dragging = false;
+    };
+    void runPass(ui::DrawList* draw);
+    void finishPress(int finger, Press& p, Vec2 pos, bool allowClick);
+    PointerEventData makeData(int finger, const Press& p, Vec2 pos) const;
+
+    Engine& engine_;
+    Vec2 screen_{1280, 720};
+    float dragThreshold_ = 10;
+    std::vector<UiPointerEvent> queue_;
+    std::map<int, Press> presses_;
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<UiHitEntry> hits_;
+    ui::DrawList drawList_;
+    bool drawEachFrame_ = true;
+    std::shared_ptr<TextEngine> text_;
+};
+
+/// The engine's UI system, added when it has none.
+EventSystem& uiSystem(Engine& engine);
+
+}  // namespace engine

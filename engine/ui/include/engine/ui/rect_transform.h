@@ -1,0 +1,91 @@
+#pragma once
+/// The rectangle of a UI object, placed relative to its parent's rectangle by anchors and a
+/// pivot. The object's Transform::localPosition stays the source of truth for where it is: it
+/// is the pivot's position relative to the parent rectangle's pivot, in the parent's canvas
+/// units, so panels move, tween and scale through their Transform like any object. Rotation of
+/// UI objects is not applied to their rectangles.
+
+#include <optional>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/ui/ui_types.h"
+
+namespace engine {
+
+class Canvas;
+
+class RectTransform : public Component {
+  public:
+    /// Anchors are fractions of the parent's rectangle (0..1 each axis); equal min and max pin
+    /// a point, different ones stretch. Changing anchors or pivot keeps anchoredPosition and
+    /// sizeDelta (the rectangle moves), as does a change of the parent's size.
+    Vec2 anchorMin() const { return anchorMin_; }
+    Vec2 anchorMax() const { return anchorMax_; }
+    Vec2 pivot() const { return pivot_; }
+    /// Size beyond the distance between the anchors, canvas units ("the size relative to the
+    /// anchors"): for pinned anchors it is the size itself.
+    Vec2 sizeDelta() const { return sizeDelta_; }
+    void setAnchorMin(Vec2 a);
+    void setAnchorMax(Vec2 a);
+    void setAnchors(Vec2 min, Vec2 max);
+    void setPivot(Vec2 p);
+    void setSizeDelta(Vec2 s) { sizeDelta_ = s; }
+    /// Sets sizeDelta so that the rectangle has this size under the current anchors.
+    void setSizeWithCurrentAnchors(Vec2 size);
+    /// Stretches over the whole parent: anchors (0,0)-(1,1), sizeDelta 0, centred.
+    void stretchToParent();
+
+    /// The pivot relative to the anchor reference point (the point between the anchors given
+    /// by the pivot); derived from localPosition. Setting it updates localPosition.
+    Vec2 anchoredPosition() const;
+    void setAnchoredPosition(Vec2 p);
+
+    /// Size in own canvas units (before the object's scale).
+    Vec2 size() const;
+    /// The rectangle relative to the pivot, own units: x = -pivot.x * width.
+    ScreenRect rect() const;
+    /// The rectangle on screen in pixels, through the canvas scale and every local scale.
+    ScreenRect screenRect() const;
+
+    /// Size of the parent's rectangle (zero when the parent has none).
+    Vec2 parentSize() const;
+    /// The RectTransform of the parent object, or null.
+    RectTransform* parentRect() const;
+    /// Size this rectangle takes inside a parent of `parentSize`.
+    Vec2 sizeIn(Vec2 parentSize) const;
+    /// The canvas this rectangle is the root of, or null.
+    Canvas* rootCanvas() const { return rootCanvas_.get(); }
+
+    // Used by the layout pass.
+    /// Keeps anchoredPosition when the parent's size changed since the last placement.
+    void followParentSize(Vec2 parentSize, Vec2 parentPivot);
+    /// Places the rectangle so it covers `rectInParent` (parent-pivot-relative, parent units),
+    /// setting sizeDelta and localPosition for the current anchors and pivot.
+    void placeInParent(const ScreenRect& rectInParent, Vec2 parentSize, Vec2 parentPivot,
+                       bool setWidth, bool setHeight);
+    ScreenRect cachedScreenRect() const { return cachedScreen_; }
+    void setCachedScreenRect(const ScreenRect& r) { cachedScreen_ = r; }
+
+  private:
+    friend class Canvas;
+    Vec2 referencePoint(Vec2 parentSize, Vec2 parentPivot) const;
+    Vec2 parentPivot() const;
+    void keepAnchoredWhile(const auto& change);
+
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 sizeDelta_{100, 100};
+    /// The anchor reference point that localPosition was last placed against.
+    std::optional<Vec2> placedReference_;
+    const Transform* placedParent_ = nullptr;  ///< the parent that reference belongs to
+    ScreenRect cachedScreen_;
+    Ref<Canvas> rootCanvas_;
+};
+
+/// The object's RectTransform, added with its defaults when it has none.
+RectTransform& rectTransformOf(GameObject& object);
+
+}  // namespace engine

@@ -1,0 +1,219 @@
+#include "engine/ui/event_system.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "layout_pass.h"
+
+namespace engine {
+
+namespace {
+
+template <class I>
+Component* findHandler(GameObject* from) {
+    for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
+        for (auto& c : t->gameObject().components()) {
+            if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return c.get();
+        }
+    }
+    return nullptr;
+}
+
+template <class I, class F>
+bool deliver(const Ref<Component>& target, F&& fn) {
+    Component* c = target.get();
+    if (!c || !c->isActiveAndEnabled()) return false;
+    guarded("UI pointer handler on '" + c->gameObject().name() + "'",
+            [&] { fn(*dynamic_cast<I*>(c)); });
+    return true;
+}
+
+GameObject* objectOf(const Ref<Component>& c) {
+    Component* p = c.get();
+    return p ? &p->gameObject() : nullptr;
+}
+
+}  // namespace
+
+EventSystem::EventSystem(Engine& engine) : engine_(engine) {}
+EventSystem::~EventSystem() = default;
+
+EventSystem& uiSystem(Engine& engine) {
+    if (auto* s = engine.system<EventSystem>()) return *s;
+    return engine.addSystem<EventSystem>(engine);
+}
+
+float EventSystem::referenceScale() const {
+    return canvasScaleFor(screen_, {1280, 720}, 0.5f);
+}
+
+TextEngine& EventSystem::textEngine() {
+    if (!text_) text_ = std::make_shared<TextEngine>();
+    return *text_;
+}
+
+void EventSystem::registerCanvas(Canvas& c) {
+    for (auto& r : canvases_) {
+        if (r.get() == &c) return;
+    }
+    canvases_.emplace_back(c);
+}
+
+void EventSystem::unregisterCanvas(Canvas& c) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
+}
+
+std::vector<Canvas*> EventSystem::canvases() {
+    std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
+    std::vector<Canvas*> out;
+    for (auto& r : canvases_) out.push_back(r.get());
+    std::stable_sort(out.begin(), out.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+    return out;
+}
+
+void EventSystem::runPass(ui::DrawList* draw) {
+    hits_.clear();
+    for (Canvas* c : canvases()) {
+        if (!c->isActiveAndEnabled()) continue;
+        ui_detail::layoutCanvas(*c, *this, hits_, draw);
+    }
+}
+
+void EventSystem::updateLayout() {
+    runPass(nullptr);
+}
+
+const ui::DrawList& EventSystem::buildDrawList() {
+    drawList_.clear();
+    runPass(&drawList_);
+    if (text_) drawList_.atlasPages = &text_->atlasPages();
+    return drawList_;
+}
+
+GameObject* EventSystem::raycast(Vec2 p) {
+    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
+        Graphic* g = it->graphic.get();
+        if (!g || !it->rect.contains(p)) continue;
+        if (it->clip && !it->clip->contains(p)) continue;
+        if (!g->isActiveAndEnabled()) continue;
+        return &g->gameObject();
+    }
+    return nullptr;
+}
+
+PointerEventData EventSystem::makeData(int finger, const Press& p, Vec2 pos) const {
+    PointerEventData d;
+    d.position = pos;
+    d.delta = pos - p.lastPosition;
+    d.pressPosition = p.pressPosition;
+    d.finger = finger;
+    d.pointerId = finger;
+    d.dragging = p.dragging;
+    return d;
+}
+
+void EventSystem::finishPress(int finger, Press& p, Vec2 pos, bool allowClick) {
+    PointerEventData d = makeData(finger, p, pos);
+    deliver<PointerUpHandler>(p.up, [&](PointerUpHandler& h) { h.onPointerUp(d); });
+    if (allowClick && !p.dragging && p.click) {
+        Component* now = findHandler<PointerClickHandler>(raycast(pos));
+        if (now == p.click.get()) {
+            deliver<PointerClickHandler>(p.click,
+                                         [&](PointerClickHandler& h) { h.onPointerClick(d); });
+        }
+    }
+    if (p.dragging) {
+        deliver<EndDragHandler>(p.endDrag, [&](EndDragHandler& h) { h.onEndDrag(d); });
+    }
+}
+
+GameObject* EventSystem::dispatch(UiPointerEvent e) {
+    updateLayout();
+    Vec2 pos{e.x, e.y};
+    int finger = e.finger;
+    auto it = presses_.find(finger);
+    switch (e.phase) {
+        case UiPointerPhase::Down: {
+            if (it != presses_.end()) {
+                Press old = it->second;
+                presses_.erase(it);
+                finishPress(finger, old, pos, false);
+                updateLayout();
+            }
+            Press p;
+            GameObject* hit = raycast(pos);
+            p.hit = hit;
+            p.pressPosition = p.lastPosition = pos;
+            p.down = findHandler<PointerDownHandler>(hit);
+            p.up = findHandler<PointerUpHandler>(hit);
+            p.click = findHandler<PointerClickHandler>(hit);
+            p.beginDrag = findHandler<BeginDragHandler>(hit);
+            p.drag = findHandler<DragHandler>(hit);
+            p.endDrag = findHandler<EndDragHandler>(hit);
+            presses_[finger] = p;
+            PointerEventData d = makeData(finger, p, pos);
+            deliver<DragHandler>(p.drag, [&](DragHandler& h) { h.onInitializePotentialDrag(d); });
+            deliver<PointerDownHandler>(p.down, [&](PointerDownHandler& h) { h.onPointerDown(d); });
+            for (auto* r : {&p.down, &p.click, &p.drag, &p.up}) {
+                if (GameObject* o = objectOf(*r)) return o;
+            }
+            return hit;
+        }
+        case UiPointerPhase::Drag: {
+            if (it == presses_.end()) return nullptr;
+            Press& p = it->second;
+            float threshold = dragThreshold_ * referenceScale();
+            Ref<Component> drag = p.drag;
+            if (!p.dragging && (pos - p.pressPosition).length() >= threshold) {
+                p.dragging = true;
+                PointerEventData d = makeData(finger, p, pos);
+                deliver<BeginDragHandler>(p.beginDrag,
+                                          [&](BeginDragHandler& h) { h.onBeginDrag(d); });
+            }
+            GameObject* target = nullptr;
+            auto again = presses_.find(finger);  // a handler may have pressed again
+            if (again == presses_.end()) return objectOf(drag);
+            Press& q = again->second;
+            if (q.dragging) {
+                PointerEventData d = makeData(finger, q, pos);
+                deliver<DragHandler>(q.drag, [&](DragHandler& h) { h.onDrag(d); });
+                target = objectOf(q.drag);
+            }
+            q.lastPosition = pos;
+            if (!target) target = objectOf(q.down);
+            if (!target) target = q.hit.get();
+            return target;
+        }
+        case UiPointerPhase::Up: {
+            if (it == presses_.end()) return nullptr;
+            Press p = it->second;
+            presses_.erase(it);
+            finishPress(finger, p, pos, true);
+            for (auto* r : {&p.up, &p.click, &p.endDrag, &p.down}) {
+                if (GameObject* o = objectOf(*r)) return o;
+            }
+            return p.hit.get();
+        }
+    }
+    return nullptr;
+}
+
+void EventSystem::onPhase(FramePhase phase) {
+    if (phase == FramePhase::Input) {
+        std::vector<UiPointerEvent> events;
+        events.swap(queue_);
+        for (const auto& e : events) dispatch(e);
+    } else if (phase == FramePhase::Render) {
+        if (drawEachFrame_) {
+            buildDrawList();
+        } else {
+            updateLayout();
+        }
+    }
+}
+
+}  // namespace engine

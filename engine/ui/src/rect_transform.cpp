@@ -1,0 +1,138 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+namespace {
+Vec2 mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
+Vec2 lerp2(Vec2 a, Vec2 b, Vec2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
+}  // namespace
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p ? p->gameObject().getComponent<RectTransform>() : nullptr;
+}
+
+Vec2 RectTransform::parentSize() const {
+    RectTransform* p = parentRect();
+    return p ? p->size() : Vec2{};
+}
+
+Vec2 RectTransform::parentPivot() const {
+    RectTransform* p = parentRect();
+    return p ? p->pivot() : Vec2{0.5f, 0.5f};
+}
+
+Vec2 RectTransform::sizeIn(Vec2 parentSize) const {
+    return mul(parentSize, anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+Vec2 RectTransform::size() const {
+    if (Canvas* c = rootCanvas_.get()) return c->size();
+    return sizeIn(parentSize());
+}
+
+ScreenRect RectTransform::rect() const {
+    Vec2 s = size();
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+}
+
+ScreenRect RectTransform::screenRect() const {
+    Vec3 p = transform().position();
+    Vec3 k = transform().lossyScale();
+    ScreenRect r = rect();
+    ScreenRect out{p.x + r.x * k.x, p.y + r.y * k.y, r.width * k.x, r.height * k.y};
+    if (out.width < 0) out = {out.x + out.width, out.y, -out.width, out.height};
+    if (out.height < 0) out = {out.x, out.y + out.height, out.width, -out.height};
+    return out;
+}
+
+Vec2 RectTransform::referencePoint(Vec2 parentSize, Vec2 parentPivot) const {
+    Vec2 parentMin = mul(parentPivot, parentSize) * -1.0f;
+    return parentMin + mul(lerp2(anchorMin_, anchorMax_, pivot_), parentSize);
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    Vec3 local = transform().localPosition();
+    Vec2 ref = placedReference_ && placedParent_ == transform().parent()
+                   ? *placedReference_
+                   : referencePoint(parentSize(), parentPivot());
+    return Vec2{local.x, local.y} - ref;
+}
+
+void RectTransform::setAnchoredPosition(Vec2 p) {
+    Vec2 ref = referencePoint(parentSize(), parentPivot());
+    Vec3 local = transform().localPosition();
+    transform().setLocalPosition({ref.x + p.x, ref.y + p.y, local.z});
+    placedReference_ = ref;
+    placedParent_ = transform().parent();
+}
+
+void RectTransform::keepAnchoredWhile(const auto& change) {
+    Vec2 ap = anchoredPosition();
+    change();
+    setAnchoredPosition(ap);
+}
+
+void RectTransform::setAnchorMin(Vec2 a) {
+    keepAnchoredWhile([&] { anchorMin_ = a; });
+}
+void RectTransform::setAnchorMax(Vec2 a) {
+    keepAnchoredWhile([&] { anchorMax_ = a; });
+}
+void RectTransform::setAnchors(Vec2 min, Vec2 max) {
+    keepAnchoredWhile([&] {
+        anchorMin_ = min;
+        anchorMax_ = max;
+    });
+}
+void RectTransform::setPivot(Vec2 p) {
+    keepAnchoredWhile([&] { pivot_ = p; });
+}
+
+void RectTransform::setSizeWithCurrentAnchors(Vec2 size) {
+    sizeDelta_ = size - mul(parentSize(), anchorMax_ - anchorMin_);
+}
+
+void RectTransform::stretchToParent() {
+    anchorMin_ = {0, 0};
+    anchorMax_ = {1, 1};
+    sizeDelta_ = {0, 0};
+    setAnchoredPosition({0, 0});
+}
+
+void RectTransform::followParentSize(Vec2 parentSize, Vec2 parentPivot) {
+    Vec2 ref = referencePoint(parentSize, parentPivot);
+    const Transform* parent = transform().parent();
+    if (placedReference_ && placedParent_ == parent && !(*placedReference_ == ref)) {
+        Vec3 local = transform().localPosition();
+        Vec2 shift = ref - *placedReference_;
+        transform().setLocalPosition({local.x + shift.x, local.y + shift.y, local.z});
+    }
+    placedReference_ = ref;
+    placedParent_ = parent;
+}
+
+void RectTransform::placeInParent(const ScreenRect& r, Vec2 parentSize, Vec2 parentPivot,
+                                  bool setWidth, bool setHeight) {
+    Vec2 anchorSpan = mul(parentSize, anchorMax_ - anchorMin_);
+    if (setWidth) sizeDelta_.x = r.width - anchorSpan.x;
+    if (setHeight) sizeDelta_.y = r.height - anchorSpan.y;
+    Vec3 local = transform().localPosition();
+    transform().setLocalPosition({r.x + pivot_.x * r.width, r.y + pivot_.y * r.height, local.z});
+    placedReference_ = referencePoint(parentSize, parentPivot);
+    placedParent_ = transform().parent();
+}
+
+RectTransform& rectTransformOf(GameObject& object) {
+    if (auto* r = object.getComponent<RectTransform>()) return *r;
+    return object.addComponent<RectTransform>();
+}
+
+}  // namespace engine

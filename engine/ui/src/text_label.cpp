@@ -1,0 +1,124 @@
+#include "engine/ui/text_label.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+
+void TextLabel::setText(std::string text) {
+    text_ = std::move(text);
+}
+
+void TextLabel::relayout(TextEngine& engine, const GraphicDrawContext& ctx) {
+    TextStyle style;
+    style.fontSize = fontSize_ * ctx.scale;
+    style.maxWidth = wrap_ ? std::max(1.0f, ctx.rect.width) : 0.0f;
+    style.alignment = alignment_;
+    style.lineSpacing = lineSpacing_;
+    style.bold = bold_;
+    bool same = layoutCount_ > 0 && style == cachedStyle_ && text_ == cachedText_ &&
+                ctx.rect.width == cachedWidth_ && ctx.rect.height == cachedHeight_;
+    if (same) return;
+    cachedStyle_ = style;
+    cachedText_ = text_;
+    cachedWidth_ = ctx.rect.width;
+    cachedHeight_ = ctx.rect.height;
+    ++layoutCount_;
+    layout_.reset();
+    placed_.clear();
+    if (text_.empty() || style.fontSize <= 0) return;
+    try {
+        layout_ = engine.layout(shapedText(), style);
+    } catch (const std::exception& e) {
+        Log::error("text label '" + gameObject().path() + "': " + e.what());
+        return;
+    }
+    const TextLayout& l = *layout_;
+    // Place the layout box inside the rectangle.
+    float boxX = 0;
+    if (!wrap_) {
+        float room = ctx.rect.width - l.boxWidth;
+        bool rtl = l.direction == TextDirection::RightToLeft;
+        switch (alignment_) {
+            case TextAlign::Left:
+                boxX = 0;
+                break;
+            case TextAlign::Right:
+                boxX = room;
+                break;
+            case TextAlign::Center:
+                boxX = room * 0.5f;
+                break;
+            case TextAlign::End:
+                boxX = rtl ? 0 : room;
+                break;
+            case TextAlign::Start:
+            case TextAlign::Justify:
+                boxX = rtl ? room : 0;
+                break;
+        }
+    }
+    float boxY = 0;
+    if (verticalAlign_ == TextVerticalAlign::Middle) boxY = (ctx.rect.height - l.size.y) * 0.5f;
+    if (verticalAlign_ == TextVerticalAlign::Bottom) boxY = ctx.rect.height - l.size.y;
+    const auto& pages = engine.atlasPages();
+    for (const PositionedGlyph& g : l.glyphs) {
+        const AtlasGlyph& ag = engine.glyph(l, g);
+        if (ag.rect.empty()) continue;
+        const AtlasPage& page = pages[static_cast<std::size_t>(ag.rect.page)];
+        float pw = static_cast<float>(page.width), ph = static_cast<float>(page.height);
+        float left = boxX + std::round(g.x) + static_cast<float>(ag.bearingX);
+        float top = boxY + std::round(g.y) - static_cast<float>(ag.bearingY);
+        PlacedGlyph pg;
+        pg.page = ag.rect.page;
+        pg.quad.rect = {left, top + static_cast<float>(ag.rect.h), static_cast<float>(ag.rect.w),
+                        static_cast<float>(ag.rect.h)};
+        pg.quad.uv = {ag.rect.x / pw, ag.rect.y / ph, ag.rect.w / pw, ag.rect.h / ph};
+        placed_.push_back(pg);
+    }
+}
+
+void TextLabel::draw(const GraphicDrawContext& ctx, ui::DrawList& out) {
+    if (!ctx.system) return;
+    relayout(ctx.system->textEngine(), ctx);
+    if (placed_.empty()) return;
+    Color color = drawColor(ctx.alpha);
+    if (color.a <= 0) return;
+    float originX = std::round(ctx.rect.x), originY = std::round(ctx.rect.yMax());
+    ui::GlyphRun* run = nullptr;
+    for (const PlacedGlyph& pg : placed_) {
+        if (!run || run->atlasPage != pg.page) {
+            ui::GlyphRun r;
+            r.atlasPage = pg.page;
+            r.color = color;
+            r.clip = ctx.clip;
+            out.commands.emplace_back(std::move(r));
+            run = &std::get<ui::GlyphRun>(out.commands.back());
+        }
+        ui::GlyphQuad q = pg.quad;
+        q.rect.x = originX + pg.quad.rect.x;
+        q.rect.y = originY - pg.quad.rect.y;
+        run->glyphs.push_back(q);
+    }
+}
+
+std::string RtlTextLabel::shapedText() const {
+    // A right-to-left mark opens each paragraph so it is laid out right to left even when it
+    // begins with digits or Latin letters.
+    static constexpr std::string_view kRlm = "\xE2\x80\x8F";
+    const std::string& t = text();
+    std::string out;
+    out.reserve(t.size() + 8);
+    out += kRlm;
+    for (char c : t) {
+        out += c;
+        if (c == '\n') out += kRlm;
+    }
+    return out;
+}
+
+}  // namespace engine
