@@ -1,4 +1,5 @@
 #include "engine/render/particles.h"
+#include "engine/render/particle_effect.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,35 @@ TEST(Particles, SameSeedGivesTheSameBurst) {
     auto pa = live(a), pb = live(b), pc = live(c);
     for (std::size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(pa[i].position, pb[i].position);
     EXPECT_NE(pa[0].position, pc[0].position);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleEffectTest, PlayBurstsAtTheObjectAndParticlesDieOnTheGameClock) {
+    engine::Engine e;
+    auto& world = e.addSystem<engine::ParticleWorld>(engine::ParticleSettings{.lifetime = 0.5f});
+    auto& o = e.createObject("Enemy");
+    o.transform().setPosition({3, 0, 4});
+    auto& fx = o.addComponent<engine::ParticleEffect>(engine::Color{1, 0, 0, 1}, 12);
+    fx.play();
+    EXPECT_EQ(fx.playCount(), 1);
+    EXPECT_EQ(world.particles().size(), 12u);
+    engine::RenderFrame frame;
+    world.contribute(frame);
+    ASSERT_EQ(frame.particles.size(), 12u);
+    EXPECT_NEAR(frame.particles[0].position.x, 3, 1e-4);
+    e.stepFrames(31);
+    EXPECT_EQ(world.particles().size(), 0u);
+}
+
+TEST(ParticleEffectTest, WithoutAParticleWorldPlayingOnlyCounts) {
+    engine::Engine e;
+    auto& fx = e.createObject("O").addComponent<engine::ParticleEffect>();
+    fx.play();
+    fx.play();
+    EXPECT_EQ(fx.playCount(), 2);
 }
 
 }  // namespace
