@@ -2,9 +2,12 @@
 
 #include <random>
 
+#include "engine/audio/audio_components.h"
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/scene_render.h"
 #include "game/state/cripto.h"
 
 namespace pondrel {
@@ -16,8 +19,9 @@ std::uint64_t freshSeed() {
 }
 }  // namespace
 
-GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::PlatformServices> services)
-    : options_(options), services_(std::move(services)) {
+GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::PlatformServices> services,
+                         engine::Renderer* renderer)
+    : options_(options), services_(std::move(services)), renderer_(renderer) {
     try {
         settings_ = game::GameSettings::load(game::GameSettings::defaultPath());
     } catch (const engine::DataFileError& e) {
@@ -33,14 +37,38 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
     game::Cripto::configureSalt(settings_.cipherSalt);
     game::Cripto::configureKeyDirectory(dataDir);
 
+    if (!renderer_) {
+        ownRenderer_ = engine::createNullRenderer();
+        renderer_ = ownRenderer_.get();
+    }
     std::uint64_t seed = options_.seed ? *options_.seed : freshSeed();
     engine::Log::info("random seed " + std::to_string(seed));
     engine_ = std::make_unique<engine::Engine>(seed);
+    installSystems();
 }
 
 GameRuntime::~GameRuntime() {
     engine_.reset();
     engine::PlayerPrefs::bind(nullptr);
+}
+
+void GameRuntime::installSystems() {
+    bool window = renderer_ != ownRenderer_.get();
+    engine::Engine& e = *engine_;
+    e.addSystem<engine::AudioEngineSystem>(window ? engine::AudioOutputKind::Device
+                                                  : engine::AudioOutputKind::Null);
+    auto& particles = e.addSystem<engine::ParticleWorld>(engine::ParticleSettings{},
+                                                         static_cast<std::uint32_t>(1));
+    if (window) {
+        auto& rs = e.addSystem<engine::RenderSystem>(
+            e, *renderer_, engine::SceneRenderSettings{options_.width, options_.height, 0});
+        rs.addContributor([&particles](engine::RenderFrame& f) { particles.contribute(f); });
+        renderSystem_ = &rs;
+    }
+}
+
+void GameRuntime::setScreenSize(int width, int height) {
+    if (renderSystem_) renderSystem_->setViewport(width, height);
 }
 
 void GameRuntime::start() {

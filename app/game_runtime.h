@@ -8,8 +8,13 @@
 #include "engine/core/engine.h"
 #include "engine/platform/platform_services.h"
 #include "engine/prefs/preferences_store.h"
+#include "engine/render/renderer.h"
 #include "game/config/game_settings.h"
 #include "options.h"
+
+namespace engine {
+class RenderSystem;
+}
 
 namespace pondrel {
 
@@ -21,25 +26,39 @@ class StartupError : public std::runtime_error {
 
 class GameRuntime {
   public:
-    /// Reads the settings, opens the preferences and builds the engine. Throws StartupError.
-    GameRuntime(const Options& options, std::unique_ptr<engine::PlatformServices> services);
+    /// Reads the settings, opens the preferences and builds the engine with its systems.
+    /// `renderer` null: headless, meshes go to a renderer that draws nothing and no frame is
+    /// built. Throws StartupError.
+    GameRuntime(const Options& options, std::unique_ptr<engine::PlatformServices> services,
+                engine::Renderer* renderer = nullptr);
     ~GameRuntime();
 
     engine::Engine& engine() { return *engine_; }
     engine::PreferencesStore& prefs() { return *prefs_; }
     engine::PlatformServices& services() { return *services_; }
+    engine::Renderer& renderer() { return *renderer_; }
+    /// The frame drawer; null when headless.
+    engine::RenderSystem* renderSystem() { return renderSystem_; }
     const game::GameSettings& settings() const { return settings_; }
     const Options& options() const { return options_; }
+    bool windowed() const { return renderSystem_ != nullptr; }
 
     /// Loads the first scene: the splash, or the one named by --scene.
     void start();
+    /// Tells the screen-space parts (UI canvas, renderer) the screen's new size in pixels.
+    void setScreenSize(int width, int height);
 
   private:
+    void installSystems();
+
     Options options_;
     game::GameSettings settings_;
     std::unique_ptr<engine::PreferencesStore> prefs_;
     std::unique_ptr<engine::PlatformServices> services_;
+    std::unique_ptr<engine::Renderer> ownRenderer_;
+    engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
+    engine::RenderSystem* renderSystem_ = nullptr;
 };
 
 }  // namespace pondrel

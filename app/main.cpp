@@ -11,6 +11,7 @@
 #include "platform_commands.h"
 #include "prefs_commands.h"
 #include "prefs_dump.h"
+#include "window_run.h"
 
 namespace {
 
@@ -43,8 +44,12 @@ int main(int argc, char** argv) {
     try {
         if (options.prefsDump) return pondrel::runPrefsDump(options, std::cout, std::cerr);
         if (options.headless && options.automation) return runAutomation(options);
-        std::cerr << "pondrel: this build runs headless only so far; use --headless --automation\n";
-        return 1;
+        if (options.headless) {
+            std::cerr << "pondrel: --headless needs --automation or --bot\n"
+                      << pondrel::usageText();
+            return 2;
+        }
+        return pondrel::runWindowed(options);
     } catch (const pondrel::StartupError& e) {
         std::cerr << "pondrel: " << e.what() << "\n";
         return 1;

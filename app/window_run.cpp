@@ -1,0 +1,115 @@
+#include "window_run.h"
+
+#include <chrono>
+#include <iostream>
+
+#include "automation_driver.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl_platform_services.h"
+#include "engine/platform/window.h"
+#include "engine/render/scene_render.h"
+#include "game_runtime.h"
+#include "prefs_commands.h"
+
+namespace pondrel {
+namespace {
+
+/// Longest step a slow frame may take, so a stall does not throw enemies across the arena.
+constexpr double kMaxFrameSeconds = 0.1;
+
+int screenshotMode(GameRuntime& runtime, engine::Window& window) {
+    engine::Engine& e = runtime.engine();
+    const Options& o = runtime.options();
+    std::string error;
+    bool written = false;
+    for (int i = 1; i <= o.screenshotFrames; ++i) {
+        window.pumpEvents();
+        if (i == o.screenshotFrames) {
+            runtime.renderSystem()->requestScreenshot(o.screenshotPath->string(),
+                                                      [&](const std::string& err) {
+                                                          error = err;
+                                                          written = true;
+                                                      });
+        }
+        e.frame(engine::Engine::kFixedDelta);
+        window.swap();
+    }
+    if (!written || !error.empty()) {
+        std::cerr << "pondrel: screenshot " << o.screenshotPath->string()
+                  << " failed: " << (error.empty() ? "no frame was drawn" : error) << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int automationInWindow(GameRuntime& runtime, engine::Window& window) {
+    AutomationDriver driver(runtime.engine());
+    registerPrefsCommand(driver, runtime.prefs());
+    driver.setAfterFrame([&] {
+        window.pumpEvents();
+        window.swap();
+    });
+    driver.registerCommand("screenshot", [&](const engine::Json& req) {
+        std::string path = AutomationDriver::requireString(req, "path");
+        std::string error;
+        bool written = false;
+        runtime.renderSystem()->requestScreenshot(path, [&](const std::string& err) {
+            error = err;
+            written = true;
+        });
+        driver.stepFrames(1);
+        if (!written) throw AutomationError("no frame was drawn");
+        if (!error.empty()) throw AutomationError("screenshot failed: " + error);
+        engine::Json out = driver.stateFields();
+        out.set("path", path);
+        return out;
+    });
+    return driver.run(std::cin, std::cout);
+}
+
+int playLoop(GameRuntime& runtime, engine::Window& window) {
+    engine::Engine& e = runtime.engine();
+    auto last = std::chrono::steady_clock::now();
+    while (!runtime.services().quitRequested()) {
+        engine::InputFrame input = window.pumpEvents();
+        if (input.quit) break;
+        if (input.resized) runtime.setScreenSize(input.resized->width, input.resized->height);
+        auto now = std::chrono::steady_clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
+        e.frame(dt);
+        window.swap();
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runWindowed(const Options& options) {
+    engine::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.fullscreen = options.fullscreen;
+    config.vsync = !options.screenshotPath && !options.automation;
+    std::unique_ptr<engine::Window> window;
+    try {
+        window = std::make_unique<engine::Window>(config);
+    } catch (const engine::WindowError& e) {
+        std::cerr << "pondrel: " << e.what() << "\n";
+        return 1;
+    }
+    engine::Log::info("GL context: " + window->contextInfo().version + " on " +
+                      window->contextInfo().renderer);
+    auto renderer = engine::createGlRenderer();
+    auto services = std::make_unique<engine::SdlPlatformServices>(*window);
+    GameRuntime runtime(options, std::move(services), renderer.get());
+    engine::WindowSize size = window->size();
+    runtime.setScreenSize(size.width, size.height);
+    runtime.start();
+    if (options.screenshotPath) return screenshotMode(runtime, *window);
+    if (options.automation) return automationInWindow(runtime, *window);
+    return playLoop(runtime, *window);
+}
+
+}  // namespace pondrel
