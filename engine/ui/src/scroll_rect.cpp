@@ -142,7 +142,8 @@ void ScrollRect::onInitializePotentialDrag(const PointerEventData& e) {
 void ScrollRect::onBeginDrag(const PointerEventData& e) {
     if (!content_) return;
     dragging_ = true;
-    pointerStart_ = e.position;
+    // From the press, so the content follows the finger exactly, threshold included.
+    pointerStart_ = e.pressPosition;
     contentStart_ = contentPosition();
 }
 
@@ -190,8 +191,12 @@ void ScrollRect::lateUpdate() {
             float& p = axisOf(pos, a);
             float off = axisOf(offset, a);
             if (movement_ == MovementType::Elastic && off != 0) {
-                p = smoothDamp(p, p + off, v, elasticity_, dt);
-                if (std::abs(v) < 1) v = 0;
+                if (std::abs(off) < 1e-3f) {  // close enough: settle exactly on the edge
+                    p += off;
+                    v = 0;
+                } else {
+                    p = smoothDamp(p, p + off, v, elasticity_, dt);
+                }
             } else if (inertia_) {
                 v *= std::pow(deceleration_, dt);
                 if (std::abs(v) < 1) v = 0;

@@ -28,6 +28,8 @@ bool clickButton(GameObject& object) {
     auto* rt = object.getComponent<RectTransform>();
     if (!rt) return false;
     Vec2 c = rt->cachedScreenRect().center();
+    Vec2 screen = es.screenSize();
+    if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return false;  // off screen
     GameObject* hit = es.raycast(c);
     if (!hit || !hit->transform().isChildOf(object.transform())) return false;
     es.dispatch({UiPointerPhase::Down, kAutomationFinger, c.x, c.y});
