@@ -8,6 +8,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
+#include "engine/ui/event_system.h"
 #include "game/state/cripto.h"
 
 namespace pondrel {
@@ -69,6 +70,7 @@ void GameRuntime::installSystems() {
 
 void GameRuntime::setScreenSize(int width, int height) {
     if (renderSystem_) renderSystem_->setViewport(width, height);
+    engine::uiSystem(*engine_).setScreenSize({float(width), float(height)});
 }
 
 void GameRuntime::start() {

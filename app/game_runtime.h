@@ -11,6 +11,7 @@
 #include "engine/render/renderer.h"
 #include "game/config/game_settings.h"
 #include "options.h"
+#include "ui_frame_bridge.h"
 
 namespace engine {
 class RenderSystem;
@@ -59,6 +60,7 @@ class GameRuntime {
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr;
+    std::unique_ptr<UiFrameBridge> uiBridge_;
 };
 
 }  // namespace pondrel

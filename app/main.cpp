@@ -11,6 +11,7 @@
 #include "platform_commands.h"
 #include "prefs_commands.h"
 #include "prefs_dump.h"
+#include "ui_commands.h"
 #include "window_run.h"
 
 namespace {
@@ -21,6 +22,7 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::GameRuntime runtime(options, std::move(recorder));
     pondrel::AutomationDriver driver(runtime.engine());
     pondrel::registerPrefsCommand(driver, runtime.prefs());
+    pondrel::registerUiCommands(driver, runtime.engine());
     pondrel::registerPlatformCommand(driver, recorded);
     runtime.start();
     return driver.run(std::cin, std::cout);

@@ -10,6 +10,7 @@
 #include "engine/render/scene_render.h"
 #include "game_runtime.h"
 #include "prefs_commands.h"
+#include "ui_commands.h"
 
 namespace pondrel {
 namespace {
@@ -45,6 +46,7 @@ int screenshotMode(GameRuntime& runtime, engine::Window& window) {
 int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     AutomationDriver driver(runtime.engine());
     registerPrefsCommand(driver, runtime.prefs());
+    registerUiCommands(driver, runtime.engine());
     driver.setAfterFrame([&] {
         window.pumpEvents();
         window.swap();

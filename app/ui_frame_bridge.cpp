@@ -1,0 +1,87 @@
+#include "ui_frame_bridge.h"
+
+#include <type_traits>
+
+namespace pondrel {
+
+namespace {
+engine::UiRect rect(const engine::ScreenRect& r) {
+    return {r.x, r.y, r.width, r.height};
+}
+std::optional<engine::UiRect> clip(const std::optional<engine::ScreenRect>& c) {
+    if (!c) return std::nullopt;
+    return rect(*c);
+}
+}  // namespace
+
+engine::TextureHandle UiFrameBridge::bitmapTexture(
+    const std::shared_ptr<const engine::UiBitmap>& bitmap) {
+    auto it = bitmaps_.find(bitmap.get());
+    if (it != bitmaps_.end() && !it->second.owner.expired() && it->second.texture.valid()) {
+        return it->second.texture;
+    }
+    // Drop uploads whose pictures are gone before the table grows.
+    for (auto i = bitmaps_.begin(); i != bitmaps_.end();) {
+        if (i->second.owner.expired()) {
+            renderer_.releaseTexture(i->second.texture);
+            i = bitmaps_.erase(i);
+        } else {
+            ++i;
+        }
+    }
+    engine::PixelView view{bitmap->width, bitmap->height, engine::PixelFormat::Rgba8,
+                           bitmap->pixels};
+    engine::TextureHandle t = renderer_.uploadRgbaTexture(view);
+    bitmaps_[bitmap.get()] = {bitmap, t};
+    return t;
+}
+
+engine::TextureHandle UiFrameBridge::pageTexture(int index, const engine::AtlasPage& page) {
+    if (static_cast<int>(pages_.size()) <= index)
+        pages_.resize(static_cast<std::size_t>(index) + 1);
+    engine::PixelView view{page.width, page.height, engine::PixelFormat::Alpha8, page.pixels};
+    auto& t = pages_[static_cast<std::size_t>(index)];
+    if (!t.valid()) {
+        t = renderer_.uploadAlphaTexture(view, page.version);
+    } else {
+        renderer_.updateAlphaTexture(t, view, page.version);
+    }
+    return t;
+}
+
+void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFrame& frame) {
+    std::vector<engine::TextureHandle> pages;
+    if (list.atlasPages) {
+        for (std::size_t i = 0; i < list.atlasPages->size(); ++i) {
+            pages.push_back(pageTexture(static_cast<int>(i), (*list.atlasPages)[i]));
+        }
+    }
+    for (const auto& command : list.commands) {
+        std::visit(
+            [&](const auto& c) {
+                using T = std::decay_t<decltype(c)>;
+                if constexpr (std::is_same_v<T, engine::ui::Quad>) {
+                    engine::UiQuad q;
+                    q.rect = rect(c.rect);
+                    q.color = c.color;
+                    if (c.bitmap) q.texture = bitmapTexture(c.bitmap);
+                    q.uv = rect(c.uv);
+                    q.cornerRadius = c.cornerRadius;
+                    q.clip = clip(c.clip);
+                    frame.ui.addQuad(std::move(q));
+                } else {
+                    if (c.atlasPage < 0 || c.atlasPage >= static_cast<int>(pages.size())) return;
+                    engine::GlyphRun run;
+                    run.atlas = pages[static_cast<std::size_t>(c.atlasPage)];
+                    run.color = c.color;
+                    run.clip = clip(c.clip);
+                    run.glyphs.reserve(c.glyphs.size());
+                    for (const auto& g : c.glyphs) run.glyphs.push_back({rect(g.rect), rect(g.uv)});
+                    frame.ui.addGlyphRun(std::move(run));
+                }
+            },
+            command);
+    }
+}
+
+}  // namespace pondrel

@@ -1,0 +1,35 @@
+#pragma once
+// Hands the UI's draw list to the renderer each frame: its bitmaps and glyph atlas pages become
+// textures (uploaded once, or again when a page changes) and its commands become UI draw
+// commands of the frame.
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/render/render_frame.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/draw_list.h"
+
+namespace pondrel {
+
+class UiFrameBridge {
+  public:
+    explicit UiFrameBridge(engine::Renderer& renderer) : renderer_(renderer) {}
+    /// Appends the UI's commands to `frame.ui`.
+    void translate(const engine::ui::DrawList& list, engine::RenderFrame& frame);
+
+  private:
+    engine::TextureHandle bitmapTexture(const std::shared_ptr<const engine::UiBitmap>& bitmap);
+    engine::TextureHandle pageTexture(int index, const engine::AtlasPage& page);
+
+    engine::Renderer& renderer_;
+    struct BitmapEntry {
+        std::weak_ptr<const engine::UiBitmap> owner;
+        engine::TextureHandle texture;
+    };
+    std::map<const engine::UiBitmap*, BitmapEntry> bitmaps_;
+    std::vector<engine::TextureHandle> pages_;
+};
+
+}  // namespace pondrel
