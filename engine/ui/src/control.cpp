@@ -31,9 +31,13 @@ void UiControl::setPressed(bool p) {
 }
 
 void UiControl::refreshLook() {
+    refreshLook(groupsAllowInteraction(gameObject()));
+}
+
+void UiControl::refreshLook(bool groupsAllow) {
     Graphic* g = targetGraphic();
     if (!g) return;
-    bool usable = interactable_ && groupsAllowInteraction(gameObject());
+    bool usable = interactable_ && groupsAllow;
     g->setStateTint(!usable ? colors_.disabled : pressed_ ? colors_.pressed : colors_.normal);
 }
 

@@ -13,11 +13,10 @@ namespace {
 
 std::vector<RectTransform*> layoutChildren(RectTransform& self) {
     std::vector<RectTransform*> out;
-    Transform& t = self.transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        GameObject& c = t.child(i).gameObject();
-        if (!c.activeSelf() || c.isDestroyed()) continue;
-        if (auto* r = c.getComponent<RectTransform>()) out.push_back(r);
+    for (RectTransform* r : self.childRects()) {
+        if (!r) continue;
+        GameObject& c = r->gameObject();
+        if (c.activeSelf() && !c.isDestroyed()) out.push_back(r);
     }
     return out;
 }

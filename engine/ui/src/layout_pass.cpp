@@ -19,12 +19,12 @@ struct Frame {
     Vec2 pivot;
     float alpha = 1;
     bool blocks = true;
+    bool interactable = true;
     std::optional<ScreenRect> clip;
 };
 
 template <class T>
-T* enabledComponent(GameObject& o) {
-    T* c = o.getComponent<T>();
+T* enabled(T* c) {
     return c && c->enabled() ? c : nullptr;
 }
 
@@ -34,16 +34,13 @@ bool visible(GameObject& o) {
 
 /// Size fitters, children first, so an outer fitter sees the grown inner contents.
 void fitSizes(RectTransform& rt, Vec2 parentSize) {
-    GameObject& o = rt.gameObject();
     Vec2 own = rt.sizeIn(parentSize);
-    Transform& t = o.transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        GameObject& c = t.child(i).gameObject();
-        if (!visible(c)) continue;
-        if (auto* crt = c.getComponent<RectTransform>()) fitSizes(*crt, own);
+    for (RectTransform* crt : rt.childRects()) {
+        if (crt && visible(crt->gameObject())) fitSizes(*crt, own);
     }
-    auto* fitter = enabledComponent<ContentSizeFitter>(o);
-    auto* group = enabledComponent<LayoutGroup>(o);
+    const UiRoles& roles = rt.roles();
+    auto* fitter = enabled(roles.fitter);
+    auto* group = enabled(roles.layout);
     if (!fitter || !group) return;
     Vec2 pref = group->preferredSize(rt);
     Vec2 size = own;
@@ -62,42 +59,40 @@ class Pass {
     void visit(GameObject& o, RectTransform& rt, const Frame& f) {
         // Groups on this object.
         Frame me = f;
-        for (CanvasGroup* g : o.getComponents<CanvasGroup>()) {
+        const UiRoles& roles = rt.roles();
+        for (CanvasGroup* g : roles.groups) {
             if (!g->enabled()) continue;
             me.alpha *= g->alpha();
             me.blocks = me.blocks && g->blocksRaycasts();
+            me.interactable = me.interactable && g->interactable();
         }
         ScreenRect screen = screenOf(me, rt);
         rt.setCachedScreenRect(screen);
 
-        for (auto& c : o.components()) {
-            Component* comp = c.get();
-            if (!comp->enabled()) continue;
-            if (auto* g = dynamic_cast<Graphic*>(comp)) {
-                if (g->raycastTarget() && me.blocks) hits_.push_back({g, screen, me.clip, true});
-                if (draw_ && me.alpha > 0 && onScreen(screen, me.clip)) {
-                    GraphicDrawContext ctx{screen, me.alpha, me.scale.x, me.clip, &system_};
-                    guarded("UI draw of '" + o.name() + "'", [&] { g->draw(ctx, *draw_); });
-                }
-            } else if (auto* ctl = dynamic_cast<UiControl*>(comp)) {
-                ctl->refreshLook();
+        for (UiControl* ctl : roles.controls) {
+            if (ctl->enabled()) ctl->refreshLook(me.interactable);
+        }
+        for (Graphic* g : roles.graphics) {
+            if (!g->enabled()) continue;
+            if (g->raycastTarget() && me.blocks) hits_.push_back({g, screen, me.clip, true});
+            if (draw_ && me.alpha > 0 && onScreen(screen, me.clip)) {
+                GraphicDrawContext ctx{screen, me.alpha, me.scale.x, me.clip, &system_};
+                guarded("UI draw of '" + o.name() + "'", [&] { g->draw(ctx, *draw_); });
             }
         }
 
-        if (auto* group = enabledComponent<LayoutGroup>(o)) group->arrange(rt);
+        if (auto* group = enabled(roles.layout)) group->arrange(rt);
 
         Frame childFrame = me;
         childFrame.size = me.size;
         childFrame.pivot = rt.pivot();
-        if (enabledComponent<RectMask>(o)) {
+        if (enabled(roles.mask)) {
             childFrame.clip = me.clip ? me.clip->intersect(screen) : screen;
         }
-        Transform& t = o.transform();
-        for (int i = 0; i < t.childCount(); ++i) {
-            GameObject& c = t.child(i).gameObject();
-            if (!visible(c)) continue;
-            auto* crt = c.getComponent<RectTransform>();
+        for (RectTransform* crt : rt.childRects()) {
             if (!crt) continue;  // not a UI object: its subtree is not drawn
+            GameObject& c = crt->gameObject();
+            if (!visible(c)) continue;
             crt->followParentSize(me.size, childFrame.pivot);
             Frame cf = childFrame;
             Vec3 local = c.transform().localPosition();
@@ -141,12 +136,10 @@ void layoutCanvas(Canvas& canvas, EventSystem& system, std::vector<UiHitEntry>& 
     canvas.placeOnScreen();
     RectTransform& rt = rectTransformOf(root);
     Vec2 size = canvas.size();
-    Transform& t = root.transform();
-    for (int i = 0; i < t.childCount(); ++i) {
-        GameObject& c = t.child(i).gameObject();
-        if (!visible(c)) continue;
-        if (auto* crt = c.getComponent<RectTransform>()) fitSizes(*crt, size);
+    for (RectTransform* crt : rt.childRects()) {
+        if (crt && visible(crt->gameObject())) fitSizes(*crt, size);
     }
+    Transform& t = root.transform();
     Vec3 pos = t.position();
     float s = canvas.scaleFactor();
     Frame f;

@@ -2,6 +2,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/control.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
 
 namespace engine {
 
@@ -128,6 +132,57 @@ void RectTransform::placeInParent(const ScreenRect& r, Vec2 parentSize, Vec2 par
     transform().setLocalPosition({r.x + pivot_.x * r.width, r.y + pivot_.y * r.height, local.z});
     placedReference_ = referencePoint(parentSize, parentPivot);
     placedParent_ = transform().parent();
+}
+
+const UiRoles& RectTransform::roles() {
+    const auto& comps = gameObject().components();
+    bool same = comps.size() == componentSnapshot_.size();
+    for (std::size_t i = 0; same && i < comps.size(); ++i) {
+        same = componentSnapshot_[i].get() == comps[i].get();
+    }
+    if (same) return roles_;
+    roles_ = {};
+    componentSnapshot_.clear();
+    for (const auto& c : comps) {
+        Component* p = c.get();
+        componentSnapshot_.emplace_back(p);
+        if (auto* g = dynamic_cast<Graphic*>(p)) roles_.graphics.push_back(g);
+        if (auto* u = dynamic_cast<UiControl*>(p)) roles_.controls.push_back(u);
+        if (auto* g = dynamic_cast<CanvasGroup*>(p)) roles_.groups.push_back(g);
+        if (auto* l = dynamic_cast<LayoutGroup*>(p); l && !roles_.layout) roles_.layout = l;
+        if (auto* f = dynamic_cast<ContentSizeFitter*>(p); f && !roles_.fitter) roles_.fitter = f;
+        if (auto* m = dynamic_cast<RectMask*>(p); m && !roles_.mask) roles_.mask = m;
+    }
+    return roles_;
+}
+
+const std::vector<RectTransform*>& RectTransform::childRects() {
+    const Transform& t = transform();
+    int n = t.childCount();
+    bool same = static_cast<std::size_t>(n) == childSnapshot_.size();
+    for (int i = 0; same && i < n; ++i) {
+        std::size_t k = static_cast<std::size_t>(i);
+        same = childSnapshot_[k].get() == &t.child(i).gameObject();
+        // A child that had no rectangle may have been given one since, or lost it.
+        if (same && childRectRefs_[k].get() != childRects_[k]) {
+            childRects_[k] = t.child(i).gameObject().getComponent<RectTransform>();
+            childRectRefs_[k] = childRects_[k];
+        } else if (same && !childRects_[k]) {
+            childRects_[k] = t.child(i).gameObject().getComponent<RectTransform>();
+            childRectRefs_[k] = childRects_[k];
+        }
+    }
+    if (same) return childRects_;
+    childSnapshot_.clear();
+    childRects_.clear();
+    childRectRefs_.clear();
+    for (int i = 0; i < n; ++i) {
+        GameObject& c = t.child(i).gameObject();
+        childSnapshot_.emplace_back(c);
+        childRects_.push_back(c.getComponent<RectTransform>());
+        childRectRefs_.emplace_back(childRects_.back());
+    }
+    return childRects_;
 }
 
 RectTransform& rectTransformOf(GameObject& object) {

@@ -35,6 +35,8 @@ class UiControl : public Component {
     /// Applies the tint for the current state (the layout pass calls it every frame so a
     /// group's interactable switch shows at once).
     void refreshLook();
+    /// Same, with the enclosing groups' verdict already known.
+    void refreshLook(bool groupsAllow);
 
   protected:
     void setPressed(bool p);

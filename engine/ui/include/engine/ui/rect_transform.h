@@ -6,6 +6,7 @@
 /// UI objects is not applied to their rectangles.
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
@@ -15,6 +16,22 @@
 namespace engine {
 
 class Canvas;
+class Graphic;
+class UiControl;
+class CanvasGroup;
+class LayoutGroup;
+class ContentSizeFitter;
+class RectMask;
+
+/// The UI components of one object, found once and kept until its components change.
+struct UiRoles {
+    std::vector<Graphic*> graphics;
+    std::vector<UiControl*> controls;
+    std::vector<CanvasGroup*> groups;
+    LayoutGroup* layout = nullptr;
+    ContentSizeFitter* fitter = nullptr;
+    RectMask* mask = nullptr;
+};
 
 class RectTransform : public Component {
   public:
@@ -65,6 +82,11 @@ class RectTransform : public Component {
     /// setting sizeDelta and localPosition for the current anchors and pivot.
     void placeInParent(const ScreenRect& rectInParent, Vec2 parentSize, Vec2 parentPivot,
                        bool setWidth, bool setHeight);
+    /// This object's UI components (refreshed when its components change).
+    const UiRoles& roles();
+    /// RectTransforms of the children in order, null for a child without one (refreshed when
+    /// the children change).
+    const std::vector<RectTransform*>& childRects();
     ScreenRect cachedScreenRect() const { return cachedScreen_; }
     void setCachedScreenRect(const ScreenRect& r) { cachedScreen_ = r; }
 
@@ -83,6 +105,11 @@ class RectTransform : public Component {
     const Transform* placedParent_ = nullptr;  ///< the parent that reference belongs to
     ScreenRect cachedScreen_;
     Ref<Canvas> rootCanvas_;
+    std::vector<Ref<Component>> componentSnapshot_;
+    UiRoles roles_;
+    std::vector<Ref<GameObject>> childSnapshot_;
+    std::vector<RectTransform*> childRects_;
+    std::vector<Ref<RectTransform>> childRectRefs_;
 };
 
 /// The object's RectTransform, added with its defaults when it has none.
