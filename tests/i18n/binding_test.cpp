@@ -149,7 +149,7 @@ TEST_F(BindingTest, DestroyedBindingsAreDropped) {
 TEST_F(BindingTest, SceneLoadDropsTheOldScenesBindings) {
     GameObject& survivor = labelled("Survivor", "back");
     engine_.dontDestroyOnLoad(survivor);
-    for (int i = 0; i < 20; ++i) labelled("Item" + std::to_string(i), "play");
+    for (int i = 0; i < 20; ++i) labelled(std::string("Item").append(std::to_string(i)), "play");
     EXPECT_EQ(loc_.bindingCount(), 21u);
     engine_.loadScene("Other");
     EXPECT_EQ(loc_.bindingCount(), 1u);
@@ -177,7 +177,9 @@ TEST(BindingLifetimeTest, EngineTeardownWithBindingsIsClean) {
     auto& loc = e->addSystem<Localization>(i18n_test::twoLanguages());
     e->registerScene("S", [](engine::Engine& en) {
         for (int i = 0; i < 5; ++i) {
-            GameObject& o = en.createObject("L" + std::to_string(i));
+            std::string name = "L";
+            name += std::to_string(i);
+            GameObject& o = en.createObject(name);
             o.addComponent<FakeLabel>();
             o.addComponent<LocalizedTextBinding>("play");
         }

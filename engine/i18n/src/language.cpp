@@ -32,17 +32,18 @@ std::vector<Language> parseLanguageList(std::string_view text, std::string fileN
                       c == '-' || c == '_';
             if (!ok)
                 throw StringTableError(fileName, number,
-                                       "bad language code '" + std::string(code) + "'");
+                                       i18n_detail::cat({"bad language code '", code, "'"}));
         }
         if (direction != "rtl" && direction != "ltr")
             throw StringTableError(
                 fileName, number,
-                "direction must be 'rtl' or 'ltr', not '" + std::string(direction) + "'");
+                i18n_detail::cat({"direction must be 'rtl' or 'ltr', not '", direction, "'"}));
         for (std::size_t i = 0; i < out.size(); ++i) {
             if (out[i].code == code)
-                throw StringTableError(fileName, number,
-                                       "duplicate language '" + std::string(code) +
-                                           "' (first at line " + std::to_string(lines[i]) + ")");
+                throw StringTableError(
+                    fileName, number,
+                    i18n_detail::cat({"duplicate language '", code, "' (first at line ",
+                                      std::to_string(lines[i]), ")"}));
         }
         out.push_back({std::string(code), std::string(name), direction == "rtl"});
         lines.push_back(number);

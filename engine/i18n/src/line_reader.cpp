@@ -16,6 +16,15 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::size_t size = 0;
+    for (std::string_view p : parts) size += p.size();
+    std::string out;
+    out.reserve(size);
+    for (std::string_view p : parts) out.append(p);
+    return out;
+}
+
 namespace {
 
 // Well-formed UTF-8 (no overlongs, no surrogates, nothing past U+10FFFF).

@@ -4,12 +4,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 namespace engine::i18n_detail {
 
 std::string_view trim(std::string_view s);
+
+/// Joins the parts into one string (messages; avoids GCC 12's false -Wrestrict on literal +
+/// string).
+std::string cat(std::initializer_list<std::string_view> parts);
 
 /// Calls `fn(line, number)` for each line that is neither blank nor a comment. Throws
 /// StringTableError for a line that is not valid UTF-8.

@@ -3,15 +3,28 @@
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/i18n/localized_text.h"
+#include "line_reader.h"
 
 namespace engine {
+
+using i18n_detail::cat;
+
+namespace {
+
+std::string codeList(const std::vector<Language>& languages) {
+    std::string codes;
+    for (const Language& l : languages) codes.append(codes.empty() ? "" : ", ").append(l.code);
+    return codes;
+}
+
+}  // namespace
 
 Localization::Localization(std::vector<LanguageTable> languages) {
     if (languages.empty()) throw LocalizationError("Localization: the language list is empty");
     for (LanguageTable& entry : languages) {
         if (indexOf(entry.language.code) >= 0)
-            throw LocalizationError("Localization: language '" + entry.language.code +
-                                    "' is listed twice");
+            throw LocalizationError(
+                cat({"Localization: language '", entry.language.code, "' is listed twice"}));
         languages_.push_back(std::move(entry.language));
         tables_.push_back(std::move(entry.table));
     }
@@ -41,10 +54,9 @@ int Localization::indexOf(std::string_view code) const {
 
 void Localization::loadLanguage(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= languages_.size()) {
-        std::string codes;
-        for (const Language& l : languages_) codes += (codes.empty() ? "" : ", ") + l.code;
-        throw LocalizationError("unknown language index " + std::to_string(index) + " (" +
-                                std::to_string(languages_.size()) + " languages: " + codes + ")");
+        throw LocalizationError(
+            cat({"unknown language index ", std::to_string(index), " (",
+                 std::to_string(languages_.size()), " languages: ", codeList(languages_), ")"}));
     }
     bool changed = static_cast<std::size_t>(index) != current_;
     current_ = static_cast<std::size_t>(index);
@@ -59,10 +71,8 @@ void Localization::loadLanguage(int index) {
 void Localization::loadLanguage(std::string_view code) {
     int index = indexOf(code);
     if (index < 0) {
-        std::string codes;
-        for (const Language& l : languages_) codes += (codes.empty() ? "" : ", ") + l.code;
-        throw LocalizationError("unknown language '" + std::string(code) +
-                                "' (languages: " + codes + ")");
+        throw LocalizationError(
+            cat({"unknown language '", code, "' (languages: ", codeList(languages_), ")"}));
     }
     loadLanguage(index);
 }
@@ -71,8 +81,8 @@ std::string Localization::text(std::string_view key) const {
     if (const std::string* found = tables_[current_].find(key)) return *found;
     auto mark = std::make_pair(current_, std::string(key));
     if (warned_.insert(mark).second) {
-        Log::warning("missing text for key '" + std::string(key) + "' in language '" +
-                     languages_[current_].code + "'");
+        Log::warning(cat(
+            {"missing text for key '", key, "' in language '", languages_[current_].code, "'"}));
     }
     return std::string(key);
 }
@@ -83,7 +93,7 @@ bool Localization::hasText(std::string_view key) const {
 
 const StringTable& Localization::table(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= tables_.size())
-        throw LocalizationError("unknown language index " + std::to_string(index));
+        throw LocalizationError(cat({"unknown language index ", std::to_string(index)}));
     return tables_[static_cast<std::size_t>(index)];
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/text_target.h"
 #include "engine/i18n/localization.h"
+#include "line_reader.h"
 
 namespace engine {
 
@@ -50,8 +51,8 @@ void LocalizedTextBinding::show(bool warn) {
     if (!label) {
         if (warn && !warnedNoTarget_) {
             warnedNoTarget_ = true;
-            Log::warning("LocalizedTextBinding on '" + gameObject().path() +
-                         "': no text label on its object");
+            Log::warning(i18n_detail::cat({"LocalizedTextBinding on '", gameObject().path(),
+                                           "': no text label on its object"}));
         }
         return;
     }
@@ -62,8 +63,9 @@ void LocalizedTextBinding::show(bool warn) {
     } else {
         if (!warnedNoService_) {
             warnedNoService_ = true;
-            Log::warning("LocalizedTextBinding on '" + gameObject().path() +
-                         "': no Localization service; showing the key '" + key_ + "'");
+            Log::warning(
+                i18n_detail::cat({"LocalizedTextBinding on '", gameObject().path(),
+                                  "': no Localization service; showing the key '", key_, "'"}));
         }
         text = key_;
     }

@@ -8,8 +8,9 @@
 namespace engine {
 
 StringTableError::StringTableError(std::string file, int line, const std::string& problem)
-    : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " +
-                         problem),
+    : std::runtime_error(
+          i18n_detail::cat({file, line > 0 ? ":" : "",
+                            line > 0 ? std::to_string(line) : std::string(), ": ", problem})),
       file_(std::move(file)),
       line_(line) {}
 
@@ -43,7 +44,8 @@ std::string unescape(std::string_view raw, const std::string& file, int line) {
             default:
                 throw StringTableError(
                     file, line,
-                    std::string("unknown escape '\\") + next + "' (use \\n, \\t or \\\\)");
+                    i18n_detail::cat({"unknown escape '\\", std::string_view(&next, 1),
+                                      "' (use \\n, \\t or \\\\)"}));
         }
     }
     return out;
@@ -63,17 +65,18 @@ StringTable StringTable::parse(std::string_view text, std::string fileName) {
         if (key.empty()) throw StringTableError(fileName, number, "empty key");
         for (char c : key) {
             if (!isKeyChar(c))
-                throw StringTableError(fileName, number,
-                                       "bad key '" + std::string(key) +
-                                           "': keys use letters, digits, '_', '.' and '-'");
+                throw StringTableError(
+                    fileName, number,
+                    i18n_detail::cat(
+                        {"bad key '", key, "': keys use letters, digits, '_', '.' and '-'"}));
         }
         if (raw.empty())
             throw StringTableError(fileName, number,
-                                   "empty text for key '" + std::string(key) + "'");
+                                   i18n_detail::cat({"empty text for key '", key, "'"}));
         if (auto it = table.entries_.find(key); it != table.entries_.end()) {
             throw StringTableError(fileName, number,
-                                   "duplicate key '" + std::string(key) + "' (first at line " +
-                                       std::to_string(it->second.line) + ")");
+                                   i18n_detail::cat({"duplicate key '", key, "' (first at line ",
+                                                     std::to_string(it->second.line), ")"}));
         }
         table.entries_.emplace(std::string(key), Entry{unescape(raw, fileName, number), number});
         table.order_.emplace_back(key);
