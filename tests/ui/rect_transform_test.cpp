@@ -159,6 +159,32 @@ TEST_F(RectTransformTest, ChangingAnchorsOrPivotKeepsAnchoredPositionAndSize) {
     EXPECT_EQ(r.size(), (Vec2{120, 60}));
 }
 
+TEST(CanvasInScene, ObjectsBuiltWithTheSceneArePlacedAgainstTheCanvas) {
+    Engine engine;
+    uiSystem(engine).setScreenSize({1920, 1080});
+    engine.registerScene("Home", [](Engine& e) {
+        GameObject& canvas = e.createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        GameObject& corner = e.createObject("Coins", &canvas.transform());
+        RectTransform& r = rectTransformOf(corner);
+        r.setAnchors({1, 1}, {1, 1});
+        r.setPivot({1, 1});
+        r.setSizeDelta({200, 80});
+        r.setAnchoredPosition({-20, -10});
+        GameObject& bar = e.createObject("Bar", &canvas.transform());
+        RectTransform& b = rectTransformOf(bar);
+        b.setAnchors({0, 0}, {1, 0});
+        b.setPivot({0.5f, 0});
+        b.setSizeDelta({0, 100});
+        b.setAnchoredPosition({0, 0});
+    });
+    engine.loadScene("Home");
+    engine.stepFrames(1);
+    expectRect(rectTransformOf(*engine.find("Coins")).screenRect(),
+               {1920 - 330, 1080 - 135, 300, 120});
+    expectRect(rectTransformOf(*engine.find("Bar")).screenRect(), {0, 0, 1920, 150});
+}
+
 TEST_F(RectTransformTest, LocalScaleScalesTheRectangleAboutItsPivot) {
     GameObject& panel = make("Panel", root(), {200, 100}, {100, 0});
     panel.transform().setLocalScale({0.5f, 0.5f, 1});

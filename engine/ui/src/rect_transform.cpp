@@ -30,7 +30,10 @@ Vec2 RectTransform::parentSize() const {
 
 Vec2 RectTransform::parentPivot() const {
     RectTransform* p = parentRect();
-    return p ? p->pivot() : Vec2{0.5f, 0.5f};
+    if (!p) return {0.5f, 0.5f};
+    // A canvas keeps its pivot at its centre (set when it awakes).
+    if (p->gameObject().getComponent<Canvas>()) return {0.5f, 0.5f};
+    return p->pivot();
 }
 
 Vec2 RectTransform::sizeIn(Vec2 parentSize) const {
@@ -39,7 +42,13 @@ Vec2 RectTransform::sizeIn(Vec2 parentSize) const {
 
 Vec2 RectTransform::size() const {
     if (Canvas* c = rootCanvas_.get()) return c->size();
-    return sizeIn(parentSize());
+    RectTransform* parent = parentRect();
+    if (!parent) {
+        // A canvas not yet awoken (scene builds awake at their end) already has its size.
+        if (Canvas* c = gameObject().getComponent<Canvas>()) return c->size();
+        return sizeDelta_;
+    }
+    return sizeIn(parent->size());
 }
 
 ScreenRect RectTransform::rect() const {
