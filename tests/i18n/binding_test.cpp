@@ -42,6 +42,13 @@ TEST_F(BindingTest, ShowsTheCurrentTextAtOnce) {
     EXPECT_EQ(textOf(o), "بازی");
     EXPECT_EQ(o.getComponent<LocalizedTextBinding>()->key(), "play");
     EXPECT_EQ(o.getComponent<LocalizedTextBinding>()->typeName(), "LocalizedTextBinding");
+    // Loading the language in use again (as each scene start does) puts the text back.
+    o.getComponent<FakeLabel>()->setText("overwritten");
+    int heard = 0;
+    loc_.onLanguageChanged([&](const engine::Language&) { ++heard; });
+    loc_.loadLanguage(0);
+    EXPECT_EQ(textOf(o), "بازی");
+    EXPECT_EQ(heard, 0);
 }
 
 TEST_F(BindingTest, LanguageChangeUpdatesEveryBindingAtOnce) {
