@@ -94,7 +94,7 @@ void Engine::runStartSteps() {
         c->pendingStart_ = false;
         if (c->destroyed_ || c->started_ || !c->activeNotified_) continue;
         c->started_ = true;
-        guarded(describe(*c, "start"), [c] { c->start(); });
+        guardedLazy([&] { return describe(*c, "start"); }, [c] { c->start(); });
     }
 }
 
@@ -104,9 +104,9 @@ void Engine::runUpdates(bool late) {
         Component* c = registry_[i];
         if (!c || !c->started_ || !c->activeNotified_ || c->destroyed_) continue;
         if (late) {
-            guarded(describe(*c, "lateUpdate"), [c] { c->lateUpdate(); });
+            guardedLazy([&] { return describe(*c, "lateUpdate"); }, [c] { c->lateUpdate(); });
         } else {
-            guarded(describe(*c, "update"), [c] { c->update(); });
+            guardedLazy([&] { return describe(*c, "update"); }, [c] { c->update(); });
         }
     }
 }
@@ -233,7 +233,7 @@ GameObject& Engine::instantiate(const std::string& path, Vec3 position, Quat rot
     GameObject& root = createObject(lastSegment(path), parent);
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
-    guarded("building template '" + path + "'", [&] { it->second(root); });
+    guardedLazy([&] { return "building template '" + path + "'"; }, [&] { it->second(root); });
     endBatch();
     return root;
 }
@@ -367,11 +367,11 @@ void Engine::activate(Component& c) {
     if (c.destroyed_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
-        guarded(describe(c, "awake"), [&] { c.awake(); });
+        guardedLazy([&] { return describe(c, "awake"); }, [&] { c.awake(); });
     }
     if (c.destroyed_ || !c.enabled_ || c.activeNotified_ || !c.owner_->activeInHierarchy()) return;
     c.activeNotified_ = true;
-    guarded(describe(c, "onEnable"), [&] { c.onEnable(); });
+    guardedLazy([&] { return describe(c, "onEnable"); }, [&] { c.onEnable(); });
     if (!c.started_ && !c.pendingStart_) {
         c.pendingStart_ = true;
         pendingStart_.push_back(&c);
@@ -381,7 +381,7 @@ void Engine::activate(Component& c) {
 void Engine::deactivate(Component& c) {
     if (!c.activeNotified_) return;
     c.activeNotified_ = false;
-    guarded(describe(c, "onDisable"), [&] { c.onDisable(); });
+    guardedLazy([&] { return describe(c, "onDisable"); }, [&] { c.onDisable(); });
     for (auto& s : systems_) s->onComponentDeactivated(c);
 }
 
@@ -412,7 +412,7 @@ void Engine::teardownComponent(Component& c) {
     if (c.destroyed_) return;
     deactivate(c);
     c.destroyed_ = true;
-    if (c.awoken_) guarded(describe(c, "onDestroy"), [&] { c.onDestroy(); });
+    if (c.awoken_) guardedLazy([&] { return describe(c, "onDestroy"); }, [&] { c.onDestroy(); });
     for (auto& s : systems_) s->onComponentDestroyed(c);
     if (c.registryIndex_ < registry_.size() && registry_[c.registryIndex_] == &c) {
         registry_[c.registryIndex_] = nullptr;

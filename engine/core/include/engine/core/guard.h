@@ -23,4 +23,18 @@ bool guarded(std::string_view what, F&& fn) {
     return false;
 }
 
+/// As guarded(), with the description made only when something is thrown (for hot loops).
+template <class Describe, class F>
+bool guardedLazy(Describe&& describe, F&& fn) {
+    try {
+        fn();
+        return true;
+    } catch (const std::exception& e) {
+        Log::error(std::string(describe()) + ": " + e.what());
+    } catch (...) {
+        Log::error(std::string(describe()) + ": unknown exception");
+    }
+    return false;
+}
+
 }  // namespace engine
