@@ -5,6 +5,7 @@
 #include "engine/audio/audio_components.h"
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
+#include "engine/i18n/localization.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/i18n/localized_text.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_automation.h"
 
@@ -65,6 +66,9 @@ void registerUiCommands(AutomationDriver& driver, engine::Engine& engine) {
         return out;
     });
     driver.addObjectDescriber([](engine::GameObject& o, Json& out) {
+        if (auto* binding = o.getComponent<engine::LocalizedTextBinding>()) {
+            if (!binding->key().empty()) out.set("textKey", binding->key());
+        }
         engine::UiObjectFields f = engine::describeUiObject(o);
         if (f.text) out.set("text", *f.text);
         if (f.interactable) out.set("interactable", *f.interactable);
