@@ -1,0 +1,95 @@
+// Contact begin: after each step, the pairs that touch now and did not the step before get
+// onContactBegin on every component of both objects, in the order of their object ids.
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/core/log.h"
+#include "physics_world.h"
+
+namespace engine {
+namespace {
+
+// Manifolds keep points that are slightly apart; only these count as touching.
+constexpr btScalar kTouchDistance = 0.01f;
+
+bool touching(const btPersistentManifold& m) {
+    for (int j = 0; j < m.getNumContacts(); ++j) {
+        if (m.getContactPoint(j).getDistance() <= kTouchDistance) return true;
+    }
+    return false;
+}
+
+void report(Component& c, const char* what) {
+    Log::error(c.typeName() + ".onContactBegin on '" + c.gameObject().name() + "': " + what);
+}
+
+}  // namespace
+
+using detail::PhysicsBody;
+
+void PhysicsSystem::Impl::collectContacts() {
+    contacts.beginStep();
+    int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0 || !touching(*m)) continue;
+        auto* a = static_cast<const PhysicsBody*>(m->getBody0()->getUserPointer());
+        auto* b = static_cast<const PhysicsBody*>(m->getBody1()->getUserPointer());
+        if (!a || !b) continue;
+        contacts.add(a->objectId, a, b->objectId, b);
+    }
+    began.clear();
+    contacts.finishStep(began);
+}
+
+void PhysicsSystem::Impl::deliverContacts() {
+    if (began.empty()) return;
+    // Handles first: the callbacks may remove bodies and free their records.
+    deliveries.clear();
+    for (const ContactPair& p : began) {
+        auto* a = static_cast<const PhysicsBody*>(p.userA);
+        auto* b = static_cast<const PhysicsBody*>(p.userB);
+        deliveries.push_back({a->handle, b->handle, p.a, p.b});
+    }
+    began.clear();
+
+    delivering = true;
+    removedWhileDelivering.clear();
+    auto removed = [this](std::uint64_t id) {
+        return std::find(removedWhileDelivering.begin(), removedWhileDelivering.end(), id) !=
+               removedWhileDelivering.end();
+    };
+    auto deliverTo = [this](GameObject& self, const Ref<GameObject>& other) {
+        componentScratch.clear();
+        for (auto& c : self.components()) componentScratch.emplace_back(*c);
+        for (auto& ref : componentScratch) {
+            Component* c = ref.get();
+            GameObject* o = other.get();
+            if (!c || !o) continue;
+            try {
+                c->onContactBegin(*o);
+            } catch (const std::exception& e) {
+                report(*c, e.what());
+            } catch (...) {
+                report(*c, "unknown exception");
+            }
+        }
+        componentScratch.clear();
+    };
+    for (Delivery& d : deliveries) {
+        // A pair whose object went away, or lost its colliders, in an earlier callback is over.
+        if (removed(d.idA) || removed(d.idB)) continue;
+        GameObject* a = d.a.get();
+        GameObject* b = d.b.get();
+        if (!a || !b || a->isDestroyed() || b->isDestroyed()) continue;
+        deliverTo(*a, d.b);
+        if (GameObject* bb = d.b.get()) deliverTo(*bb, d.a);
+    }
+    delivering = false;
+    removedWhileDelivering.clear();
+    deliveries.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,271 @@
+#include "physics_world.h"
+
+#include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
+
+#include <algorithm>
+
+#include "shapes.h"
+
+namespace engine {
+namespace {
+
+std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) {
+    btVector3 lo = toBt(s.worldMin), hi = toBt(s.worldMax);
+    switch (s.broadphase) {
+        case Broadphase::DynamicTreeDeferred: {
+            auto tree = std::make_unique<btDbvtBroadphase>();
+            tree->m_deferedcollide = true;
+            return tree;
+        }
+        case Broadphase::SweepAndPrune:
+            return std::make_unique<btAxisSweep3>(lo, hi, 16384);
+        case Broadphase::SweepAndPrune32:
+            return std::make_unique<bt32BitAxisSweep3>(lo, hi, 200000);
+        case Broadphase::DynamicTree:
+            break;
+    }
+    return std::make_unique<btDbvtBroadphase>();
+}
+
+// Sweep settings: a body is swept when one step moves it farther than the threshold, with a
+// sphere a little smaller than itself so that the sweep stops it touching what it hit.
+constexpr float kContinuousThreshold = 0.1f;
+constexpr float kSweptFraction = 0.8f;
+
+}  // namespace
+
+namespace detail {
+
+void PhysicsBody::applyCollisionDetection() {
+    CollisionDetection mode =
+        rigidbody ? rigidbody->collisionDetection() : CollisionDetection::Discrete;
+    switch (mode) {
+        case CollisionDetection::Automatic:
+            body->setCcdMotionThreshold(innerRadius);
+            break;
+        case CollisionDetection::Continuous:
+            body->setCcdMotionThreshold(std::min(kContinuousThreshold, innerRadius));
+            break;
+        case CollisionDetection::Discrete:
+            body->setCcdMotionThreshold(0);
+            break;
+    }
+    body->setCcdSweptSphereRadius(innerRadius * kSweptFraction);
+}
+
+void PhysicsBody::applyGravity(const btVector3& worldGravity) {
+    bool use = rigidbody && rigidbody->useGravity();
+    body->setGravity(use ? worldGravity : btVector3(0, 0, 0));
+    body->setFlags(use ? (body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                       : (body->getFlags() | BT_DISABLE_WORLD_GRAVITY));
+}
+
+}  // namespace detail
+
+using detail::PhysicsBody;
+
+PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : owner(o) {
+    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+    broadphase = makeBroadphase(settings);
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
+                                                      solver.get(), configuration.get());
+    world->setGravity(toBt(settings.gravity));
+    // Bodies at rest need no new bounds; moved ones are refreshed by the step.
+    world->setForceUpdateAllAabbs(false);
+}
+
+PhysicsSystem::Impl::~Impl() {
+    for (auto* list : {&kinematic, &dynamic}) {
+        for (auto& b : *list) {
+            world->removeRigidBody(b->body.get());
+            for (Collider* c : b->colliders) c->body_ = nullptr;
+            if (b->rigidbody) b->rigidbody->body_ = nullptr;
+        }
+        list->clear();
+    }
+}
+
+PhysicsBody* PhysicsSystem::Impl::bodyOf(const GameObject& object) const {
+    for (auto& c : object.components()) {
+        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->body_) return col->body_;
+    }
+    return nullptr;
+}
+
+void PhysicsSystem::Impl::removeBody(PhysicsBody& b, bool queueRebuild) {
+    if (delivering) removedWhileDelivering.push_back(b.objectId);
+    world->removeRigidBody(b.body.get());
+    for (Collider* c : b.colliders) c->body_ = nullptr;
+    if (b.rigidbody) {
+        if (b.dynamic) {
+            b.rigidbody->velocity_ = fromBt(b.body->getLinearVelocity());
+            b.rigidbody->angularVelocity_ = fromBt(b.body->getAngularVelocity());
+        }
+        b.rigidbody->body_ = nullptr;
+    }
+    if (queueRebuild && b.handle) pending.push_back({b.handle, b.objectId});
+    auto& list = b.dynamic ? dynamic : kinematic;
+    std::size_t i = b.index;
+    if (i != list.size() - 1) {
+        std::swap(list[i], list.back());
+        list[i]->index = i;
+    }
+    list.pop_back();  // frees `b`
+}
+
+void PhysicsSystem::Impl::flushPending() {
+    if (pending.empty()) return;
+    ++serial;
+    pendingWork.swap(pending);
+    for (Pending& p : pendingWork) {
+        GameObject* o = p.object.get();
+        if (!o) {
+            contacts.forget(p.id);
+            continue;
+        }
+        rebuild(*o, p.id);
+    }
+    pendingWork.clear();
+}
+
+void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
+    PhysicsBody* existing = bodyOf(o);
+    if (existing && existing->buildSerial == serial) return;
+    if (existing) removeBody(*existing, false);
+
+    std::vector<Collider*> active;
+    if (o.activeInHierarchy() && !o.isDestroyed()) {
+        for (auto& c : o.components()) {
+            auto* col = dynamic_cast<Collider*>(c.get());
+            if (col && col->isActiveAndEnabled()) active.push_back(col);
+        }
+    }
+    if (active.empty()) {
+        contacts.forget(id);
+        return;
+    }
+    Rigidbody* rb = o.getComponent<Rigidbody>();
+    if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
+
+    auto b = std::make_unique<PhysicsBody>();
+    b->object = &o;
+    b->handle = Ref<GameObject>(o);
+    b->objectId = id;
+    b->transform = &o.transform();
+    b->colliders = active;
+    b->rigidbody = rb;
+    b->dynamic = rb && !rb->isKinematic();
+    b->buildSerial = serial;
+    b->lastScale = o.transform().lossyScale();
+    b->lastPosition = o.transform().position();
+    b->lastRotation = o.transform().rotation();
+
+    int group = 0, mask = 0;
+    float inner = 0;
+    if (active.size() == 1) {
+        b->shape = makeShape(*active[0], b->lastScale, inner);
+        b->offset = scale(active[0]->center(), b->lastScale);
+        group = active[0]->collisionGroup();
+        mask = active[0]->collisionMask();
+    } else {
+        auto compound = std::make_unique<btCompoundShape>();
+        inner = 1e9f;
+        for (Collider* c : active) {
+            float r = 0;
+            auto part = makeShape(*c, b->lastScale, r);
+            if (!part) continue;
+            inner = std::min(inner, r);
+            btTransform local(btQuaternion::getIdentity(), toBt(scale(c->center(), b->lastScale)));
+            compound->addChildShape(local, part.get());
+            b->childShapes.push_back(std::move(part));
+            group |= c->collisionGroup();
+            mask |= c->collisionMask();
+        }
+        b->shape = std::move(compound);
+    }
+    if (!b->shape) return;
+    b->innerRadius = inner;
+
+    float mass = b->dynamic ? rb->mass() : 0.0f;
+    btVector3 inertia(0, 0, 0);
+    if (b->dynamic) b->shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->shape.get(), inertia);
+    info.m_startWorldTransform = b->worldTransformFor(b->lastPosition, b->lastRotation);
+    b->body = std::make_unique<btRigidBody>(info);
+    b->body->setUserPointer(b.get());
+    if (b->dynamic) {
+        b->body->setLinearVelocity(toBt(rb->velocity_));
+        b->body->setAngularVelocity(toBt(rb->angularVelocity_));
+        if (rb->freezeRotation()) b->body->setAngularFactor(0);
+        b->applyCollisionDetection();
+        if (!rb->useGravity()) b->body->setFlags(b->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    } else {
+        b->body->setCollisionFlags(b->body->getCollisionFlags() |
+                                   btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    b->body->setActivationState(DISABLE_DEACTIVATION);
+    world->addRigidBody(b->body.get(), group, mask);
+    if (b->dynamic) b->applyGravity(world->getGravity());
+
+    for (Collider* c : active) c->body_ = b.get();
+    if (rb) rb->body_ = b.get();
+    auto& list = b->dynamic ? dynamic : kinematic;
+    b->index = list.size();
+    list.push_back(std::move(b));
+}
+
+void PhysicsSystem::Impl::syncFromTransforms(bool updateBounds) {
+    // Only what moved crosses into Bullet; a changed scale rebuilds the shape.
+    for (auto* list : {&kinematic, &dynamic}) {
+        for (auto& bp : *list) {
+            PhysicsBody& b = *bp;
+            const Transform& t = *b.transform;
+            Vec3 p = t.position();
+            Quat r = t.rotation();
+            if (!(p == b.lastPosition) || !(r == b.lastRotation)) {
+                b.lastPosition = p;
+                b.lastRotation = r;
+                btTransform tr = b.worldTransformFor(p, r);
+                b.body->setWorldTransform(tr);
+                if (b.dynamic) {
+                    b.body->setInterpolationWorldTransform(tr);
+                    b.body->activate(true);
+                }
+                if (updateBounds) world->updateSingleAabb(b.body.get());
+            }
+            if (!(t.lossyScale() == b.lastScale)) pending.push_back({b.handle, b.objectId});
+        }
+    }
+}
+
+void PhysicsSystem::Impl::writeBack() {
+    for (auto& bp : dynamic) {
+        PhysicsBody& b = *bp;
+        if (!b.body->isActive()) continue;
+        const btTransform& tr = b.body->getWorldTransform();
+        Quat r = fromBt(tr.getRotation());
+        Vec3 p = fromBt(tr.getOrigin()) - r.rotate(b.offset);
+        b.transform->setPosition(p);
+        b.transform->setRotation(r);
+        b.lastPosition = b.transform->position();
+        b.lastRotation = b.transform->rotation();
+    }
+}
+
+void PhysicsSystem::Impl::step(double dt) {
+    if (needsScan) {
+        needsScan = false;
+        scanObjects();
+    }
+    flushPending();
+    syncFromTransforms(false);
+    flushPending();
+    world->stepSimulation(btScalar(dt), 0, btScalar(dt));
+    writeBack();
+    collectContacts();
+    deliverContacts();
+}
+
+}  // namespace engine

@@ -1,0 +1,120 @@
+#pragma once
+// Internal to the physics module: the Bullet world behind PhysicsSystem and the record of one
+// simulated object.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "contact_tracker.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/ref.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+inline btVector3 toBt(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+inline Vec3 fromBt(const btVector3& v) {
+    return {float(v.x()), float(v.y()), float(v.z())};
+}
+inline btQuaternion toBt(Quat q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quat fromBt(const btQuaternion& q) {
+    return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
+
+namespace detail {
+
+/// One object in the Bullet world: its colliders' shape, the body, and the last transform that
+/// was exchanged with the object so only changes cross over.
+struct PhysicsBody {
+    GameObject* object = nullptr;
+    Ref<GameObject> handle;
+    std::uint64_t objectId = 0;
+    Transform* transform = nullptr;
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes;  ///< parts of a compound
+    std::unique_ptr<btRigidBody> body;
+    std::vector<Collider*> colliders;
+    Rigidbody* rigidbody = nullptr;  ///< the active Rigidbody, kinematic or not
+    bool dynamic = false;
+
+    Vec3 offset;          ///< centre of a single collider, scaled, in the object's rotated frame
+    float innerRadius{};  ///< smallest half-size of the shape, for sweeping
+    Vec3 lastPosition;
+    Quat lastRotation;
+    Vec3 lastScale;
+    std::size_t index = 0;          ///< position in its dense array
+    std::uint64_t buildSerial = 0;  ///< the rebuild pass that made it
+
+    btTransform worldTransformFor(Vec3 position, Quat rotation) const {
+        return btTransform(toBt(rotation), toBt(position + rotation.rotate(offset)));
+    }
+    /// Applies the Rigidbody's sweep settings to a dynamic body.
+    void applyCollisionDetection();
+    void applyGravity(const btVector3& worldGravity);
+};
+
+}  // namespace detail
+
+struct PhysicsSystem::Impl {
+    Impl(PhysicsSystem& owner, const PhysicsSettings& settings);
+    ~Impl();
+
+    void step(double dt);
+    /// Finds the active colliders that were enabled before the system existed.
+    void scanObjects();
+    void flushPending();
+    void syncFromTransforms(bool updateBounds);
+    void writeBack();
+    void collectContacts();
+    void deliverContacts();
+
+    void rebuild(GameObject& object, std::uint64_t id);
+    detail::PhysicsBody* bodyOf(const GameObject& object) const;
+    /// Takes the body out of the world; `queue` asks for a rebuild pass to settle the object.
+    void removeBody(detail::PhysicsBody& body, bool queue);
+    void queue(GameObject& object) { pending.push_back({Ref<GameObject>(object), object.id()}); }
+
+    PhysicsSystem& owner;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+    /// Dense arrays: bodies moved by their Transform, and bodies moved by the step.
+    std::vector<std::unique_ptr<detail::PhysicsBody>> kinematic;
+    std::vector<std::unique_ptr<detail::PhysicsBody>> dynamic;
+
+    struct Pending {
+        Ref<GameObject> object;
+        std::uint64_t id;
+    };
+    std::vector<Pending> pending;
+    std::vector<Pending> pendingWork;
+    bool needsScan = true;
+    std::uint64_t serial = 0;
+
+    ContactTracker contacts;
+    bool delivering = false;
+    std::vector<std::uint64_t> removedWhileDelivering;
+    struct Delivery {
+        Ref<GameObject> a, b;
+        std::uint64_t idA, idB;
+    };
+    std::vector<ContactPair> began;
+    std::vector<Delivery> deliveries;
+    std::vector<Ref<Component>> componentScratch;
+};
+
+}  // namespace engine

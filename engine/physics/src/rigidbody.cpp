@@ -1,0 +1,90 @@
+#include "engine/physics/rigidbody.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_system.h"
+#include "physics_world.h"
+
+namespace engine {
+
+Vec3 Rigidbody::velocity() const {
+    if (body_ && body_->dynamic) return fromBt(body_->body->getLinearVelocity());
+    return velocity_;
+}
+
+void Rigidbody::setVelocity(Vec3 velocity) {
+    velocity_ = velocity;
+    if (body_ && body_->dynamic) {
+        body_->body->setLinearVelocity(toBt(velocity));
+        body_->body->activate(true);
+    }
+}
+
+Vec3 Rigidbody::angularVelocity() const {
+    if (body_ && body_->dynamic) return fromBt(body_->body->getAngularVelocity());
+    return angularVelocity_;
+}
+
+void Rigidbody::setAngularVelocity(Vec3 velocity) {
+    angularVelocity_ = velocity;
+    if (body_ && body_->dynamic) {
+        body_->body->setAngularVelocity(toBt(velocity));
+        body_->body->activate(true);
+    }
+}
+
+void Rigidbody::setKinematic(bool kinematic) {
+    if (kinematic == kinematic_) return;
+    if (body_ && body_->dynamic) {
+        velocity_ = velocity();
+        angularVelocity_ = angularVelocity();
+    }
+    kinematic_ = kinematic;
+    rebuild();
+}
+
+void Rigidbody::setUseGravity(bool use) {
+    useGravity_ = use;
+    if (body_ && body_->dynamic) {
+        if (PhysicsSystem* physics = PhysicsSystem::of(engine()))
+            body_->applyGravity(toBt(physics->gravity()));
+    }
+}
+
+void Rigidbody::setMass(float mass) {
+    if (!(mass > 0)) {
+        Log::warning("Rigidbody mass " + std::to_string(mass) + " on '" + gameObject().name() +
+                     "' is not positive; using 1");
+        mass = 1;
+    }
+    if (mass == mass_) return;
+    mass_ = mass;
+    rebuild();
+}
+
+void Rigidbody::setFreezeRotation(bool freeze) {
+    freezeRotation_ = freeze;
+    if (body_ && body_->dynamic) {
+        body_->body->setAngularFactor(freeze ? 0 : 1);
+        if (freeze) body_->body->setAngularVelocity(btVector3(0, 0, 0));
+    }
+}
+
+void Rigidbody::setCollisionDetection(CollisionDetection mode) {
+    detection_ = mode;
+    if (body_ && body_->dynamic) body_->applyCollisionDetection();
+}
+
+void Rigidbody::onEnable() {
+    rebuild();
+}
+
+void Rigidbody::rebuild() {
+    if (!body_ && !isActiveAndEnabled()) return;
+    if (PhysicsSystem* physics = PhysicsSystem::of(engine())) physics->requestRebuild(gameObject());
+}
+
+}  // namespace engine
