@@ -1,0 +1,85 @@
+#include "game/gameplay/enemy.h"
+
+#include <cmath>
+
+#include "engine/audio/audio_components.h"
+#include "engine/core/engine.h"
+#include "engine/physics/colliders.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/render/particle_effect.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/require.h"
+#include "game/gameplay/target_cache.h"
+#include "game/state/constant.h"
+
+namespace game {
+
+namespace {
+constexpr std::string_view kEffectVolumeKey = "SoundView_Effect";
+
+GameController& controllerOf(engine::Engine& engine) {
+    return detail::requireComponent<GameController>(detail::requireObject(engine, "GameController"),
+                                                    "GameController");
+}
+}  // namespace
+
+engine::Vec3 moveTowards(engine::Vec3 current, engine::Vec3 target, float maxDistanceDelta) {
+    engine::Vec3 to = target - current;
+    float sqDistance = engine::dot(to, to);
+    if (sqDistance == 0 ||
+        (maxDistanceDelta >= 0 && sqDistance <= maxDistanceDelta * maxDistanceDelta)) {
+        return target;
+    }
+    float distance = std::sqrt(sqDistance);
+    return current + to / distance * maxDistanceDelta;
+}
+
+float explosionVolume() {
+    return static_cast<float>(engine::PlayerPrefs::getInt(
+               kEffectVolumeKey, Constant::MyStatics::DefualtSoundVolume)) *
+           0.1f;
+}
+
+void Enemy::start() {
+    enemySpeed = controllerOf(engine()).enemiesSpeed;
+}
+
+void Enemy::update() {
+    if (!target_) target_ = &detail::playerTargetCache(engine());
+    engine::GameObject* player = target_->get();
+    if (!player) return;
+    engine::Vec3 target = player->transform().position();
+    engine::Transform& t = transform();
+    t.setPosition(moveTowards(t.position(), target, enemySpeed * engine().clock().deltaTime()));
+    t.lookAt(target, {0, 1, 0});
+}
+
+void Enemy::onContactBegin(engine::GameObject& other) {
+    if (other.compareTag("Player") || other.compareTag("Skin")) {
+        other.setActive(false);
+        controllerOf(engine()).gameOver();
+        explodeEnemy();
+    } else if (other.compareTag("Bullet")) {
+        engine().destroy(other);
+        explodeEnemy();
+        setEnabled(false);
+    }
+}
+
+void Enemy::explodeEnemy() {
+    auto& particles =
+        detail::requireComponent<engine::ParticleEffect>(gameObject(), "ParticleEffect");
+    auto& audio =
+        detail::requireComponent<engine::AudioSourceComponent>(gameObject(), "AudioSource");
+    auto& box = detail::requireComponent<engine::BoxCollider>(gameObject(), "BoxCollider");
+    audio.setVolume(explosionVolume());
+    particles.play();
+    audio.play();
+    box.setEnabled(false);
+    for (auto& part : mustExpplode) {
+        if (engine::GameObject* o = part.get()) o->setActive(false);
+    }
+    engine().destroy(gameObject(), audio.clip().length());
+}
+
+}  // namespace game

@@ -1,0 +1,114 @@
+#include "game/gameplay/joy_stick.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/physics/physics_system.h"
+#include "engine/routine/routine_scheduler.h"
+#include "game/gameplay/score_managment.h"
+
+namespace game {
+
+namespace {
+
+/// Squared length under which a direction counts as zero.
+constexpr float kZeroSqLength = 1e-10f;
+constexpr float kMinDirectionLength = 0.00001f;
+
+float fixedPhysicsStep(engine::Engine& engine) {
+    if (auto* physics = engine::PhysicsSystem::of(engine)) {
+        return static_cast<float>(physics->settings().fixedStep);
+    }
+    return static_cast<float>(engine::Engine::kFixedDelta);
+}
+
+engine::Coroutine playerMove(engine::Ref<JoyStick> self) {
+    for (;;) {
+        if (JoyStick* joy = self.get()) joy->movePlayerOneFrame();
+        co_yield nullptr;
+    }
+}
+
+}  // namespace
+
+engine::Quat slerp(engine::Quat a, engine::Quat b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    float cosTheta = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (cosTheta < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        cosTheta = -cosTheta;
+    }
+    float wa, wb;
+    if (cosTheta > 0.9995f) {
+        wa = 1 - t;
+        wb = t;
+    } else {
+        float theta = std::acos(std::min(cosTheta, 1.0f));
+        float sinTheta = std::sin(theta);
+        wa = std::sin((1 - t) * theta) / sinTheta;
+        wb = std::sin(t * theta) / sinTheta;
+    }
+    engine::Quat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
+                   a.w * wa + b.w * wb};
+    return q.normalized();
+}
+
+void JoyStick::onPointerDown(const engine::PointerEventData& e) {
+    press(e.position);
+}
+
+void JoyStick::onDrag(const engine::PointerEventData& e) {
+    drag(e.position);
+}
+
+void JoyStick::onPointerUp(const engine::PointerEventData&) {
+    release();
+}
+
+void JoyStick::press(engine::Vec2 screen) {
+    if (clicked) return;
+    clicked = true;
+    firstPositionOfJoyStick = pad->transform().position();
+    pad->transform().setPosition({screen.x, screen.y, 0});
+    if (!gameIsStart) {
+        gameIsStart = true;
+        scoreManagment->setEnabled(true);
+    }
+    engine::startRoutine(*this, playerMove(engine::Ref<JoyStick>(this)), kMoveRoutine);
+}
+
+void JoyStick::drag(engine::Vec2 screen) {
+    engine::Vec3 padPos = pad->transform().position();
+    engine::Vec2 d{screen.x - padPos.x, screen.y - padPos.y};
+    float r = pad->rect().width * 0.5f;
+    float sq = d.x * d.x + d.y * d.y;
+    if (sq > r * r) d = d / std::sqrt(sq) * r;
+    handle->transform().setLocalPosition({d.x, d.y, 0});
+    engine::Vec3 h = handle->transform().localPosition();
+    float step = fixedPhysicsStep(engine());
+    engine::Vec3 v{h.x * moveSpeed * step, 0, h.y * moveSpeed * step};
+    float length = v.length();
+    move = length > kMinDirectionLength ? v / length : engine::Vec3{};
+}
+
+void JoyStick::release() {
+    handle->transform().setLocalPosition({0, 0, 0});
+    move = {};
+    // Without a press no resting place was saved: the pad stays where it rests.
+    if (clicked) pad->transform().setPosition(firstPositionOfJoyStick);
+    engine::stopRoutine(*this, kMoveRoutine);
+    clicked = false;
+}
+
+void JoyStick::movePlayerOneFrame() {
+    engine::Transform& t = player->transform();
+    float dt = engine().clock().deltaTime();
+    if (pad->gameObject().activeInHierarchy()) t.translate(move * (moveSpeed * dt));
+    if (engine::dot(move, move) >= kZeroSqLength) {
+        engine::Quat look = engine::Quat::lookRotation(move / moveSpeed, {0, 1, 0});
+        t.setRotation(slerp(t.rotation(), look, moveSpeed * dt));
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,216 @@
+#include "game/scenes/game_scene.h"
+
+#include "engine/physics/colliders.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/scene_components.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text_label.h"
+#include "game/art/props.h"
+#include "game/art/skins.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_over_panel_manager.h"
+#include "game/gameplay/joy_stick.h"
+#include "game/gameplay/player.h"
+#include "game/gameplay/player_movement.h"
+#include "game/gameplay/score_managment.h"
+#include "game/scenes/collision_groups.h"
+#include "game/scenes/game_templates.h"
+#include "game/scenes/scene_meshes.h"
+#include "game/scenes/scenes.h"
+
+namespace game {
+
+namespace {
+
+using namespace game_scene;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+GameObject& buildPlayer(engine::Engine& e) {
+    GameObject& player = e.createObject("Player");
+    player.setTag("Player");
+    player.transform().setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
+    GameObject& gun = e.createObject("gun", &player.transform());
+    gun.transform().setLocalPosition(art::skinMuzzleOffset(0));
+    e.createObject("SkinTemp", &player.transform());
+
+    Player& p = player.addComponent<Player>();
+    p.bullet = templates::kBullet;
+    p.gun = gun;
+    auto& capsule = player.addComponent<engine::CapsuleCollider>(
+        templates::kPlayerColliderRadius, templates::kPlayerColliderHeight, engine::Axis::Y,
+        Vec3{0, templates::kPlayerColliderHeight * 0.5f, 0});
+    capsule.setCollisionGroup(groups::kPlayer, groups::kPlayerMask);
+    auto& rb = player.addComponent<engine::Rigidbody>();
+    rb.setKinematic(true);
+    rb.setUseGravity(false);
+    return player;
+}
+
+void buildArena(engine::Engine& e, SceneMeshes& meshes) {
+    GameObject& ground = e.createObject("Ground");
+    ground.transform().setLocalScale({kArenaSize, 1, kArenaSize});
+    ground.addComponent<engine::MeshRenderer>(meshes.get("floor", [] { return art::floorMesh(); }));
+
+    struct Side {
+        const char* name;
+        Vec3 position;
+        Vec3 scale;
+    };
+    const float half = kArenaSize * 0.5f + kWallThickness * 0.5f;
+    const float length = kArenaSize + 2 * kWallThickness;
+    const Side sides[] = {
+        {"WallNorth", {0, kWallHeight * 0.5f, half}, {length, kWallHeight, kWallThickness}},
+        {"WallSouth", {0, kWallHeight * 0.5f, -half}, {length, kWallHeight, kWallThickness}},
+        {"WallEast", {half, kWallHeight * 0.5f, 0}, {kWallThickness, kWallHeight, length}},
+        {"WallWest", {-half, kWallHeight * 0.5f, 0}, {kWallThickness, kWallHeight, length}},
+    };
+    for (const Side& s : sides) {
+        GameObject& wall = e.createObject(s.name);
+        wall.setTag("Wall");
+        wall.transform().setLocalPosition(s.position);
+        wall.transform().setLocalScale(s.scale);
+        wall.addComponent<engine::MeshRenderer>(meshes.get("wall", [] { return art::wallMesh(); }));
+        wall.addComponent<Wall>();
+        wall.addComponent<engine::BoxCollider>(Vec3{1, 1, 1})
+            .setCollisionGroup(groups::kWall, groups::kWallMask);
+    }
+}
+
+GameObject& uiObject(engine::Engine& e, const char* name, engine::Transform& parent) {
+    return e.createObject(name, &parent);
+}
+
+engine::RectTransform& pinned(GameObject& o, Vec2 anchor, Vec2 size, Vec2 position) {
+    engine::RectTransform& r = engine::rectTransformOf(o);
+    r.setAnchors(anchor, anchor);
+    r.setSizeDelta(size);
+    r.setAnchoredPosition(position);
+    return r;
+}
+
+struct Hud {
+    JoyStick* joyStick = nullptr;
+    GameObject* pad = nullptr;
+    GameObject* fireButton = nullptr;
+    engine::RtlTextLabel* scoreText = nullptr;
+    GameObject* panel = nullptr;
+};
+
+Hud buildHud(engine::Engine& e, GameObject& player) {
+    Hud hud;
+    GameObject& canvasObj = e.createObject("Canvas");
+    canvasObj.addComponent<engine::Canvas>();
+    engine::Transform& root = canvasObj.transform();
+
+    GameObject& area = uiObject(e, "JoyStick", root);
+    engine::RectTransform& areaRect = engine::rectTransformOf(area);
+    areaRect.setAnchors({0, 0}, {kJoyStickAreaWidth, 1});
+    areaRect.setSizeDelta({0, 0});
+    areaRect.setAnchoredPosition({0, 0});
+    area.addComponent<engine::Image>().setColor({1, 1, 1, 0});
+
+    GameObject& pad = uiObject(e, "Pad", area.transform());
+    engine::RectTransform& padRect = pinned(pad, {0, 0}, {kPadSize, kPadSize}, kPadRest);
+    auto& padImage = pad.addComponent<engine::Image>();
+    padImage.setColor({1, 1, 1, 0.35f});
+    padImage.setCornerRadius(kPadSize * 0.5f);
+    padImage.setRaycastTarget(false);
+
+    GameObject& handle = uiObject(e, "Handle", pad.transform());
+    engine::RectTransform& handleRect =
+        pinned(handle, {0.5f, 0.5f}, {kHandleSize, kHandleSize}, {0, 0});
+    auto& handleImage = handle.addComponent<engine::Image>();
+    handleImage.setColor({1, 1, 1, 0.8f});
+    handleImage.setCornerRadius(kHandleSize * 0.5f);
+    handleImage.setRaycastTarget(false);
+
+    JoyStick& joy = area.addComponent<JoyStick>();
+    joy.player = player;
+    joy.moveSpeed = kJoyStickMoveSpeed;
+    joy.pad = padRect;
+    joy.handle = handleRect;
+    hud.joyStick = &joy;
+    hud.pad = &pad;
+
+    GameObject& fire = uiObject(e, "FireButton", root);
+    pinned(fire, {1, 0}, {kFireButtonSize, kFireButtonSize}, kFireButtonFromBottomRight);
+    auto& fireImage = fire.addComponent<engine::Image>();
+    fireImage.setColor({0.95f, 0.35f, 0.25f, 0.9f});
+    fireImage.setCornerRadius(kFireButtonSize * 0.5f);
+    engine::Ref<Player> gun(player.getComponent<Player>());
+    fire.addComponent<engine::Button>().onClick().addListener([gun] {
+        if (Player* p = gun.get()) p->Fire();
+    });
+    hud.fireButton = &fire;
+
+    GameObject& bullets = uiObject(e, "BulletText", root);
+    pinned(bullets, {0, 1}, {220, 64}, {150, -56});
+    auto& bulletLabel = bullets.addComponent<engine::TextLabel>();
+    bulletLabel.setText("0");
+    bulletLabel.setFontSize(40);
+    bulletLabel.setColor({1, 1, 1, 1});
+
+    GameObject& score = uiObject(e, "ScoreText", root);
+    pinned(score, {0.5f, 1}, {420, 64}, {0, -56});
+    auto& scoreLabel = score.addComponent<engine::RtlTextLabel>();
+    scoreLabel.setText("Score : 0");
+    scoreLabel.setFontSize(40);
+    scoreLabel.setAlignment(engine::TextAlign::Center);
+    scoreLabel.setColor({1, 1, 1, 1});
+    hud.scoreText = &scoreLabel;
+
+    GameObject& panel = uiObject(e, "GameOverPanel", root);
+    pinned(panel, {0.5f, 0.5f}, {720, 420}, {0, 0});
+    panel.transform().setLocalPosition({0, kPanelHiddenY, 0});
+    auto& panelImage = panel.addComponent<engine::Image>();
+    panelImage.setColor({0.12f, 0.13f, 0.2f, 0.92f});
+    panelImage.setCornerRadius(28);
+    panel.addComponent<GameOverPanelManager>();
+    hud.panel = &panel;
+    return hud;
+}
+
+}  // namespace
+
+void buildGameScene(engine::Engine& e, SceneMeshes& meshes) {
+    installGameSystems(e);
+    // The player is made first: its gun's start step runs before the controller's, so the first
+    // wave's grant includes the gun's per-wave bonus.
+    GameObject& player = buildPlayer(e);
+
+    GameObject& camera = e.createObject("MainCamera");
+    camera.transform().setPosition(player.transform().position() + kCameraOffset);
+    camera.transform().setRotation(engine::Quat::lookRotation(-kCameraOffset));
+    camera.addComponent<engine::Camera>();
+    camera.addComponent<PlayerMovement>().player = player;
+
+    GameObject& light = e.createObject("Directional Light");
+    light.transform().setRotation(engine::Quat::euler(55, -35, 0));
+    light.addComponent<engine::DirectionalLight>();
+
+    buildArena(e, meshes);
+    Hud hud = buildHud(e, player);
+
+    GameObject& controllerObj = e.createObject("GameController");
+    GameController& controller = controllerObj.addComponent<GameController>();
+    controller.pad = *hud.pad;
+    controller.fireBtn = *hud.fireButton;
+    controller.joyStick = *hud.joyStick;
+    controller.gameOverPanel = *hud.panel;
+    controller.groundObj = e.find("Ground");
+    controller.playerObj = player;
+    controller.enemiesPrefabs = templates::enemyPaths();
+
+    ScoreManagment& score = controllerObj.addComponent<ScoreManagment>();
+    score.gameController = controller;
+    score.scoreText = *hud.scoreText;
+    score.setEnabled(false);
+    hud.joyStick->scoreManagment = score;
+}
+
+}  // namespace game

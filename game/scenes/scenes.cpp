@@ -1,0 +1,36 @@
+#include "game/scenes/scenes.h"
+
+#include <memory>
+
+#include "engine/audio/audio_components.h"
+#include "engine/physics/physics_system.h"
+#include "engine/render/particle_effect.h"
+#include "engine/routine/routine_scheduler.h"
+#include "engine/routine/timer_system.h"
+#include "engine/ui/event_system.h"
+#include "game/scenes/game_scene.h"
+#include "game/scenes/game_templates.h"
+#include "game/scenes/scene_meshes.h"
+#include "game/state/constant.h"
+
+namespace game {
+
+void installGameSystems(engine::Engine& e) {
+    if (!engine::PhysicsSystem::of(e)) e.addSystem<engine::PhysicsSystem>();
+    engine::routineScheduler(e);
+    engine::timerSystem(e);
+    engine::uiSystem(e);
+    if (!e.system<engine::AudioEngineSystem>()) e.addSystem<engine::AudioEngineSystem>();
+    if (!e.system<engine::ParticleWorld>()) e.addSystem<engine::ParticleWorld>();
+}
+
+void registerGameScenes(engine::Engine& e, engine::Renderer* renderer) {
+    auto meshes = std::make_shared<SceneMeshes>(renderer);
+    registerGameTemplates(e, meshes);
+
+    // One line per scene.
+    e.registerScene(std::string(Constant::ScenesNames::GAME),
+                    [meshes](engine::Engine& engine) { buildGameScene(engine, *meshes); });
+}
+
+}  // namespace game
