@@ -11,12 +11,15 @@
 namespace engine {
 namespace {
 
-// Manifolds keep points that are slightly apart; only these count as touching.
+// Manifolds keep points that are slightly apart; only these count as touching. A swept body
+// is stopped by a point placed ahead of it, which may sit farther off: when the step pushed on
+// that point the two met during the step, so it counts too.
 constexpr btScalar kTouchDistance = 0.01f;
 
 bool touching(const btPersistentManifold& m) {
     for (int j = 0; j < m.getNumContacts(); ++j) {
-        if (m.getContactPoint(j).getDistance() <= kTouchDistance) return true;
+        const btManifoldPoint& p = m.getContactPoint(j);
+        if (p.getDistance() <= kTouchDistance || p.getAppliedImpulse() > 0) return true;
     }
     return false;
 }
