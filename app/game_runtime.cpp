@@ -9,7 +9,10 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
+#include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
+#include "game/menus/splash_scene.h"
+#include "game/scenes/scenes.h"
 #include "game/state/cripto.h"
 
 namespace pondrel {
@@ -67,6 +70,8 @@ void GameRuntime::installSystems() {
         rs.addContributor([&particles](engine::RenderFrame& f) { particles.contribute(f); });
         renderSystem_ = &rs;
     }
+    game::registerMenuScenes(e);
+    game::registerGameScenes(e, renderer_);
 }
 
 void GameRuntime::setScreenSize(int width, int height) {
