@@ -7,6 +7,7 @@
 #include "engine/render/particle_effect.h"
 #include "engine/routine/routine_scheduler.h"
 #include "engine/routine/timer_system.h"
+#include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
@@ -19,6 +20,7 @@ void installGameSystems(engine::Engine& e) {
     if (!engine::PhysicsSystem::of(e)) e.addSystem<engine::PhysicsSystem>();
     engine::routineScheduler(e);
     engine::timerSystem(e);
+    engine::tweenSystem(e);
     engine::uiSystem(e);
     if (!e.system<engine::AudioEngineSystem>()) e.addSystem<engine::AudioEngineSystem>();
     if (!e.system<engine::ParticleWorld>()) e.addSystem<engine::ParticleWorld>();
