@@ -5,6 +5,7 @@
 #include "engine/audio/audio_components.h"
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
+#include "engine/i18n/language.h"
 #include "engine/i18n/localization.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
@@ -60,14 +61,30 @@ GameRuntime::~GameRuntime() {
 void GameRuntime::installSystems() {
     bool window = renderer_ != ownRenderer_.get();
     engine::Engine& e = *engine_;
+    // Order matters within a phase: the UI builds its draw list in Render before the frame is
+    // drawn, so the render system comes last.
     e.addSystem<engine::AudioEngineSystem>(window ? engine::AudioOutputKind::Device
                                                   : engine::AudioOutputKind::Null);
     auto& particles = e.addSystem<engine::ParticleWorld>(engine::ParticleSettings{},
                                                          static_cast<std::uint32_t>(1));
+    try {
+        e.addSystem<engine::Localization>(
+            engine::loadLanguageFolder(engine::defaultStringsFolder()));
+    } catch (const std::exception& ex) {
+        throw StartupError(std::string("string tables: ") + ex.what());
+    }
+    game::installGameSystems(e);
+    engine::tweenSystem(e);
+    auto& ui = engine::uiSystem(e);
+    ui.setScreenSize({float(options_.width), float(options_.height)});
+    ui.setBuildDrawListEachFrame(window);
     if (window) {
         auto& rs = e.addSystem<engine::RenderSystem>(
             e, *renderer_, engine::SceneRenderSettings{options_.width, options_.height, 0});
         rs.addContributor([&particles](engine::RenderFrame& f) { particles.contribute(f); });
+        uiBridge_ = std::make_unique<UiFrameBridge>(*renderer_);
+        rs.addContributor(
+            [this, &ui](engine::RenderFrame& f) { uiBridge_->translate(ui.drawList(), f); });
         renderSystem_ = &rs;
     }
     game::registerMenuScenes(e);
