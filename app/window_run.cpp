@@ -8,6 +8,7 @@
 #include "engine/platform/sdl_platform_services.h"
 #include "engine/platform/window.h"
 #include "engine/render/scene_render.h"
+#include "engine/ui/event_system.h"
 #include "game_runtime.h"
 #include "prefs_commands.h"
 #include "ui_commands.h"
@@ -18,13 +19,27 @@ namespace {
 /// Longest step a slow frame may take, so a stall does not throw enemies across the arena.
 constexpr double kMaxFrameSeconds = 0.1;
 
+/// Hands the window's pointer events to the UI for the next frame's input phase.
+void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
+    if (input.resized) runtime.setScreenSize(input.resized->width, input.resized->height);
+    auto& ui = engine::uiSystem(runtime.engine());
+    for (const engine::PointerEvent& p : input.pointers) {
+        engine::UiPointerEvent e;
+        e.phase = static_cast<engine::UiPointerPhase>(static_cast<int>(p.phase));
+        e.finger = p.finger;
+        e.x = p.x;
+        e.y = p.y;
+        ui.pushPointer(e);
+    }
+}
+
 int screenshotMode(GameRuntime& runtime, engine::Window& window) {
     engine::Engine& e = runtime.engine();
     const Options& o = runtime.options();
     std::string error;
     bool written = false;
     for (int i = 1; i <= o.screenshotFrames; ++i) {
-        window.pumpEvents();
+        forwardInput(runtime, window.pumpEvents());
         if (i == o.screenshotFrames) {
             runtime.renderSystem()->requestScreenshot(o.screenshotPath->string(),
                                                       [&](const std::string& err) {
@@ -48,8 +63,9 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     registerPrefsCommand(driver, runtime.prefs());
     registerUiCommands(driver, runtime.engine());
     driver.setAfterFrame([&] {
-        window.pumpEvents();
         window.swap();
+        // Input that arrived meanwhile is handled in the next stepped frame.
+        forwardInput(runtime, window.pumpEvents());
     });
     driver.registerCommand("screenshot", [&](const engine::Json& req) {
         std::string path = AutomationDriver::requireString(req, "path");
@@ -75,7 +91,7 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
     while (!runtime.services().quitRequested()) {
         engine::InputFrame input = window.pumpEvents();
         if (input.quit) break;
-        if (input.resized) runtime.setScreenSize(input.resized->width, input.resized->height);
+        forwardInput(runtime, input);
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
