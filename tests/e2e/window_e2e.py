@@ -1,0 +1,175 @@
+#!/usr/bin/env python3
+"""Plays the real game in a window under Xvfb: real X pointer events on the joystick and the fire
+button, then a screenshot that is checked for a drawn frame, a drawn HUD and the player in view."""
+
+import json
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+
+def fail(message):
+    print("window_e2e: FAIL: " + message)
+    sys.exit(1)
+
+
+def read_png(path):
+    """Decodes an 8-bit RGB or RGBA non-interlaced PNG into (width, height, rows of pixels)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        fail("screenshot is not a PNG")
+    pos, idat, width, height, channels = 8, b"", 0, 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            width, height, depth, color, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            if depth != 8 or interlace != 0 or color not in (2, 6):
+                fail("unexpected PNG format")
+            channels = 3 if color == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        ftype = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if ftype == 1:
+                line[i] = (line[i] + a) & 255
+            elif ftype == 2:
+                line[i] = (line[i] + b) & 255
+            elif ftype == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif ftype == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append([tuple(line[x * channels:x * channels + 3]) for x in range(width)])
+        prev = line
+    return width, height, rows
+
+
+class Game:
+    def __init__(self, binary, data_dir, env):
+        self.proc = subprocess.Popen(
+            [binary, "--automation", "--scene", "Game", "--seed", "5", "--size", "1280x720",
+             "--data-dir", data_dir],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=open(data_dir + ".log", "w"),
+            env=env, text=True)
+
+    def ask(self, **request):
+        self.proc.stdin.write(json.dumps(request) + "\n")
+        self.proc.stdin.flush()
+        line = self.proc.stdout.readline()
+        if not line:
+            fail("the game ended unexpectedly (see the .log file)")
+        answer = json.loads(line)
+        if not answer.get("ok"):
+            fail("request %s refused: %s" % (request, answer.get("error")))
+        return answer
+
+    def obj(self, name):
+        found = self.ask(cmd="objects", name=name)["objects"]
+        if not found:
+            fail("no object named " + name)
+        return found[0]
+
+    def step_until(self, predicate, what, frames=120):
+        for _ in range(frames):
+            if predicate():
+                return
+            self.ask(cmd="step", frames=1)
+        fail("never saw: " + what)
+
+
+def main():
+    binary, work = sys.argv[1], sys.argv[2]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten",
+                             "tcp"], stdout=subprocess.PIPE, text=True)
+    display = ":" + xvfb.stdout.readline().strip()
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    game = None
+    try:
+        game = Game(binary, os.path.join(work, "data"), env)
+        game.ask(cmd="step", frames=3)
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Pondrel"], env=env,
+                                capture_output=True, text=True, timeout=30).stdout.split()[0]
+
+        def xdo(*args):
+            subprocess.run(["xdotool"] + list(args), env=env, check=True, timeout=30)
+
+        def top_left(rect):  # screenRect is bottom-left origin; X is top-left
+            x, y, w, h = rect
+            return int(x + w / 2), int(720 - (y + h / 2))
+
+        pad_x, pad_y = top_left(game.obj("Pad")["screenRect"])
+        start = game.obj("Player")["position"]
+
+        # Press on the joystick, drag right, hold, release: the score starts and the player walks.
+        xdo("mousemove", "--window", window, str(pad_x), str(pad_y), "mousedown", "1")
+        game.step_until(lambda: game.obj("ScoreText").get("text") == "Score : 1",
+                        "the score start at the first press")
+        xdo("mousemove", "--window", window, str(pad_x + 90), str(pad_y))
+        game.step_until(lambda: game.obj("Player")["position"][0] > start[0] + 0.5,
+                        "the player walk towards +X")
+        xdo("mouseup", "1")
+        game.ask(cmd="step", frames=3)
+
+        # Tap the fire button: one bullet leaves, the count drops.
+        bullets = int(game.obj("BulletText")["text"])
+        fire_x, fire_y = top_left(game.obj("FireButton")["screenRect"])
+        xdo("mousemove", "--window", window, str(fire_x), str(fire_y), "click", "1")
+        game.step_until(lambda: int(game.obj("BulletText")["text"]) == bullets - 1,
+                        "the bullet count drop after a tap on the fire button")
+
+        shot = os.path.join(work, "frame.png")
+        game.ask(cmd="screenshot", path=shot)
+        score_rect = game.obj("ScoreText")["screenRect"]
+        game.ask(cmd="quit")
+        game.proc.wait(timeout=30)
+    finally:
+        if game and game.proc.poll() is None:
+            game.proc.kill()
+        xvfb.kill()
+
+    width, height, rows = read_png(shot)
+    if (width, height) != (1280, 720):
+        fail("screenshot is %dx%d" % (width, height))
+    counts = {}
+    for row in rows[::4]:
+        for p in row[::4]:
+            counts[p] = counts.get(p, 0) + 1
+    total = sum(counts.values())
+    if len(counts) < 50 or max(counts.values()) > 0.9 * total:
+        fail("the frame looks blank (%d colours)" % len(counts))
+
+    # The score label: bright glyph pixels inside its rectangle.
+    x, y, w, h = [int(v) for v in score_rect]
+    label = [rows[720 - yy - 1][xx] for yy in range(y, y + h) for xx in range(x, x + w)]
+    bright = sum(1 for p in label if min(p) > 200)
+    if bright < 30:
+        fail("the HUD's score label is not drawn (%d bright pixels)" % bright)
+
+    # The player near the centre of the view: pixels unlike the green floor around the middle.
+    centre = [rows[yy][xx] for yy in range(300, 420) for xx in range(580, 700)]
+    unlike_floor = sum(1 for (r, g, b) in centre if not (g > r + 15 and g > b + 15))
+    if unlike_floor < 40:
+        fail("no player near the centre (%d non-floor pixels)" % unlike_floor)
+    print("window_e2e: 1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
