@@ -12,19 +12,18 @@ namespace {
 std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) {
     btVector3 lo = toBt(s.worldMin), hi = toBt(s.worldMax);
     switch (s.broadphase) {
-        case Broadphase::DynamicTreeDeferred: {
-            auto tree = std::make_unique<btDbvtBroadphase>();
-            tree->m_deferedcollide = true;
-            return tree;
-        }
         case Broadphase::SweepAndPrune:
             return std::make_unique<btAxisSweep3>(lo, hi, 16384);
         case Broadphase::SweepAndPrune32:
             return std::make_unique<bt32BitAxisSweep3>(lo, hi, 200000);
         case Broadphase::DynamicTree:
+        case Broadphase::DynamicTreeDeferred:
             break;
     }
-    return std::make_unique<btDbvtBroadphase>();
+    auto tree = std::make_unique<btDbvtBroadphase>();
+    tree->m_deferedcollide = s.broadphase == Broadphase::DynamicTreeDeferred;
+    tree->m_prediction = s.treePrediction;
+    return tree;
 }
 
 // Sweep settings: a body is swept when one step moves it farther than the threshold, with a

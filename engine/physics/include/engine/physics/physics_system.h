@@ -39,7 +39,11 @@ struct PhysicsSettings {
     double fixedStep = 1.0 / 60.0;
     /// Steps one frame may run; time beyond that is dropped so a slow frame cannot snowball.
     int maxStepsPerFrame = 4;
-    Broadphase broadphase = Broadphase::DynamicTree;
+    /// The fastest on the arena benchmark (many moving enemies, a hundred bullets).
+    Broadphase broadphase = Broadphase::DynamicTreeDeferred;
+    /// Dynamic trees only: a moving body's bounds are stretched ahead of its motion by this
+    /// fraction of its half-size, so the tree is re-fitted less often.
+    float treePrediction = 0.5f;
     /// World bounds of the sweep-and-prune broad phases (bodies outside still work, slower).
     Vec3 worldMin{-1000, -200, -1000};
     Vec3 worldMax{1000, 200, 1000};
