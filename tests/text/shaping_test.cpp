@@ -237,7 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
         MixedCase{"امتیاز ۱۲۳", TextDirection::RightToLeft, {"۱۲۳", "امتیاز"}},
         MixedCase{"امتیاز 123 Score", TextDirection::RightToLeft, {"Score", "123", "امتیاز"}},
         MixedCase{"امتیاز: ۱۲۳ Score", TextDirection::RightToLeft, {"Score", "۱۲۳", ":", "امتیاز"}},
-        MixedCase{"Coins: 250 سکه", TextDirection::LeftToRight, {"Coins", "250", "سکه"}}));
+        MixedCase{"Coins: 250 سکه", TextDirection::LeftToRight, {"Coins", "250", "سکه"}}),
+    [](const ::testing::TestParamInfo<MixedCase>& info) {
+        return "Line" + std::to_string(info.index);
+    });
 
 TEST_F(ShapingTest, LatinOnlyLineUsesTheLatinFaceThroughout) {
     const std::string text = "Score : 7";
