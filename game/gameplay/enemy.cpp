@@ -9,7 +9,7 @@
 #include "engine/render/particle_effect.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/require.h"
-#include "game/gameplay/target_cache.h"
+#include "game/gameplay/scene_lookup.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -45,8 +45,8 @@ void Enemy::start() {
 }
 
 void Enemy::update() {
-    if (!target_) target_ = &detail::playerTargetCache(engine());
-    engine::GameObject* player = target_->get();
+    if (!lookup_) lookup_ = &detail::sceneLookup(engine());
+    engine::GameObject* player = lookup_->taggedPlayer();
     if (!player) return;
     engine::Vec3 target = player->transform().position();
     engine::Transform& t = transform();

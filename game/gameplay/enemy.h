@@ -12,7 +12,7 @@
 namespace game {
 
 namespace detail {
-class PlayerTargetCache;
+class SceneLookup;
 }
 
 /// `current` moved towards `target` by at most `maxDistanceDelta`, landing exactly on the
@@ -38,7 +38,7 @@ class Enemy : public engine::Behaviour {
     void explodeEnemy();
 
   private:
-    detail::PlayerTargetCache* target_ = nullptr;  ///< the engine's, lives as long as it
+    detail::SceneLookup* lookup_ = nullptr;  ///< the engine's, lives as long as it
 };
 
 }  // namespace game

@@ -1,0 +1,200 @@
+// Full headless frames of the play scene with N live enemies chasing the player and 100 bullets
+// in flight (physics and contacts, enemies, the joystick's routine, the score timer, a panel
+// tween, no rendering), against the physics step alone on the same bodies.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/colliders.h"
+#include "engine/physics/physics_system.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/event_system.h"
+#include "game/gameplay/enemy.h"
+#include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_over_panel_manager.h"
+#include "game/gameplay/player.h"
+#include "game/scenes/scenes.h"
+
+namespace {
+
+constexpr int kBullets = 100;
+/// Enemies converge on the player; every this many frames they are spread out again.
+constexpr int kScatterFrames = 240;
+
+class PlayScene {
+  public:
+    explicit PlayScene(int enemies) : target_(enemies) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "pondrel-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
+        dir_ = pattern;
+        engine::Log::setStderrEnabled(false);
+        store_ = engine::PreferencesStore::open(dir_ / "prefs.sqlite");
+        engine::PlayerPrefs::bind(store_.get());
+        engine_ = std::make_unique<engine::Engine>(17);
+        game::installGameSystems(*engine_);
+        engine::uiSystem(*engine_).setBuildDrawListEachFrame(false);
+        game::registerGameScenes(*engine_);
+        engine_->loadScene("Game");
+        engine_->stepFrames(1);
+
+        controller_ = engine_->find("GameController")->getComponent<game::GameController>();
+        player_ = engine_->find("Player");
+        gun_ = player_->getComponent<game::Player>();
+        gun_->bulletAmmont = 1 << 30;
+        // The player cannot be caught: the game goes on however close the enemies come.
+        for (auto* c : player_->getComponentsInChildren<engine::Collider>()) c->setEnabled(false);
+        panel_ = engine_->find("GameOverPanel")->getComponent<game::GameOverPanelManager>();
+        physics_ = engine::PhysicsSystem::of(*engine_);
+
+        engine::GameObject* pad = engine_->find("Pad");
+        engine::Vec3 rest = pad->transform().position();
+        touch_ = {rest.x, rest.y};
+        engine::uiSystem(*engine_).pushPointer(
+            {engine::UiPointerPhase::Down, 0, touch_.x, touch_.y});
+        topUp();
+        engine_->stepFrames(2);
+    }
+
+    ~PlayScene() {
+        engine_.reset();
+        engine::PlayerPrefs::bind(nullptr);
+        store_.reset();
+        std::filesystem::remove_all(dir_);
+    }
+
+    engine::Engine& engine() { return *engine_; }
+    engine::PhysicsSystem& physics() { return *physics_; }
+
+    /// The player's input and the harness's refills for one frame: a drag that walks the player
+    /// in a circle, bullets fired up to 100 in flight, enemies spawned up to N chasing.
+    void input() {
+        angle_ += 0.05f;
+        engine::Vec2 to = touch_ + engine::Vec2{std::cos(angle_), std::sin(angle_)} * 80.0f;
+        engine::uiSystem(*engine_).pushPointer({engine::UiPointerPhase::Drag, 0, to.x, to.y});
+        topUp();
+        if (++frame_ % 30 == 0) panel_->hideGameOverPanel();
+    }
+
+    void topUp() {
+        // Counting the live enemies walks all of them: often enough to hold N, not every frame.
+        if (frame_ % 15 == 0) topUpEnemies();
+        int flying = static_cast<int>(engine_->findAllWithTag("Bullet").size());
+        for (int i = flying; i < kBullets; ++i) {
+            gun_->Fire();
+            player_->transform().setRotation(player_->transform().rotation() *
+                                             engine::Quat::euler(0, 7, 0));
+        }
+    }
+
+    void topUpEnemies() {
+        int live = 0;
+        for (engine::GameObject* o : engine_->findAllWithTag("Enemy")) {
+            live += o->getComponent<game::Enemy>()->enabled();
+        }
+        if (live < target_) controller_->initEnemies(target_ - live, -1);
+    }
+
+    bool scatterDue() const { return frame_ % kScatterFrames == 0; }
+    void scatter() {
+        engine::Random& r = engine_->random();
+        engine::Vec3 p = player_->transform().position();
+        for (engine::GameObject* o : engine_->findAllWithTag("Enemy")) {
+            engine::Vec3 at;
+            do {
+                at = {r.range(-controller_->guidX, controller_->guidX), 0,
+                      r.range(-controller_->guidZ, controller_->guidZ)};
+            } while (engine::distance(at, p) <= 30);
+            o->transform().setPosition(at);
+        }
+    }
+
+    /// Without frames nothing removes exploded enemies after their sound: do it now.
+    void removeExploded() {
+        for (engine::GameObject* o : engine_->findAllWithTag("Enemy")) {
+            if (!o->getComponent<game::Enemy>()->enabled()) engine_->destroy(*o);
+        }
+    }
+
+    /// What the enemies' updates do to their transforms, without the game around it.
+    void moveEnemies(float dt) {
+        engine::Vec3 p = player_->transform().position();
+        for (engine::GameObject* o : engine_->findAllWithTag("Enemy")) {
+            engine::Transform& t = o->transform();
+            t.setPosition(game::moveTowards(t.position(), p, 3 * dt));
+        }
+    }
+
+    int enemyCount() { return static_cast<int>(engine_->findAllWithTag("Enemy").size()); }
+
+  private:
+    int target_;
+    std::filesystem::path dir_;
+    std::unique_ptr<engine::PreferencesStore> store_;
+    std::unique_ptr<engine::Engine> engine_;
+    game::GameController* controller_ = nullptr;
+    engine::GameObject* player_ = nullptr;
+    game::Player* gun_ = nullptr;
+    game::GameOverPanelManager* panel_ = nullptr;
+    engine::PhysicsSystem* physics_ = nullptr;
+    engine::Vec2 touch_{};
+    float angle_ = 0;
+    std::int64_t frame_ = 0;
+};
+
+void BM_GameFrame(benchmark::State& state) {
+    PlayScene scene(static_cast<int>(state.range(0)));
+    // Inside the frame, where a player's touches and taps arrive.
+    scene.engine().addPhaseHook(engine::FramePhase::Input, [&scene] { scene.input(); });
+    for (auto _ : state) {
+        scene.engine().frame(engine::Engine::kFixedDelta);
+        if (scene.scatterDue()) {
+            state.PauseTiming();
+            scene.scatter();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["enemies"] = scene.enemyCount();
+    state.counters["bodies"] = static_cast<double>(scene.physics().bodyCount());
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_PhysicsStepOnly(benchmark::State& state) {
+    PlayScene scene(static_cast<int>(state.range(0)));
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        scene.removeExploded();
+        scene.topUpEnemies();
+        scene.topUp();
+        scene.moveEnemies(static_cast<float>(engine::Engine::kFixedDelta));
+        if (++step % kScatterFrames == 0) scene.scatter();
+        state.ResumeTiming();
+        scene.physics().fixedStep();
+    }
+    state.counters["enemies"] = scene.enemyCount();
+    state.counters["bodies"] = static_cast<double>(scene.physics().bodyCount());
+    state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_GameFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_PhysicsStepOnly)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+
+}  // namespace
