@@ -150,6 +150,7 @@ void BM_PhysicsBroadphase(benchmark::State& state, Variant v) {
         ->Unit(benchmark::kMillisecond)
 PHYSICS_VARIANT(DynamicTree, Broadphase::DynamicTree, 0);
 PHYSICS_VARIANT(DynamicTreePredict05, Broadphase::DynamicTree, 0.5f);
+PHYSICS_VARIANT(DynamicTreePredict1, Broadphase::DynamicTree, 1);
 PHYSICS_VARIANT(DynamicTreeDeferred, Broadphase::DynamicTreeDeferred, 0);
 PHYSICS_VARIANT(DynamicTreeDeferredPredict025, Broadphase::DynamicTreeDeferred, 0.25f);
 PHYSICS_VARIANT(DynamicTreeDeferredPredict05, Broadphase::DynamicTreeDeferred, 0.5f);

@@ -71,8 +71,6 @@ PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : o
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
                                                       solver.get(), configuration.get());
     world->setGravity(toBt(settings.gravity));
-    // Bodies at rest need no new bounds; moved ones are refreshed by the step.
-    world->setForceUpdateAllAabbs(false);
 }
 
 PhysicsSystem::Impl::~Impl() {

@@ -39,11 +39,12 @@ struct PhysicsSettings {
     double fixedStep = 1.0 / 60.0;
     /// Steps one frame may run; time beyond that is dropped so a slow frame cannot snowball.
     int maxStepsPerFrame = 4;
-    /// The fastest on the arena benchmark (many moving enemies, a hundred bullets).
-    Broadphase broadphase = Broadphase::DynamicTreeDeferred;
+    /// With prediction the fastest on the arena benchmark (many moving enemies, a hundred
+    /// bullets), level with the deferred tree and well ahead of sweep and prune.
+    Broadphase broadphase = Broadphase::DynamicTree;
     /// Dynamic trees only: a moving body's bounds are stretched ahead of its motion by this
     /// fraction of its half-size, so the tree is re-fitted less often.
-    float treePrediction = 0.5f;
+    float treePrediction = 1.0f;
     /// World bounds of the sweep-and-prune broad phases (bodies outside still work, slower).
     Vec3 worldMin{-1000, -200, -1000};
     Vec3 worldMax{1000, 200, 1000};
@@ -95,6 +96,7 @@ class PhysicsSystem : public EngineSystem {
     /// Colliders and rigid bodies report changes here (internal use).
     void requestRebuild(GameObject& object);
 
+    /// The Bullet world behind the system (internal to the module).
     struct Impl;
 
   private:
