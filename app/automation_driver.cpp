@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/core/input_axes.h"
 #include "engine/core/text_target.h"
 
 namespace pondrel {
@@ -77,6 +78,8 @@ engine::GameObject& AutomationDriver::requireObject(const Json& req, const char*
 void AutomationDriver::stepFrames(int frames) {
     for (int i = 0; i < frames; ++i) {
         engine_.frame(engine::Engine::kFixedDelta);
+        // Axes such as "Mouse X" last for the one frame after the input that set them.
+        engine::InputAxes::clear();
         if (afterFrame_) afterFrame_();
     }
 }

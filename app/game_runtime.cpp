@@ -14,6 +14,7 @@
 #include "engine/ui/event_system.h"
 #include "game/menus/splash_scene.h"
 #include "game/scenes/scenes.h"
+#include "game/state/constant.h"
 #include "game/state/cripto.h"
 
 namespace pondrel {
@@ -87,13 +88,42 @@ void GameRuntime::installSystems() {
             [this, &ui](engine::RenderFrame& f) { uiBridge_->translate(ui.drawList(), f); });
         renderSystem_ = &rs;
     }
+    objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
+    objectPointer_->setScreenSize(float(options_.width), float(options_.height));
     game::registerMenuScenes(e);
     game::registerGameScenes(e, renderer_);
+}
+
+engine::GameObject* GameRuntime::routePointer(const engine::UiPointerEvent& e) {
+    auto& ui = engine::uiSystem(*engine_);
+    switch (e.phase) {
+        case engine::UiPointerPhase::Down:
+            ui.updateLayout();
+            if (ui.raycast({e.x, e.y})) return ui.dispatch(e);
+            if (engine::GameObject* o = objectPointer_->down(e.finger, e.x, e.y)) return o;
+            return ui.dispatch(e);
+        case engine::UiPointerPhase::Drag:
+            if (objectPointer_->holds(e.finger)) return objectPointer_->drag(e.finger, e.x, e.y);
+            return ui.dispatch(e);
+        case engine::UiPointerPhase::Up:
+            if (objectPointer_->holds(e.finger)) return objectPointer_->up(e.finger, e.x, e.y);
+            return ui.dispatch(e);
+    }
+    return nullptr;
+}
+
+void GameRuntime::back() {
+    if (engine_->activeSceneName() != game::Constant::ScenesNames::GAME) return;
+    engine::Clock& clock = engine_->clock();
+    bool pause = clock.timeScale() > 0;
+    clock.setTimeScale(pause ? 0.0f : 1.0f);
+    engine::Log::info(pause ? "game paused" : "game resumed");
 }
 
 void GameRuntime::setScreenSize(int width, int height) {
     if (renderSystem_) renderSystem_->setViewport(width, height);
     engine::uiSystem(*engine_).setScreenSize({float(width), float(height)});
+    objectPointer_->setScreenSize(float(width), float(height));
 }
 
 void GameRuntime::start() {

@@ -6,9 +6,11 @@
 #include <stdexcept>
 
 #include "engine/core/engine.h"
+#include "engine/platform/object_pointer.h"
 #include "engine/platform/platform_services.h"
 #include "engine/prefs/preferences_store.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/event_system.h"
 #include "game/config/game_settings.h"
 #include "options.h"
 #include "ui_frame_bridge.h"
@@ -48,6 +50,11 @@ class GameRuntime {
     void start();
     /// Tells the screen-space parts (UI canvas, renderer) the screen's new size in pixels.
     void setScreenSize(int width, int height);
+    /// Routes one pointer event now: to the UI control under a press, else to the 3D object
+    /// under it; drags and releases follow their press. Returns the object that took it.
+    engine::GameObject* routePointer(const engine::UiPointerEvent& e);
+    /// The desktop's back key (Escape): pauses or resumes the play scene.
+    void back();
 
   private:
     void installSystems();
@@ -61,6 +68,7 @@ class GameRuntime {
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr;
     std::unique_ptr<UiFrameBridge> uiBridge_;
+    std::unique_ptr<engine::ObjectPointerRouter> objectPointer_;
 };
 
 }  // namespace pondrel

@@ -22,7 +22,7 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::GameRuntime runtime(options, std::move(recorder));
     pondrel::AutomationDriver driver(runtime.engine());
     pondrel::registerPrefsCommand(driver, runtime.prefs());
-    pondrel::registerUiCommands(driver, runtime.engine());
+    pondrel::registerUiCommands(driver, runtime);
     pondrel::registerPlatformCommand(driver, recorded);
     runtime.start();
     return driver.run(std::cin, std::cout);

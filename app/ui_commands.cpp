@@ -5,19 +5,20 @@
 #include "engine/i18n/localized_text.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_automation.h"
+#include "game_runtime.h"
 
 namespace pondrel {
 
 using engine::Json;
 
-void registerUiCommands(AutomationDriver& driver, engine::Engine& engine) {
+void registerUiCommands(AutomationDriver& driver, GameRuntime& runtime) {
     driver.registerCommand("click", [&driver](const Json& req) {
         engine::GameObject& o = driver.requireObject(req);
         Json out = Json::object();
         out.set("clicked", engine::clickButton(o));
         return out;
     });
-    driver.registerCommand("pointer", [&engine](const Json& req) {
+    driver.registerCommand("pointer", [&runtime](const Json& req) {
         std::string phase = AutomationDriver::requireString(req, "phase");
         engine::UiPointerEvent e;
         if (phase == "down") {
@@ -36,7 +37,7 @@ void registerUiCommands(AutomationDriver& driver, engine::Engine& engine) {
             if (f < 0 || f > 9) throw AutomationError("argument 'finger' must be 0 to 9");
             e.finger = static_cast<int>(f);
         }
-        engine::GameObject* target = engine::uiSystem(engine).dispatch(e);
+        engine::GameObject* target = runtime.routePointer(e);
         Json out = Json::object();
         out.set("target", target ? Json(target->name()) : Json());
         return out;

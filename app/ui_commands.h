@@ -6,6 +6,8 @@
 
 namespace pondrel {
 
-void registerUiCommands(AutomationDriver& driver, engine::Engine& engine);
+class GameRuntime;
+
+void registerUiCommands(AutomationDriver& driver, GameRuntime& runtime);
 
 }  // namespace pondrel

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "automation_driver.h"
+#include "engine/core/input_axes.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl_platform_services.h"
 #include "engine/platform/window.h"
@@ -19,18 +20,18 @@ namespace {
 /// Longest step a slow frame may take, so a stall does not throw enemies across the arena.
 constexpr double kMaxFrameSeconds = 0.1;
 
-/// Hands the window's pointer events to the UI for the next frame's input phase.
+/// Hands the window's input to the game before the next frame.
 void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     if (input.resized) runtime.setScreenSize(input.resized->width, input.resized->height);
-    auto& ui = engine::uiSystem(runtime.engine());
     for (const engine::PointerEvent& p : input.pointers) {
         engine::UiPointerEvent e;
         e.phase = static_cast<engine::UiPointerPhase>(static_cast<int>(p.phase));
         e.finger = p.finger;
         e.x = p.x;
         e.y = p.y;
-        ui.pushPointer(e);
+        runtime.routePointer(e);
     }
+    for (int i = 0; i < input.backPresses; ++i) runtime.back();
 }
 
 int screenshotMode(GameRuntime& runtime, engine::Window& window) {
@@ -61,7 +62,7 @@ int screenshotMode(GameRuntime& runtime, engine::Window& window) {
 int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     AutomationDriver driver(runtime.engine());
     registerPrefsCommand(driver, runtime.prefs());
-    registerUiCommands(driver, runtime.engine());
+    registerUiCommands(driver, runtime);
     driver.setAfterFrame([&] {
         window.swap();
         // Input that arrived meanwhile is handled in the next stepped frame.
@@ -97,6 +98,7 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
         last = now;
         if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
         e.frame(dt);
+        engine::InputAxes::clear();
         window.swap();
     }
     return 0;

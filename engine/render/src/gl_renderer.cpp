@@ -334,7 +334,9 @@ class GlRenderer final : public render_detail::RendererBase {
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
+        // The camera's view is mirrored (local +X on screen right), so outward faces, wound
+        // counter-clockwise in the world, reach the screen clockwise.
+        glFrontFace(GL_CW);
         glDisable(GL_BLEND);
         drawMeshes(frame, plan, viewProjection);
         drawShadows(plan, viewProjection);

@@ -11,7 +11,7 @@
 namespace engine {
 
 /// View and projection plus the viewport in pixels. The camera looks along its local +Z (the
-/// forward of Quat::lookRotation) with its local +Y up.
+/// forward of Quat::lookRotation) with its local +Y up and its local +X to the screen's right.
 struct CameraView {
     Mat4 view;
     Mat4 projection;
