@@ -15,8 +15,8 @@ class LifecycleTest : public ::testing::Test {
   protected:
     void SetUp() override { engine::Log::setStderrEnabled(false); }
     void TearDown() override { engine::Log::setStderrEnabled(true); }
+    Journal journal_;  // outlives the engine, whose teardown still writes to it
     Engine engine_{7};
-    Journal journal_;
 };
 
 TEST_F(LifecycleTest, StepsRunInOrderOncePerFrame) {

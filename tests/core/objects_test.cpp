@@ -16,8 +16,8 @@ class ObjectsTest : public ::testing::Test {
   protected:
     void SetUp() override { engine::Log::setStderrEnabled(false); }
     void TearDown() override { engine::Log::setStderrEnabled(true); }
+    Journal journal_;  // outlives the engine, whose teardown still writes to it
     Engine engine_{3};
-    Journal journal_;
 };
 
 TEST_F(ObjectsTest, DestroyDuringFrameIsDeferredToItsEnd) {
