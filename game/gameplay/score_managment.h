@@ -32,9 +32,6 @@ class ScoreManagment : public engine::Behaviour {
     /// The stored "BestScore", 0 when none.
     int getScore() const;
 
-    /// The running wave size and its growth (read-only outside; for tools and tests).
-    float waveSize() const { return countOfEnemiesForInitLevel; }
-
   private:
     friend struct ScoreManagmentAccess;  ///< lets tests run ticks without waiting for them
 

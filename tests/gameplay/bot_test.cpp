@@ -30,16 +30,20 @@ TEST_F(BotTest, SeededRunRepeatsExactly) {
 }
 
 TEST_F(BotTest, PlaysTwoMinutesOfGameTimeWithoutErrors) {
-    pondrel::BotResult r = play(4, 120);
-    for (const auto& line : log_) {
-        EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    for (std::uint64_t seed : {4u, 8u, 15u, 16u}) {
+        SCOPED_TRACE(seed);
+        log_.clear();
+        pondrel::BotResult r = play(seed, 120);
+        for (const auto& line : log_) {
+            EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+        }
+        EXPECT_TRUE(r.gameOver || r.gameSeconds >= 120 - 1e-3) << r.toJson().dump();
+        EXPECT_EQ(r.frames, std::llround(r.gameSeconds * 60));
+        EXPECT_GE(r.wavesSpawned, 1 + r.score / 10);
+        EXPECT_GT(r.enemiesDestroyed, 0);
+        EXPECT_GE(r.bulletsFired, r.enemiesDestroyed);
+        std::cout << "bot: " << r.toJson().dump() << "\n";
     }
-    EXPECT_TRUE(r.gameOver || r.gameSeconds >= 120 - 1e-3) << r.toJson().dump();
-    EXPECT_EQ(r.frames, static_cast<std::int64_t>(std::llround(r.gameSeconds * 60)) + 0);
-    EXPECT_GE(r.wavesSpawned, 1 + r.score / 10);
-    EXPECT_GT(r.enemiesDestroyed, 0);
-    EXPECT_GE(r.bulletsFired, r.enemiesDestroyed);
-    std::cout << "bot: " << r.toJson().dump() << "\n";
 }
 
 TEST_F(BotTest, CommandPrintsOneJsonLineWithEveryField) {

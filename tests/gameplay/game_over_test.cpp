@@ -68,6 +68,9 @@ TEST_F(GameOverTest, ResumeRestoresEverythingAndScoresAPointAtOnce) {
     EXPECT_TRUE(c.enabled());
     EXPECT_TRUE(score().enabled());
     EXPECT_TRUE(player().activeSelf());
+    // The player's body took the touch: the skin it wears is seen again.
+    ASSERT_NE(anyObject("Skin"), nullptr);
+    EXPECT_TRUE(anyObject("Skin")->activeInHierarchy());
     EXPECT_TRUE(anyObject("Pad")->activeSelf());
     EXPECT_TRUE(anyObject("FireButton")->activeSelf());
     EXPECT_EQ(gun().bulletAmmont, bullets);

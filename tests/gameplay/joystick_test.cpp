@@ -20,6 +20,22 @@ TEST_F(GameSceneTest, PressMovesThePadUnderTheFingerReleasePutsItBack) {
     loadGame();
     engine::GameObject& pad = object("Pad");
     Vec3 rest = pad.transform().position();
+    // The touch area takes presses anywhere on the left of the screen, the pad's place too.
+    for (Vec2 at : {Vec2{400, 300}, Vec2{20, 700}, Vec2{rest.x, rest.y}}) {
+        engine::GameObject* target =
+            engine::uiSystem(e()).dispatch({engine::UiPointerPhase::Down, 0, at.x, at.y});
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->name(), "JoyStick");
+        engine::uiSystem(e()).dispatch({engine::UiPointerPhase::Up, 0, at.x, at.y});
+        EXPECT_EQ(pad.transform().position(), rest);
+    }
+    // The right half is not the joystick's.
+    engine::GameObject* right =
+        engine::uiSystem(e()).dispatch({engine::UiPointerPhase::Down, 0, 900, 600});
+    EXPECT_TRUE(right == nullptr || right->name() != "JoyStick");
+    engine::uiSystem(e()).dispatch({engine::UiPointerPhase::Up, 0, 900, 600});
+    EXPECT_FALSE(joyStick().clicked);
+
     press({400, 300});
     EXPECT_EQ(pad.transform().position(), (Vec3{400, 300, 0}));
     EXPECT_TRUE(joyStick().clicked);
