@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "automation_driver.h"
+#include "bot.h"
 #include "game_runtime.h"
 #include "options.h"
 #include "platform_commands.h"
@@ -46,6 +47,13 @@ int main(int argc, char** argv) {
     try {
         if (options.prefsDump) return pondrel::runPrefsDump(options, std::cout, std::cerr);
         if (options.headless && options.automation) return runAutomation(options);
+        if (options.headless && options.bot) {
+            pondrel::GameRuntime runtime(options,
+                                         std::make_unique<engine::RecordingPlatformServices>());
+            pondrel::BotOptions bot;
+            if (options.botSeconds) bot.seconds = *options.botSeconds;
+            return pondrel::runBotCommand(runtime.engine(), bot, std::cout);
+        }
         if (options.headless) {
             std::cerr << "pondrel: --headless needs --automation or --bot\n"
                       << pondrel::usageText();
