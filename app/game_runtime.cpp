@@ -11,6 +11,7 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/demo_scene.h"
 #include "engine/ui/event_system.h"
 #include "game/menus/splash_scene.h"
 #include "game/scenes/scenes.h"
@@ -92,6 +93,8 @@ void GameRuntime::installSystems() {
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));
     game::registerMenuScenes(e);
     game::registerGameScenes(e, renderer_);
+    // Every UI control on one screen, for checking the toolkit's look (--scene UiDemo).
+    e.registerScene("UiDemo", [](engine::Engine& engine) { engine::ui::buildDemoScene(engine); });
 }
 
 engine::GameObject* GameRuntime::routePointer(const engine::UiPointerEvent& e) {
