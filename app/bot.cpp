@@ -29,8 +29,8 @@ constexpr float kDragReach = 80;
 constexpr float kDangerDistance = 11;
 constexpr float kFleeRadius = 20;
 constexpr float kAimRange = 45;
-/// Cosine of the largest angle between the facing and a target at which it fires.
-constexpr float kAimCosine = 0.9985f;
+/// How far off the line of fire an enemy's centre may be for a shot to hit it.
+constexpr float kHitHalfWidth = 0.45f;
 constexpr int kFireCooldownFrames = 8;
 constexpr int kTargetCooldownFrames = 30;
 /// Beyond this distance from the centre the autopilot turns back inwards.
@@ -79,12 +79,15 @@ class Autopilot {
         bool armed = gun && gun->bulletAmmont > 0;
         Vec2 want = flee.normalized();
         if (nearest && armed && nearestDistance > kDangerDistance && nearestDistance < kAimRange) {
-            Vec2 toTarget = flat(nearest->transform().position() - p).normalized();
-            want = toTarget;
-            float facing = forward.x * toTarget.x + forward.y * toTarget.y;
-            if (facing > kAimCosine && frame_ >= nextFire_ && !recentlyShot(*nearest)) {
+            want = flat(nearest->transform().position() - p).normalized();
+        }
+        // Fire at whatever stands on the line of fire, while aiming or while running.
+        if (armed && frame_ >= nextFire_ && gun->gun) {
+            std::erase_if(shotAt_, [this](const Shot& s) { return s.until <= frame_; });
+            Vec2 muzzle = flat(gun->gun->transform().position());
+            if (engine::GameObject* target = inLineOfFire(muzzle, forward)) {
                 fire(result);
-                shotAt_.push_back({nearest->id(), frame_ + kTargetCooldownFrames});
+                shotAt_.push_back({target->id(), frame_ + kTargetCooldownFrames});
             }
         }
         if (want.length() < 0.5f) want = flat(Vec3{} - p).normalized();
@@ -99,8 +102,24 @@ class Autopilot {
         std::int64_t until;
     };
 
-    bool recentlyShot(const engine::GameObject& enemy) {
-        std::erase_if(shotAt_, [this](const Shot& s) { return s.until <= frame_; });
+    /// The nearest live enemy ahead whose body the bullet's line passes through.
+    engine::GameObject* inLineOfFire(Vec2 from, Vec2 forward) {
+        engine::GameObject* best = nullptr;
+        float bestAlong = kAimRange;
+        for (engine::GameObject* enemy : engine_.findAllWithTag("Enemy")) {
+            if (exploded(*enemy) || recentlyShot(*enemy)) continue;
+            Vec2 rel = flat(enemy->transform().position()) - from;
+            float along = rel.x * forward.x + rel.y * forward.y;
+            float lateral = std::abs(rel.x * forward.y - rel.y * forward.x);
+            if (along > 0 && along < bestAlong && lateral < kHitHalfWidth) {
+                best = enemy;
+                bestAlong = along;
+            }
+        }
+        return best;
+    }
+
+    bool recentlyShot(const engine::GameObject& enemy) const {
         for (const Shot& s : shotAt_) {
             if (s.enemy == enemy.id()) return true;
         }
