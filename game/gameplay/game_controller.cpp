@@ -1,6 +1,7 @@
 #include "game/gameplay/game_controller.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -51,10 +52,11 @@ engine::Vec3 GameController::getRandomeEnemyPosition() {
         if (engine::distance(candidate, p) > safeMArginPlayer) return candidate;
     }
     engine::Vec3 corner{p.x > 0 ? -guidX : guidX, 0, p.z > 0 ? -guidZ : guidZ};
-    engine::Log::warning("GameController: no spawn point farther than " +
-                         std::to_string(safeMArginPlayer) + " from the player after " +
-                         std::to_string(kMaxSpawnDraws) +
-                         " draws; spawning at the farthest corner of the arena");
+    std::ostringstream line;
+    line << "GameController: no spawn point farther than " << safeMArginPlayer
+         << " from the player after " << kMaxSpawnDraws
+         << " draws; spawning at the farthest corner of the arena";
+    engine::Log::warning(line.str());
     return corner;
 }
 

@@ -111,7 +111,9 @@ TEST_F(GameSceneTest, SpawnAreaWithoutAFarEnoughPointFallsBackToTheFarthestCorne
         auto spawned = enemies();
         ASSERT_EQ(spawned.size(), 1u);
         EXPECT_EQ(spawned[0]->transform().position(), c.corner);
-        EXPECT_EQ(logLinesContaining("farthest corner"), 1);
+        EXPECT_EQ(logLinesContaining("no spawn point farther than 30 from the player after 10000 "
+                                     "draws; spawning at the farthest corner of the arena"),
+                  1);
     }
 }
 
