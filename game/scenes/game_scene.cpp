@@ -1,5 +1,6 @@
 #include "game/scenes/game_scene.h"
 
+#include "engine/i18n/localized_text.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/scene_components.h"
@@ -148,8 +149,16 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     });
     hud.fireButton = &fire;
 
+    GameObject& caption = uiObject(e, "BulletCaption", root);
+    pinned(caption, {0, 1}, {220, 40}, {150, -24});
+    auto& captionLabel = caption.addComponent<engine::RtlTextLabel>();
+    captionLabel.setFontSize(24);
+    captionLabel.setAlignment(engine::TextAlign::Left);
+    captionLabel.setColor({1, 1, 1, 0.85f});
+    caption.addComponent<engine::LocalizedTextBinding>("game_bullets");
+
     GameObject& bullets = uiObject(e, "BulletText", root);
-    pinned(bullets, {0, 1}, {220, 64}, {150, -56});
+    pinned(bullets, {0, 1}, {220, 64}, {150, -72});
     auto& bulletLabel = bullets.addComponent<engine::TextLabel>();
     bulletLabel.setText("0");
     bulletLabel.setFontSize(40);
@@ -165,12 +174,20 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     hud.scoreText = &scoreLabel;
 
     GameObject& panel = uiObject(e, "GameOverPanel", root);
-    pinned(panel, {0.5f, 0.5f}, {720, 420}, {0, 0});
+    pinned(panel, {0.5f, 0.5f}, kPanelSize, {0, 0});
     panel.transform().setLocalPosition({0, kPanelHiddenY, 0});
     auto& panelImage = panel.addComponent<engine::Image>();
     panelImage.setColor({0.12f, 0.13f, 0.2f, 0.92f});
     panelImage.setCornerRadius(28);
     panel.addComponent<GameOverPanelManager>();
+    GameObject& title = uiObject(e, "GameOverTitle", panel.transform());
+    pinned(title, {0.5f, 1}, {kPanelSize.x - 80, 80}, {0, -60});
+    auto& titleLabel = title.addComponent<engine::RtlTextLabel>();
+    titleLabel.setFontSize(52);
+    titleLabel.setBold(true);
+    titleLabel.setAlignment(engine::TextAlign::Center);
+    titleLabel.setColor({1, 0.82f, 0.3f, 1});
+    title.addComponent<engine::LocalizedTextBinding>("game_over_title");
     hud.panel = &panel;
     return hud;
 }

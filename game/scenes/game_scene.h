@@ -32,9 +32,11 @@ inline constexpr float kJoyStickAreaWidth = 0.5f;
 inline constexpr float kFireButtonSize = 180;
 inline constexpr engine::Vec2 kFireButtonFromBottomRight{-200, 200};
 /// Camera position relative to the player: above and behind, looking down at it.
-inline constexpr engine::Vec3 kCameraOffset{0, 24, -17};
+inline constexpr engine::Vec3 kCameraOffset{0, 12, -8.5f};
 /// Where the game-over panel waits out of view, in local Y.
 inline constexpr float kPanelHiddenY = 500;
+/// Small enough that the panel is wholly off screen at its hidden place above the canvas.
+inline constexpr engine::Vec2 kPanelSize{760, 270};
 
 }  // namespace game_scene
 
