@@ -149,3 +149,28 @@ TEST_F(LifecycleTest, ComponentAddedDuringUpdateStartsNextFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FrameLoopTest, ComponentsWithoutAFrameStepAreNotVisitedAgain) {
+    engine::Log::setStderrEnabled(false);
+    class Quiet : public engine::Behaviour {};
+    class Counter : public engine::Behaviour {
+      public:
+        void update() override { ++updates; }
+        int updates = 0;
+    };
+    engine::Engine e;
+    auto& o = e.createObject("O");
+    auto& quiet = o.addComponent<Quiet>();
+    auto& counter = o.addComponent<Counter>();
+    e.stepFrames(3);
+    EXPECT_EQ(counter.updates, 3) << "a component with a step of its own is still called";
+    quiet.setEnabled(false);
+    quiet.setEnabled(true);
+    e.stepFrames(1);
+    EXPECT_EQ(counter.updates, 4);
+    engine::Log::setStderrEnabled(true);
+}
+
+}  // namespace

@@ -103,6 +103,7 @@ void Engine::runUpdates(bool late) {
     for (std::size_t i = 0; i < registry_.size(); ++i) {
         Component* c = registry_[i];
         if (!c || !c->started_ || !c->activeNotified_ || c->destroyed_) continue;
+        if (late ? c->noLateUpdate_ : c->noUpdate_) continue;
         if (late) {
             guardedLazy([&] { return describe(*c, "lateUpdate"); }, [c] { c->lateUpdate(); });
         } else {

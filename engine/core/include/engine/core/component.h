@@ -39,8 +39,10 @@ class Component : public Trackable {
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
+    /// The base versions mark the component as having no such step, so the frame loop stops
+    /// visiting it; an override must not call them.
+    virtual void update() { noUpdate_ = true; }
+    virtual void lateUpdate() { noLateUpdate_ = true; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     /// A physical contact with `other` has begun (delivered whether or not enabled).
@@ -57,6 +59,8 @@ class Component : public Trackable {
     bool activeNotified_ = false;  ///< onEnable delivered without a matching onDisable
     bool destroyed_ = false;
     bool pendingStart_ = false;
+    bool noUpdate_ = false;      ///< no per-frame step of its own (learnt on the first call)
+    bool noLateUpdate_ = false;  ///< no after-update step of its own
     std::size_t registryIndex_ = 0;
 };
 
