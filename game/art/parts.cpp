@@ -21,8 +21,8 @@ MeshData gunMesh(Color body, Color trim) {
 
 MeshData eyeMesh(float radius, Color white, Color pupil) {
     MeshBuilder eye;
-    eye.add(icosphere(radius, white, 1));
-    eye.add(icosphere(radius * 0.5f, pupil, 1),
+    eye.add(icosphere(radius, white, 0));
+    eye.add(icosphere(radius * 0.5f, pupil, 0),
             {{0, 0, radius * 0.62f}, Quat::identity(), {1, 1, 0.6f}});
     return eye.take();
 }

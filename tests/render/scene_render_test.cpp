@@ -152,3 +152,30 @@ TEST_F(SceneRender, RenderSystemDrawsEachFrameWithContributorsAndScreenshots) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+
+TEST_F(SceneRender, InstancesOutOfTheCameraViewAreLeftOut) {
+    GameObject& cam = engine_.createObject("MainCamera");
+    cam.transform().setPosition({0, 0, -10});  // looking along +Z
+    cam.addComponent<Camera>().setClipPlanes(0.3f, 100);
+    meshObject("Ahead", cube_, {0, 0, 0});
+    meshObject("Behind", cube_, {0, 0, -20});
+    meshObject("FarLeft", cube_, {-80, 0, 0});
+    meshObject("BeyondFarPlane", cube_, {0, 0, 200});
+    // The view's half-width 10 units ahead is about 10.3: this centre is out, its sphere is in.
+    meshObject("AtTheEdge", cube_, {-11, 0, 0});
+    meshObject("JustOutside", cube_, {-13, 0, 0});
+    GameObject& big = meshObject("Floor", cube_, {0, -1, -60});  // far behind, but huge
+    big.transform().setLocalScale({100, 1, 100});
+
+    RenderFrame frame;
+    buildRenderFrame(engine_, SceneRenderSettings{}, frame);
+    const MeshBatch* batch = batchFor(frame, cube_);
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->instances.size(), 3u) << "ahead, the edge whose sphere reaches in, the floor";
+}
+
+}  // namespace
+}  // namespace engine

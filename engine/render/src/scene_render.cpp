@@ -3,16 +3,67 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/render/scene_components.h"
 
 namespace engine {
 
+namespace {
+
+/// The six planes of a view-projection's frustum, pointing inwards, normalised.
+struct Frustum {
+    float planes[6][4];
+
+    explicit Frustum(const Mat4& m) {
+        auto row = [&](int r, int c) { return m.m[c * 4 + r]; };
+        for (int i = 0; i < 6; ++i) {
+            int axis = i / 2;
+            float sign = (i % 2 == 0) ? 1.0f : -1.0f;
+            float len = 0;
+            for (int c = 0; c < 4; ++c) {
+                planes[i][c] = row(3, c) + sign * row(axis, c);
+                if (c < 3) len += planes[i][c] * planes[i][c];
+            }
+            len = std::sqrt(len);
+            if (len > 0) {
+                for (float& v : planes[i]) v /= len;
+            }
+        }
+    }
+
+    bool sees(Vec3 centre, float radius) const {
+        for (const auto& p : planes) {
+            if (p[0] * centre.x + p[1] * centre.y + p[2] * centre.z + p[3] < -radius) return false;
+        }
+        return true;
+    }
+};
+
+float largestScale(Vec3 s) {
+    return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+}
+
+}  // namespace
+
 void buildRenderFrame(const Engine& engine, const SceneRenderSettings& settings,
                       RenderFrame& frame) {
     frame.meshes.clear();
     frame.shadows.clear();
+    // The camera comes first so that instances out of its view are left out as they are met.
+    std::optional<Frustum> frustum;
+    engine.forEachObject([&](GameObject& object) {
+        if (frustum || !object.activeInHierarchy() || object.isDestroyed()) return false;
+        if (auto* cam = object.getComponent<Camera>(); cam && cam->enabled()) {
+            const Transform& t = object.transform();
+            CameraView view = CameraView::perspective(
+                t.position(), t.rotation(), cam->fieldOfView(), cam->nearClip(), cam->farClip(),
+                settings.viewportWidth, settings.viewportHeight);
+            frustum.emplace(view.projection * view.view);
+        }
+        return !frustum;
+    });
     const Camera* camera = nullptr;
     const DirectionalLight* light = nullptr;
     engine.forEachObject([&](GameObject& object) {
@@ -29,6 +80,10 @@ void buildRenderFrame(const Engine& engine, const SceneRenderSettings& settings,
                     batch = frame.meshes.end() - 1;
                 }
                 const Transform& t = object.transform();
+                if (frustum && !frustum->sees(t.position(), mesh->boundingRadius() *
+                                                                largestScale(t.lossyScale()))) {
+                    continue;
+                }
                 batch->instances.push_back({t.localToWorld(), mesh->tint()});
                 if (mesh->shadowRadius() > 0) {
                     Vec3 p = t.position();

@@ -22,11 +22,16 @@ class MeshRenderer : public Component {
     /// Radius of the blob shadow on the floor in world units at scale 1; 0 for none.
     float shadowRadius() const { return shadowRadius_; }
     void setShadowRadius(float radius) { shadowRadius_ = radius; }
+    /// Radius around the object's origin, in local units at scale 1, that holds the whole mesh;
+    /// instances whose sphere lies outside the camera's view are not drawn.
+    float boundingRadius() const { return boundingRadius_; }
+    void setBoundingRadius(float radius) { boundingRadius_ = radius; }
 
   private:
     MeshHandle mesh_;
     Color tint_;
     float shadowRadius_ = 0;
+    float boundingRadius_ = 1.5f;
 };
 
 /// A perspective camera looking along its object's forward (+Z), up its object's up.
