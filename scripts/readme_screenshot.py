@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Makes the README's screenshots with the game's own screenshot command: a game in progress
+(steer at the nearest enemy, fire) and the game-over panel. Runs the game in a window under
+Xvfb through the automation driver. Usage: readme_screenshot.py PONDREL_BINARY OUT_DIR"""
+
+import json
+import math
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def main():
+    binary, out = sys.argv[1], os.path.abspath(sys.argv[2])
+    os.makedirs(out, exist_ok=True)
+    data = tempfile.mkdtemp(prefix="pondrel-shot-")
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24"],
+                            stdout=subprocess.PIPE, text=True)
+    env = dict(os.environ, DISPLAY=":" + xvfb.stdout.readline().strip(), SDL_AUDIODRIVER="dummy")
+    game = subprocess.Popen([binary, "--automation", "--scene", "Game", "--seed", "11",
+                             "--data-dir", data], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, env=env, text=True)
+
+    def ask(**req):
+        game.stdin.write(json.dumps(req) + "\n")
+        game.stdin.flush()
+        answer = json.loads(game.stdout.readline())
+        if not answer.get("ok"):
+            raise SystemExit("refused: %s: %s" % (req, answer.get("error")))
+        return answer
+
+    def obj(name):
+        return ask(cmd="objects", name=name)["objects"][0]
+
+    def centre(rect):
+        return rect[0] + rect[2] / 2, rect[1] + rect[3] / 2
+
+    try:
+        ask(cmd="step", frames=300)  # the first wave walks in
+        pad_x, pad_y = centre(obj("Pad")["screenRect"])
+        shot = False
+        for _ in range(12):
+            if not ask(cmd="objects", name="FireButton")["objects"]:
+                break
+            player = obj("Player")["position"]
+            enemies = ask(cmd="objects", tag="Enemy")["objects"]
+            nearest = min(enemies, key=lambda e: math.dist(e["position"], player))
+            dx = nearest["position"][0] - player[0]
+            dz = nearest["position"][2] - player[2]
+            length = math.hypot(dx, dz) or 1
+            ask(cmd="pointer", phase="down", x=pad_x, y=pad_y)
+            ask(cmd="pointer", phase="drag", x=pad_x + 60 * dx / length, y=pad_y + 60 * dz / length)
+            ask(cmd="step", frames=8)
+            ask(cmd="pointer", phase="up", x=pad_x, y=pad_y)
+            ask(cmd="click", name="FireButton")
+            ask(cmd="step", frames=8)
+            if not shot and int(obj("BulletText")["text"]) <= 9:
+                ask(cmd="screenshot", path=os.path.join(out, "screenshot.png"))
+                shot = True
+        # Then let an enemy reach the player: the game-over panel slides in.
+        for _ in range(600):
+            if not ask(cmd="objects", name="FireButton")["objects"]:
+                break
+            ask(cmd="step", frames=10)
+        ask(cmd="step", frames=40)
+        ask(cmd="screenshot", path=os.path.join(out, "game-over.png"))
+        ask(cmd="quit")
+    finally:
+        if game.poll() is None:
+            game.kill()
+        xvfb.kill()
+
+
+if __name__ == "__main__":
+    main()
