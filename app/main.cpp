@@ -25,6 +25,9 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::registerPrefsCommand(driver, runtime.prefs());
     pondrel::registerUiCommands(driver, runtime);
     pondrel::registerPlatformCommand(driver, recorded);
+    driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
+        throw pondrel::AutomationError("screenshot needs a window: run without --headless");
+    });
     runtime.start();
     return driver.run(std::cin, std::cout);
 }

@@ -67,3 +67,50 @@ TEST(ProcessTest, UnreadableDatabaseIsAnErrorWithStatus1) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
+    auto dir = freshDir("automation");
+    std::string input =
+        "{\"id\":1,\"cmd\":\"state\"}\n"
+        "garbage\n"
+        "{\"id\":2,\"cmd\":\"advance\",\"seconds\":3}\n"
+        "{\"id\":3,\"cmd\":\"screenshot\",\"path\":\"/tmp/x.png\"}\n"
+        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"BulletText\"}\n";
+    auto r = runProcess(
+        {PONDREL_BINARY, "--headless", "--automation", "--seed", "2", "--data-dir", dir.string()},
+        input);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::vector<engine::Json> answers;
+    std::size_t start = 0;
+    while (start < r.out.size()) {
+        auto end = r.out.find('\n', start);
+        answers.push_back(engine::Json::parse(r.out.substr(start, end - start)));
+        start = end + 1;
+    }
+    ASSERT_EQ(answers.size(), 5u) << r.out;
+    EXPECT_EQ(answers[0].at("scene").asString(), "Splash")
+        << "the splash is up before the first answer";
+    EXPECT_FALSE(answers[1].at("ok").asBool());
+    EXPECT_EQ(answers[2].at("scene").asString(), "Game") << "the splash leads to the play scene";
+    EXPECT_NE(answers[3].at("error").asString().find("needs a window"), std::string::npos);
+    EXPECT_EQ(answers[4].at("objects")[0].at("text").asString(), "13");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ProcessTest, AnUnusableDataFolderStopsTheStartWithStatus1) {
+    auto dir = freshDir("blocked");
+    std::filesystem::create_directories(dir);
+    std::FILE* f = std::fopen((dir / "file").c_str(), "w");
+    std::fclose(f);
+    auto r = runProcess({PONDREL_BINARY, "--headless", "--automation", "--data-dir",
+                         (dir / "file" / "pondrel").string()},
+                        "{\"cmd\":\"state\"}\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("data directory"), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
