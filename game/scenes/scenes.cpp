@@ -9,6 +9,7 @@
 #include "engine/routine/timer_system.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
+#include "game/audio/game_music_player.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_meshes.h"
@@ -28,11 +29,15 @@ void installGameSystems(engine::Engine& e) {
 
 void registerGameScenes(engine::Engine& e, engine::Renderer* renderer) {
     auto meshes = std::make_shared<SceneMeshes>(renderer);
+    auto music = std::make_shared<MusicLibrary>();
     registerGameTemplates(e, meshes);
 
     // One line per scene.
     e.registerScene(std::string(Constant::ScenesNames::GAME),
-                    [meshes](engine::Engine& engine) { buildGameScene(engine, *meshes); });
+                    [meshes, music](engine::Engine& engine) {
+                        buildGameScene(engine, *meshes);
+                        engine.createObject("GameMusic").addComponent<GameMusicPlayer>(music);
+                    });
 }
 
 }  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+/// The play scene's looping music. It is made once per run, the first time it is needed, and
+/// only where it can be heard (a run with a sound device); its volume is the stored music level.
+
+#include <memory>
+#include <optional>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/component.h"
+
+namespace game {
+
+/// The generated music, shared by every play scene of the run.
+struct MusicLibrary {
+    std::optional<engine::AudioClip> game;
+};
+
+class GameMusicPlayer : public engine::Behaviour {
+  public:
+    explicit GameMusicPlayer(std::shared_ptr<MusicLibrary> library)
+        : library_(std::move(library)) {}
+    void start() override;
+
+  private:
+    std::shared_ptr<MusicLibrary> library_;
+};
+
+}  // namespace game
