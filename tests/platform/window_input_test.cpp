@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/sdl_platform_services.h"
 #include "engine/platform/window.h"
-#include "test_window.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ class WindowInput : public ::testing::Test {
         config.width = kWidth;
         config.height = kHeight;
         std::string whyNot;
-        window_ = platform_test::openTestWindow(config, whyNot);
+        window_ = test_support::openTestWindow(config, whyNot);
         if (!window_) GTEST_SKIP() << "no display: " << whyNot;
         window_->pumpEvents();  // drop the window's own start-up events
     }

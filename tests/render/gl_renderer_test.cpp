@@ -10,7 +10,7 @@
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "test_meshes.h"
-#include "test_window.h"
+#include "support/test_window.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class GlRendererTest : public ::testing::Test {
         WindowConfig config;
         config.width = kWidth;
         config.height = kHeight;
-        window_ = render_test::openTestWindow(config, whyNot_).release();
+        window_ = test_support::openTestWindow(config, whyNot_).release();
         if (window_) renderer_ = createGlRenderer().release();
     }
     static void TearDownTestSuite() {
@@ -252,7 +252,7 @@ TEST(GlRendererDesktop, FallbackContextDrawsTheSameUi) {
     config.height = kHeight;
     config.tryEs = false;
     std::string whyNot;
-    auto window = render_test::openTestWindow(config, whyNot);
+    auto window = test_support::openTestWindow(config, whyNot);
     if (!window) GTEST_SKIP() << "no display: " << whyNot;
     EXPECT_EQ(window->contextInfo().api, GlApi::Desktop);
     auto renderer = createGlRenderer();

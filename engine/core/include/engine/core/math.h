@@ -101,7 +101,6 @@ struct Mat4 {
     static Mat4 perspective(float fovYDeg, float aspect, float nearZ, float farZ);
     static Mat4 orthographic(float left, float right, float bottom, float top, float nearZ,
                              float farZ);
-    static Mat4 lookAt(Vec3 eye, Vec3 target, Vec3 up);
     Mat4 operator*(const Mat4& o) const;
     Vec3 transformPoint(Vec3 p) const;
     Mat4 inverse() const;

@@ -1,5 +1,5 @@
 #pragma once
-// Opens a window for tests that need SDL's video. Without an X display the offscreen driver is
+// Opens a window for tests that need SDL video and GL. Without an X display the offscreen driver is
 // tried; when neither works the test skips itself with the reason.
 
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 #include "engine/platform/window.h"
 
-namespace platform_test {
+namespace test_support {
 
 inline std::unique_ptr<engine::Window> openTestWindow(engine::WindowConfig config,
                                                       std::string& whyNot) {
@@ -24,4 +24,4 @@ inline std::unique_ptr<engine::Window> openTestWindow(engine::WindowConfig confi
     }
 }
 
-}  // namespace platform_test
+}  // namespace test_support
