@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/tween/tween_system.h"
+#include "game/state/constant.h"
 
 namespace game {
 
@@ -11,6 +12,14 @@ void GameOverPanelManager::showGameOverPanel() {
 
 void GameOverPanelManager::hideGameOverPanel() {
     engine::tweenSystem(engine()).moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+}
+
+void GameOverPanelManager::gotoHome() {
+    engine().loadScene(std::string(Constant::ScenesNames::HOME));
+}
+
+void GameOverPanelManager::reloadGame() {
+    engine().loadScene(std::string(Constant::ScenesNames::GAME));
 }
 
 }  // namespace game

@@ -188,6 +188,26 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     titleLabel.setAlignment(engine::TextAlign::Center);
     titleLabel.setColor({1, 0.82f, 0.3f, 1});
     title.addComponent<engine::LocalizedTextBinding>("game_over_title");
+
+    // Play again; the heart, video and home buttons come with the wallet, the ads and the home
+    // scene.
+    GameObject& again = uiObject(e, "PlayAgainButton", panel.transform());
+    pinned(again, {0.5f, 0}, {320, 84}, {0, 70});
+    auto& againImage = again.addComponent<engine::Image>();
+    againImage.setColor({0.35f, 0.78f, 0.45f, 1});
+    againImage.setCornerRadius(24);
+    engine::Ref<GameOverPanelManager> manager(panel.getComponent<GameOverPanelManager>());
+    again.addComponent<engine::Button>().onClick().addListener([manager] {
+        if (GameOverPanelManager* m = manager.get()) m->reloadGame();
+    });
+    GameObject& againLabel = uiObject(e, "PlayAgainLabel", again.transform());
+    engine::rectTransformOf(againLabel).stretchToParent();
+    auto& againText = againLabel.addComponent<engine::RtlTextLabel>();
+    againText.setFontSize(34);
+    againText.setAlignment(engine::TextAlign::Center);
+    againText.setVerticalAlignment(engine::TextVerticalAlign::Middle);
+    againText.setColor({1, 1, 1, 1});
+    againLabel.addComponent<engine::LocalizedTextBinding>("game_over_play_again");
     hud.panel = &panel;
     return hud;
 }

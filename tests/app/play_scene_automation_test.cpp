@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "automation_driver.h"
+#include "engine/core/log.h"
+#include "engine/data/json.h"
+#include "game_runtime.h"
+#include "platform_commands.h"
+#include "prefs_commands.h"
+#include "ui_commands.h"
+
+using engine::Json;
+
+namespace {
+
+/// The real runtime, headless, with the driver's commands wired as the program wires them.
+class PlaySceneAutomation : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        engine::Log::setStderrEnabled(false);
+        dir_ = std::filesystem::temp_directory_path() /
+               (std::string("pondrel-play-") +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        pondrel::Options options;
+        options.headless = options.automation = true;
+        options.dataDir = dir_;
+        options.seed = 21;
+        options.startScene = "Game";
+        runtime_ = std::make_unique<pondrel::GameRuntime>(
+            options, std::make_unique<engine::RecordingPlatformServices>());
+        driver_ = std::make_unique<pondrel::AutomationDriver>(runtime_->engine());
+        pondrel::registerPrefsCommand(*driver_, runtime_->prefs());
+        pondrel::registerUiCommands(*driver_, *runtime_);
+        runtime_->start();
+    }
+    void TearDown() override {
+        driver_.reset();
+        runtime_.reset();
+        std::filesystem::remove_all(dir_);
+        engine::Log::setStderrEnabled(true);
+    }
+    Json ask(const std::string& line) {
+        Json a = Json::parse(driver_->handleLine(line));
+        EXPECT_TRUE(a.at("ok").asBool()) << line << " -> " << a.dump();
+        return a;
+    }
+    Json object(const std::string& name) {
+        Json list = ask(R"({"cmd":"objects","name":")" + name + R"("})").at("objects");
+        EXPECT_EQ(list.size(), 1u) << name;
+        return list.size() ? list[0] : Json();
+    }
+    std::string centreOf(const std::string& name) {
+        Json o = object(name);
+        const Json& r = o.at("screenRect");
+        double x = r[0].asDouble() + r[2].asDouble() / 2, y = r[1].asDouble() + r[3].asDouble() / 2;
+        return "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y);
+    }
+
+    std::filesystem::path dir_;
+    std::unique_ptr<pondrel::GameRuntime> runtime_;
+    std::unique_ptr<pondrel::AutomationDriver> driver_;
+};
+
+TEST_F(PlaySceneAutomation, ControlsAreReachedByPointerAndClickAndDescribed) {
+    ask(R"({"cmd":"step","frames":1})");
+    Json fire = object("FireButton");
+    EXPECT_TRUE(fire.at("interactable").asBool());
+    EXPECT_EQ(fire.at("screenRect").size(), 4u);
+    EXPECT_EQ(object("BulletCaption").at("textKey").asString(), "game_bullets");
+    EXPECT_EQ(object("BulletCaption").at("text").asString(), "گلوله‌ها");
+
+    Json down = ask(R"({"cmd":"pointer","phase":"down",)" + centreOf("Pad") + "}");
+    EXPECT_EQ(down.at("target").asString(), "JoyStick");
+    ask(R"({"cmd":"pointer","phase":"up",)" + centreOf("Pad") + "}");
+    ask(R"({"cmd":"step","frames":1})");
+    EXPECT_EQ(object("ScoreText").at("text").asString(), "Score : 1");
+
+    EXPECT_TRUE(ask(R"({"cmd":"click","name":"FireButton"})").at("clicked").asBool());
+    EXPECT_EQ(object("BulletText").at("text").asString(), "12");
+    // Outside every control a press goes through to the collider under it: the player stands
+    // at the centre of the view, its body just above (and right of the joystick's half).
+    Json player = ask(R"({"cmd":"pointer","phase":"down","x":650,"y":392,"finger":3})");
+    ASSERT_TRUE(player.at("target").isString()) << player.dump();
+    EXPECT_EQ(player.at("target").asString(), "Player");
+    ask(R"({"cmd":"pointer","phase":"up","x":650,"y":392,"finger":3})");
+    Json sky = ask(R"({"cmd":"pointer","phase":"down","x":1000,"y":600,"finger":4})");
+    EXPECT_TRUE(sky.at("target").isNull()) << sky.dump();
+}
+
+TEST_F(PlaySceneAutomation, AfterGameOverPlayAgainStartsAFreshGame) {
+    ask(R"({"cmd":"pointer","phase":"down",)" + centreOf("Pad") + "}");
+    ask(R"({"cmd":"pointer","phase":"up",)" + centreOf("Pad") + "}");
+    // The player stands still; the first wave walks in and ends the game.
+    for (int i = 0; i < 120; ++i) {
+        if (ask(R"({"cmd":"objects","name":"FireButton"})").at("objects").size() == 0) break;
+        ask(R"({"cmd":"advance","seconds":0.5})");
+    }
+    ASSERT_EQ(ask(R"({"cmd":"objects","name":"FireButton"})").at("objects").size(), 0u);
+    ask(R"({"cmd":"advance","seconds":1})");
+    EXPECT_NEAR(object("GameOverPanel").at("localPosition")[1].asDouble(), 0, 1e-3);
+    EXPECT_TRUE(ask(R"({"cmd":"click","name":"PlayAgainButton"})").at("clicked").asBool());
+    ask(R"({"cmd":"step","frames":1})");
+    EXPECT_EQ(object("BulletText").at("text").asString(), "13") << "a fresh first wave";
+    EXPECT_EQ(object("ScoreText").at("text").asString(), "Score : 0");
+    EXPECT_EQ(ask(R"({"cmd":"objects","tag":"Enemy"})").at("objects").size(), 8u);
+}
+
+TEST_F(PlaySceneAutomation, SliderAndDropdownOnTheUiDemo) {
+    ask(R"({"cmd":"load","scene":"UiDemo"})");
+    EXPECT_DOUBLE_EQ(
+        ask(R"({"cmd":"slider","name":"DemoSlider","value":0.25})").at("value").asDouble(), 0.25);
+    EXPECT_EQ(ask(R"({"cmd":"dropdown","name":"DemoDropdown","value":2})").at("value").asInt(), 2);
+    EXPECT_EQ(object("DemoDropdown").at("value").asInt(), 2);
+    Json bad =
+        Json::parse(driver_->handleLine(R"({"cmd":"dropdown","name":"DemoDropdown","value":9})"));
+    EXPECT_FALSE(bad.at("ok").asBool());
+    Json notSlider =
+        Json::parse(driver_->handleLine(R"({"cmd":"slider","name":"DemoTitle","value":1})"));
+    EXPECT_FALSE(notSlider.at("ok").asBool());
+}
+
+}  // namespace
