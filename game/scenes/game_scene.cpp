@@ -11,6 +11,7 @@
 #include "engine/ui/text_label.h"
 #include "game/art/props.h"
 #include "game/art/skins.h"
+#include "game/gameplay/arena_bounds.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/joy_stick.h"
@@ -49,6 +50,9 @@ GameObject& buildPlayer(engine::Engine& e) {
     auto& rb = player.addComponent<engine::Rigidbody>();
     rb.setKinematic(true);
     rb.setUseGravity(false);
+    // The player is moved by its transform, so the walls hold it through its bounds.
+    player.addComponent<ArenaBounds>(kArenaSize * 0.5f - kWallThickness * 0.5f -
+                                     templates::kPlayerColliderRadius);
     return player;
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "engine/ui/rect_transform.h"
+#include "game/gameplay/arena_bounds.h"
 #include "game/scenes/game_scene.h"
 #include "game_fixture.h"
 
@@ -143,6 +144,28 @@ TEST_F(GameSceneTest, CameraKeepsItsOffsetFromThePlayer) {
         EXPECT_EQ(object("MainCamera").transform().rotation(), rotation);
     }
     EXPECT_GT(player().transform().position().length(), 5);
+}
+
+}  // namespace
+}  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+TEST_F(GameSceneTest, WalkingIntoAWallStopsThePlayerAtTheWall) {
+    loadGame();
+    clearEnemies();
+    press(kTouch);
+    drag(kTouch + engine::Vec2{200, 0});  // towards +X, for longer than the walk to the wall takes
+    step(
+        static_cast<int>(60 * game::game_scene::kArenaSize / game::game_scene::kJoyStickMoveSpeed));
+    float limit = player().getComponent<game::ArenaBounds>()->halfExtent();
+    EXPECT_LT(limit, game::game_scene::kArenaSize * 0.5f);
+    EXPECT_NEAR(player().transform().position().x, limit, 1e-4);
+    EXPECT_NEAR(
+        anyObject("MainCamera")->transform().position().x - player().transform().position().x,
+        game::game_scene::kCameraOffset.x, 1e-4)
+        << "the camera follows the held position";
 }
 
 }  // namespace
