@@ -25,11 +25,10 @@ constexpr Color kGold{1.0f, 0.8f, 0.2f};
 constexpr Color kCyan{0.3f, 1.0f, 0.95f};
 constexpr Color kSkinTone{1.0f, 0.8f, 0.65f};
 
-// Every skin holds its gun at about the same height, so bullets fly at enemy height. The skins are
-// modelled with the gun hand at +X and then mirrored: facing +Z in a right-handed frame, the
-// character's right hand is on -X.
+// Every skin holds its gun at about the same height, so bullets fly at enemy height. The scenes
+// show an object's local +X on its right (the camera puts local +X on the screen's right), so a
+// character facing +Z holds its gun in the right hand at +X.
 constexpr Vec3 kRightHand{0.4f, 0.64f, 0.14f};
-const Placement kToRightHanded{{}, Quat::identity(), {-1, 1, 1}};
 
 void capsuleLimb(MeshBuilder& b, Vec3 from, Vec3 to, float radius, Color color) {
     b.add(capsule(6, radius, distance(from, to) + radius, color), along(from, to));
@@ -235,13 +234,12 @@ int skinCount() {
 }
 
 MeshData skinMesh(int index) {
-    return placed(entry(index).build(), kToRightHanded);
+    return entry(index).build();
 }
 
 Vec3 skinMuzzleOffset(int index) {
     entry(index);
-    Vec3 muzzle = kRightHand + kGunMuzzleFromGrip;
-    return {-muzzle.x, muzzle.y, muzzle.z};
+    return kRightHand + kGunMuzzleFromGrip;
 }
 
 std::string_view skinNameKey(int index) {

@@ -1,8 +1,8 @@
 #pragma once
 /// The player's skins: one low-poly character per skin index, each with its own shape and colour.
 /// Every skin stands on y = 0, is about 1 unit wide and 1.8 units tall, faces +Z and holds a gun
-/// pointing +Z in its right hand (on -X). Indexes run from 0 to skinCount() - 1; any other index
-/// throws std::out_of_range.
+/// pointing +Z in its right hand (on +X, the side the scenes show on the right). Indexes run from 0
+/// to skinCount() - 1; any other index throws std::out_of_range.
 
 #include <string_view>
 

@@ -115,7 +115,7 @@ TEST(Skins, GunMuzzleIsTheFrontmostPointAndFacesForward) {
         game::art::Bounds b = game::art::bounds(mesh);
         Vec3 muzzle = game::art::skinMuzzleOffset(i);
         EXPECT_GT(muzzle.z, 0.3f);
-        EXPECT_LT(muzzle.x, 0) << "facing +Z in a right-handed frame, the right hand is on -X";
+        EXPECT_GT(muzzle.x, 0) << "facing +Z, the right hand is on +X as the scenes show it";
         EXPECT_NEAR(muzzle.z, b.max.z, 0.02f);
         EXPECT_GT(muzzle.x, b.min.x);
         EXPECT_LT(muzzle.x, b.max.x);
