@@ -22,7 +22,8 @@ TEST(JsonTest, RoundTripKeepsKeyOrderAndTypes) {
 }
 
 TEST(JsonTest, MalformedTextIsAnError) {
-    for (const char* bad : {"", "{", "{\"a\":}", "[1,]", "nul", "{\"a\":1} x"}) {
+    for (const char* bad :
+         {"", "{", "{\"a\":}", "[1,]", "nul", "{\"a\":1} x", "{\"n\":1e400}", "\"\\ud800\""}) {
         EXPECT_THROW(Json::parse(bad), engine::JsonError) << bad;
     }
 }

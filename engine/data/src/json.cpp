@@ -72,7 +72,8 @@ nlohmann::ordered_json toNlohmann(const Json& v) {
 Json Json::parse(std::string_view text) {
     try {
         return fromNlohmann(nlohmann::ordered_json::parse(text.begin(), text.end()));
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers out of range alike.
         throw JsonError(e.what());
     }
 }
