@@ -121,11 +121,7 @@ constexpr std::array<EnemyEntry, 3> kEnemies{{
 }};
 
 const EnemyEntry& entry(int kind) {
-    if (kind < 0 || kind >= static_cast<int>(kEnemies.size())) {
-        throw std::out_of_range("enemy kind " + std::to_string(kind) + " is not in 0.." +
-                                std::to_string(kEnemies.size() - 1));
-    }
-    return kEnemies[static_cast<std::size_t>(kind)];
+    return tableEntry(kEnemies, kind, "enemy kind");
 }
 
 }  // namespace

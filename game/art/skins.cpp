@@ -220,11 +220,7 @@ constexpr std::array<SkinEntry, 6> kSkins{{
 }};
 
 const SkinEntry& entry(int index) {
-    if (index < 0 || index >= static_cast<int>(kSkins.size())) {
-        throw std::out_of_range("skin index " + std::to_string(index) + " is not in 0.." +
-                                std::to_string(kSkins.size() - 1));
-    }
-    return kSkins[static_cast<std::size_t>(index)];
+    return tableEntry(kSkins, index, "skin index");
 }
 
 }  // namespace

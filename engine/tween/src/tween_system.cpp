@@ -53,6 +53,13 @@ Vec3 mix(Vec3 a, Vec3 b, float f) {
 TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {}
 TweenSystem::~TweenSystem() = default;
 
+TweenId TweenSystem::addBound(std::unique_ptr<Tween> t, Component& target, float duration,
+                              TweenOptions options) {
+    t->component = Ref<Component>(&target);
+    t->boundToComponent = true;
+    return add(std::move(t), target.gameObject(), duration, std::move(options));
+}
+
 TweenId TweenSystem::add(std::unique_ptr<Tween> t, GameObject& target, float duration,
                          TweenOptions options) {
     t->id = nextId_++;
@@ -148,9 +155,7 @@ TweenId TweenSystem::value(Component& target, float from, float to, float durati
     t->valueFrom = from;
     t->valueTo = to;
     t->set = std::move(set);
-    t->component = Ref<Component>(&target);
-    t->boundToComponent = true;
-    return add(std::move(t), target.gameObject(), duration, std::move(options));
+    return addBound(std::move(t), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::fade(Component& target, std::function<float()> get,
@@ -160,9 +165,7 @@ TweenId TweenSystem::fade(Component& target, std::function<float()> get,
     t->get = std::move(get);
     t->valueTo = to;
     t->set = std::move(set);
-    t->component = Ref<Component>(&target);
-    t->boundToComponent = true;
-    return add(std::move(t), target.gameObject(), duration, std::move(options));
+    return addBound(std::move(t), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::fade(GameObject& target, std::function<float()> get,

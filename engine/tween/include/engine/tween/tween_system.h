@@ -78,6 +78,9 @@ class TweenSystem : public EngineSystem {
   private:
     struct Tween;
     TweenId add(std::unique_ptr<Tween> t, GameObject& target, float duration, TweenOptions options);
+    /// As add(), ending quietly when `target` (not just its object) is destroyed.
+    TweenId addBound(std::unique_ptr<Tween> t, Component& target, float duration,
+                     TweenOptions options);
     TweenId axisMove(GameObject& target, bool world, int axis, float to, float duration,
                      TweenOptions options);
     float now(const Tween& t) const;
