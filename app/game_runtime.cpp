@@ -7,6 +7,7 @@
 #include "engine/data/data_file.h"
 #include "engine/i18n/language.h"
 #include "engine/i18n/localization.h"
+#include "engine/platform/platform_system.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
@@ -75,6 +76,7 @@ void GameRuntime::installSystems() {
     } catch (const std::exception& ex) {
         throw StartupError(std::string("string tables: ") + ex.what());
     }
+    e.addSystem<engine::PlatformServicesSystem>(*services_);
     game::installGameSystems(e);
     engine::tweenSystem(e);
     auto& ui = engine::uiSystem(e);

@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/audio/generated_sounds.h"
+#include "game/audio/persistent_audio.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ constexpr int kDefaultLevel = 5;
 
 void GameMusicPlayer::start() {
     engine::AudioSystem& audio = engine::AudioEngineSystem::of(engine());
+    if (audio.mixer().hasGroup(kMenuMusicGroup)) audio.mixer().setGroupVolume(kMenuMusicGroup, 0);
     if (audio.output() != engine::AudioOutputKind::Device) return;  // nothing would hear it
     if (!library_->game) library_->game = gameMusic();
     auto* source = gameObject().getComponent<engine::AudioSourceComponent>();
@@ -27,6 +29,13 @@ void GameMusicPlayer::start() {
                     : kDefaultLevel;
     source->setVolume(static_cast<float>(level) * 0.1f);
     source->play();
+}
+
+void GameMusicPlayer::onDestroy() {
+    auto* system = engine().system<engine::AudioEngineSystem>();
+    if (!system) return;
+    engine::AudioMixer& mixer = system->audio().mixer();
+    if (mixer.hasGroup(kMenuMusicGroup)) mixer.setGroupVolume(kMenuMusicGroup, 1);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 /// The play scene's looping music. It is made once per run, the first time it is needed, and
 /// only where it can be heard (a run with a sound device); its volume is the stored music level.
+/// While it lives the menu music's mixer group is silent, so one music plays at a time.
 
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@ class GameMusicPlayer : public engine::Behaviour {
     explicit GameMusicPlayer(std::shared_ptr<MusicLibrary> library)
         : library_(std::move(library)) {}
     void start() override;
+    void onDestroy() override;
 
   private:
     std::shared_ptr<MusicLibrary> library_;

@@ -1,10 +1,14 @@
 #include "game/menus/splash_scene.h"
 
+#include <memory>
+
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/audio/persistent_audio.h"
+#include "game/menus/game_config.h"
 #include "game/menus/splash_animation.h"
 
 namespace game {
@@ -17,7 +21,10 @@ constexpr engine::Color kBackdrop{0.09f, 0.11f, 0.2f, 1};
 constexpr engine::Color kLogoColor{0.99f, 0.72f, 0.2f, 1};
 }  // namespace
 
-void buildSplashScene(engine::Engine& e) {
+void buildSplashScene(engine::Engine& e, SoundBank& sounds) {
+    e.createObject("GameConfig").addComponent<GameConfig>();
+    buildPersistentAudio(e, sounds);
+
     engine::GameObject& canvasObj = e.createObject("Canvas");
     canvasObj.addComponent<engine::Canvas>();
 
@@ -48,7 +55,9 @@ void buildSplashScene(engine::Engine& e) {
 }
 
 void registerMenuScenes(engine::Engine& e) {
-    e.registerScene("Splash", buildSplashScene);
+    auto sounds = std::make_shared<SoundBank>();
+    e.registerScene("Splash",
+                    [sounds](engine::Engine& engine) { buildSplashScene(engine, *sounds); });
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
-/// The splash scene, loaded once per launch: it will also hold the persistent services.
+/// The splash scene, loaded once per launch: it makes the persistent services (the audio
+/// manager and the music player) and applies the stored language and quality.
 
 namespace engine {
 class Engine;
@@ -9,7 +10,8 @@ namespace game {
 
 /// Registers the "Splash" scene.
 void registerMenuScenes(engine::Engine& engine);
-/// Builds the splash scene's objects.
-void buildSplashScene(engine::Engine& engine);
+struct SoundBank;
+/// Builds the splash scene's objects; `sounds` is filled on first use.
+void buildSplashScene(engine::Engine& engine, SoundBank& sounds);
 
 }  // namespace game

@@ -12,7 +12,10 @@
 #include "game/audio/game_music_player.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
+#include "game/scenes/placeholder_home.h"
 #include "game/scenes/scene_meshes.h"
+#include "game/scenes/setting_scene.h"
+#include "game/scenes/skin_scene.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -38,6 +41,11 @@ void registerGameScenes(engine::Engine& e, engine::Renderer* renderer) {
                         buildGameScene(engine, *meshes);
                         engine.createObject("GameMusic").addComponent<GameMusicPlayer>(music);
                     });
+    e.registerScene(std::string(Constant::ScenesNames::SKIN_MANAGER),
+                    [meshes](engine::Engine& engine) { buildSkinScene(engine, *meshes); });
+    e.registerScene(std::string(Constant::ScenesNames::SETTING), buildSettingScene);
+    // Until the home screen is in the build, a stand-in leads to the other scenes.
+    registerPlaceholderHome(e);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -218,6 +219,7 @@ class GlRenderer final : public render_detail::RendererBase {
         glUseProgram(0);
 
         cube_ = createGlMesh(particleCube());
+        glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
 
         const float shadowCorners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
         shadowQuad_ = createQuad(shadowCorners);
@@ -250,6 +252,8 @@ class GlRenderer final : public render_detail::RendererBase {
         if (cube_.vao) destroyGlMesh(cube_);
         if (shadowQuad_.vao) destroyQuad(shadowQuad_);
         if (uiQuad_.vao) destroyQuad(uiQuad_);
+        destroyTarget(scene_);
+        destroyTarget(resolve_);
         for (GLuint* p : {&meshProgram_, &shadowProgram_, &uiProgram_}) {
             if (*p) glDeleteProgram(*p);
             *p = 0;
@@ -323,7 +327,18 @@ class GlRenderer final : public render_detail::RendererBase {
 
     void submit(const RenderFrame& frame, const FramePlan& plan) override {
         const CameraView& camera = frame.camera;
-        glViewport(0, 0, camera.viewportWidth, camera.viewportHeight);
+        const int width = camera.viewportWidth, height = camera.viewportHeight;
+        const int sceneWidth = scaledSize(width, frame.resolutionScale);
+        const int sceneHeight = scaledSize(height, frame.resolutionScale);
+        const int samples = std::min(frame.msaaSamples, maxSamples_);
+        const bool offscreen = samples > 0 || sceneWidth != width || sceneHeight != height;
+        if (offscreen) {
+            prepareTargets(sceneWidth, sceneHeight, samples);
+            glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
+            glViewport(0, 0, sceneWidth, sceneHeight);
+        } else {
+            glViewport(0, 0, width, height);
+        }
         glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b,
                      frame.clearColor.a);
         glDepthMask(GL_TRUE);
@@ -340,12 +355,86 @@ class GlRenderer final : public render_detail::RendererBase {
         glDisable(GL_BLEND);
         drawMeshes(frame, plan, viewProjection);
         drawShadows(plan, viewProjection);
+        if (offscreen) presentScene(sceneWidth, sceneHeight, samples > 0, width, height);
         drawUi(frame, plan);
         glBindVertexArray(0);
         glUseProgram(0);
     }
 
   private:
+    /// An offscreen framebuffer with a colour and (for the scene) a depth renderbuffer.
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0, samples = -1;
+    };
+
+    static int scaledSize(int pixels, float scale) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * scale)));
+    }
+
+    static void makeTarget(Target& t, int width, int height, int samples, bool withDepth) {
+        if (t.fbo && t.width == width && t.height == height && t.samples == samples) return;
+        destroyTarget(t);
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glGenRenderbuffers(1, &t.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+        if (withDepth) {
+            glGenRenderbuffers(1, &t.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width,
+                                             height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      t.depth);
+        }
+        GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (status != GL_FRAMEBUFFER_COMPLETE) {
+            destroyTarget(t);
+            throw std::runtime_error("renderer: offscreen target " + std::to_string(width) + "x" +
+                                     std::to_string(height) + " with " + std::to_string(samples) +
+                                     " samples is incomplete");
+        }
+        t.width = width;
+        t.height = height;
+        t.samples = samples;
+    }
+
+    static void destroyTarget(Target& t) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.color) glDeleteRenderbuffers(1, &t.color);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        t = Target{};
+    }
+
+    void prepareTargets(int width, int height, int samples) {
+        makeTarget(scene_, width, height, samples, true);
+        if (samples > 0) makeTarget(resolve_, width, height, 0, false);
+    }
+
+    /// Copies the offscreen scene to the window's framebuffer, resolving multisamples first
+    /// (a multisampled copy must keep its size and format) and then stretching it smoothly.
+    void presentScene(int sceneWidth, int sceneHeight, bool multisampled, int width, int height) {
+        GLuint source = scene_.fbo;
+        if (multisampled) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_.fbo);
+            glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, sceneWidth, sceneHeight,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            source = resolve_.fbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        bool sameSize = sceneWidth == width && sceneHeight == height;
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          sameSize ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
     void drawMeshes(const RenderFrame& frame, const FramePlan& plan, const Mat4& viewProjection) {
         if (plan.meshDraws.empty() && plan.particleInstances.empty()) return;
         glUseProgram(meshProgram_);
@@ -432,6 +521,8 @@ class GlRenderer final : public render_detail::RendererBase {
     std::vector<GLuint> textures_;
     GlMesh cube_;
     GlQuad shadowQuad_, uiQuad_;
+    Target scene_, resolve_;
+    int maxSamples_ = 0;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/render/quality.h"
 #include "engine/render/scene_components.h"
 
 namespace engine {
@@ -146,6 +147,7 @@ void RenderSystem::onPhase(FramePhase phase) {
             Log::error(std::string("render: a frame contributor failed: ") + e.what());
         }
     }
+    if (auto* quality = engine_.system<QualitySettings>()) quality->applyTo(frame_);
     stats_ = renderer_.render(frame_);
     if (screenshots_.empty()) return;
     std::vector<Screenshot> pending;

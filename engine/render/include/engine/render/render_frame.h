@@ -63,6 +63,10 @@ struct RenderFrame {
     std::vector<BlobShadow> shadows;
     std::vector<ParticleInstance> particles;
     UiDrawList ui;
+    /// Fraction of the viewport's pixels the 3D part is drawn at; the UI always uses them all.
+    float resolutionScale = 1;
+    /// Multisampling of the 3D part: 0 for none.
+    int msaaSamples = 0;
 };
 
 }  // namespace engine

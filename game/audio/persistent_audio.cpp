@@ -1,0 +1,73 @@
+#include "game/audio/persistent_audio.h"
+
+#include <string>
+
+#include "engine/audio/audio_components.h"
+#include "engine/core/engine.h"
+#include "game/audio/audio_manager.h"
+#include "game/audio/generated_sounds.h"
+#include "game/audio/music_manager.h"
+#include "game/audio/sfx_source.h"
+
+namespace game {
+
+namespace {
+/// Takes a slot holds, so no two plays in a row sound the same.
+constexpr int kVariants = 2;
+constexpr float kMusicSeconds = 20.0f;
+constexpr int kStandInRate = 8000;
+
+engine::AudioClip silentMusic() {
+    std::vector<float> samples(static_cast<std::size_t>(kMusicSeconds * kStandInRate), 0.0f);
+    return engine::AudioClip::fromSamples("menuMusic", std::move(samples), 1, kStandInRate);
+}
+}  // namespace
+
+void prepareSoundBank(engine::Engine& e, SoundBank& bank) {
+    if (bank.ready()) return;
+    bool audible = engine::AudioEngineSystem::of(e).output() == engine::AudioOutputKind::Device;
+    for (std::string_view slot : kSoundSlots) {
+        if (slot == "menuMusic") {
+            bank.slots.push_back({audible ? menuMusic() : silentMusic()});
+        } else {
+            bank.slots.push_back(makeSoundVariants(slot, kVariants));
+        }
+    }
+}
+
+void buildPersistentAudio(engine::Engine& e, SoundBank& bank) {
+    prepareSoundBank(e, bank);
+    engine::AudioMixer& mixer = engine::AudioEngineSystem::of(e).mixer();
+    if (!mixer.hasGroup(kMenuMusicGroup)) mixer.addGroup(kMenuMusicGroup, "Music");
+
+    std::size_t musicSlot = 0;
+    while (kSoundSlots[musicSlot] != "menuMusic") ++musicSlot;
+
+    engine::GameObject& musicObj = e.createObject("MusicManager");
+    auto& music = musicObj.addComponent<engine::AudioSourceComponent>(bank.slots[musicSlot][0]);
+    music.setLoop(true);
+    music.source().setGroup(kMenuMusicGroup);
+    musicObj.addComponent<MusicManager>();
+
+    engine::GameObject& managerObj = e.createObject("AudioManager");
+    std::vector<SFXSource*> slots;
+    for (std::size_t i = 0; i < kSoundSlots.size(); ++i) {
+        engine::GameObject& slotObj =
+            e.createObject(std::string(kSoundSlots[i]), &managerObj.transform());
+        auto& sfx = slotObj.addComponent<SFXSource>();
+        sfx.Name = std::string(kSoundSlots[i]);
+        sfx.audioClips = bank.slots[i];
+        if (i == musicSlot) {
+            sfx.audioSource = music;
+        } else {
+            auto& source = slotObj.addComponent<engine::AudioSourceComponent>(bank.slots[i][0]);
+            source.source().setGroup("SFX");
+            sfx.audioSource = source;
+        }
+        slots.push_back(&sfx);
+    }
+    auto& manager = managerObj.addComponent<AudioManager>();
+    for (std::size_t i = 0; i < kSoundSlots.size(); ++i) *manager.slot(kSoundSlots[i]) = slots[i];
+}
+
+}  // namespace game

@@ -1,0 +1,39 @@
+#pragma once
+/// The persistent audio objects the splash scene makes: "MusicManager" (the background-music
+/// player with the menu music) and "AudioManager" with its eighteen slots. Its "menuMusic"
+/// slot plays through the music player's own source, so the menus have one music, which the
+/// music slider and the mute flag both reach.
+///
+/// The play scene's own music lowers the mixer group "MenuMusic" while it plays.
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+/// The clips of the audio objects, made once per run on first use and shared by every splash
+/// scene of the run.
+struct SoundBank {
+    /// Alternatives of each slot of kSoundSlots, in order ("menuMusic" holds the music).
+    std::vector<std::vector<engine::AudioClip>> slots;
+    bool ready() const { return !slots.empty(); }
+};
+
+/// Mixer group of the menu music (under "Music").
+inline constexpr const char* kMenuMusicGroup = "MenuMusic";
+
+/// Fills `bank` when it is empty. Where nothing can be heard (no sound device) the music is a
+/// silent stand-in of the same length, so the playback state is the same without the cost of
+/// making it.
+void prepareSoundBank(engine::Engine& engine, SoundBank& bank);
+/// Makes the "MusicManager" and "AudioManager" objects in the scene being built.
+void buildPersistentAudio(engine::Engine& engine, SoundBank& bank);
+
+}  // namespace game

@@ -1,0 +1,28 @@
+#pragma once
+/// The other-apps panels as pieces any scene can put on its canvas (the home screen opens
+/// them from its "OtherAppsButton"):
+///
+///   GameObject& apps = addOtherAppsPanel(engine, canvas.transform(), catalogue);
+///   otherAppsButton.onClick().addListener([ref = Ref<GameObject>(apps)] {
+///       if (auto* p = ref.get()) p->setActive(true);
+///   });
+///   addFullScreenRandomApp(engine, canvas.transform(), catalogue);  // shows itself at start
+///
+/// Both start hidden or shown as told and close with their own close buttons.
+
+#include "engine/core/engine.h"
+#include "game/menus/other_apps_catalogue.h"
+
+namespace game {
+
+/// "OtherAppsPanel": a grid of one button per app ("OtherAppItem0", ...) that opens its store
+/// page, with "OtherAppsCloseButton". Starts hidden; it fills itself the first time it is shown.
+engine::GameObject& addOtherAppsPanel(engine::Engine& engine, engine::Transform& canvas,
+                                      const OtherAppsCatalogue& catalogue);
+/// "FullScreenRandomApp": one app drawn at random, "FullScreenAppOpenButton" to its store page,
+/// a scroll list of every app ("MyAppItem0", ...) and "FullScreenAppCloseButton". Shown when
+/// `shown`; with no apps it hides itself.
+engine::GameObject& addFullScreenRandomApp(engine::Engine& engine, engine::Transform& canvas,
+                                           const OtherAppsCatalogue& catalogue, bool shown);
+
+}  // namespace game

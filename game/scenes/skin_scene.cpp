@@ -1,0 +1,122 @@
+#include "game/scenes/skin_scene.h"
+
+#include <string>
+
+#include "engine/render/scene_components.h"
+#include "engine/ui/button.h"
+#include "game/art/props.h"
+#include "game/art/skins.h"
+#include "game/menus/selectable.h"
+#include "game/scenes/game_templates.h"
+#include "game/scenes/menu_widgets.h"
+#include "game/scenes/scene_meshes.h"
+#include "game/scenes/scenes.h"
+#include "game/state/constant.h"
+#include "game/state/skin_controller.h"
+#include "game/state/skin_manager.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+/// The camera looks at the preview's chest from in front and a little above.
+constexpr Vec3 kCameraPosition{0, 5.2f, 15.5f};
+constexpr Vec3 kCameraTarget{0, 4.2f, 0};
+constexpr Vec2 kSkinButtonSize{150, 150};
+constexpr float kSkinButtonGap = 18;
+constexpr Vec2 kDockPosition{0, -112};
+
+void buildStage(engine::Engine& e, SceneMeshes& meshes) {
+    GameObject& camera = e.createObject("MainCamera");
+    camera.transform().setPosition(kCameraPosition);
+    camera.transform().setRotation(engine::Quat::lookRotation(kCameraTarget - kCameraPosition));
+    camera.addComponent<engine::Camera>();
+    GameObject& light = e.createObject("Directional Light");
+    light.transform().setRotation(engine::Quat::euler(50, -30, 0));
+    light.addComponent<engine::DirectionalLight>();
+    GameObject& ground = e.createObject("Ground");
+    ground.transform().setLocalScale({24, 1, 24});
+    ground.addComponent<engine::MeshRenderer>(meshes.get("floor", [] { return art::floorMesh(); }));
+}
+
+void buildSkinButtons(engine::Engine& e, GameObject& panel, SkinManager& manager) {
+    GameObject& row = widgets::place(e, "SkinButtons", panel.transform(), {0.5f, 0.5f},
+                                     {0, kSkinButtonSize.y}, {0, 0});
+    const int count = templates::skinTemplateCount();
+    const float pitch = kSkinButtonSize.x + kSkinButtonGap;
+    const float first = -pitch * static_cast<float>(count - 1) * 0.5f;
+    engine::Ref<SkinManager> skins(manager);
+    for (int i = 0; i < count; ++i) {
+        engine::Color color = art::skinColor(i);
+        GameObject& b =
+            widgets::button(e, "SkinButton" + std::to_string(i), row.transform(), {0.5f, 0.5f},
+                            kSkinButtonSize, {first + pitch * static_cast<float>(i), 0}, "", color);
+        // Child 0: the skin's name; child 1: the chosen mark.
+        engine::RtlTextLabel& name =
+            widgets::label(e, b.transform(), std::string(art::skinNameKey(i)), 26, "SkinName");
+        engine::rectTransformOf(name.gameObject()).setSizeDelta({0, -80});
+        engine::rectTransformOf(name.gameObject()).setAnchoredPosition({0, -48});
+        GameObject& mark = widgets::panel(e, "ChosenMark", b.transform(), {0.5f, 1}, {60, 12},
+                                          {0, -16}, {1, 0.85f, 0.25f, 1}, 6);
+        mark.getComponent<engine::Image>()->setRaycastTarget(false);
+        auto& selectable = b.addComponent<Selectable>();
+        selectable._Content = row;
+        selectable.index = i;
+        selectable.savedIndexName = std::string(Constant::SharePreferences::SKIN_INDEX);
+        engine::Ref<Selectable> item(selectable);
+        b.getComponent<engine::Button>()->onClick().addListener([item, skins, i] {
+            if (Selectable* s = item.get()) s->onClicked();
+            if (SkinManager* m = skins.get()) m->skinsBtn(i);
+        });
+    }
+}
+
+}  // namespace
+
+void buildSkinScene(engine::Engine& e, SceneMeshes& meshes) {
+    installGameSystems(e);
+    buildStage(e, meshes);
+
+    GameObject& managerObj = e.createObject("SkinManager");
+    SkinManager& manager = managerObj.addComponent<SkinManager>();
+    SkinController& controller = managerObj.addComponent<SkinController>();
+
+    GameObject& canvas = widgets::screen(e, {0, 0, 0, 0});
+    canvas.transform().child(0).gameObject().getComponent<engine::Image>()->setRaycastTarget(false);
+    engine::Transform& root = canvas.transform();
+
+    GameObject& title = widgets::place(e, "Title", root, {0.5f, 0}, {600, 60}, {0, 120});
+    widgets::label(e, title.transform(), "skins_title", 40);
+    GameObject& hint = widgets::place(e, "DragHint", root, {0.5f, 0}, {600, 40}, {0, 70});
+    widgets::label(e, hint.transform(), "skins_drag_hint", 26).setColor({1, 1, 1, 0.8f});
+
+    // The panel rests at local Y 0 inside its dock at the top and slides 600 up, out of view.
+    GameObject& dock = widgets::place(e, "SkinDock", root, {0.5f, 1}, {0, 0}, kDockPosition);
+    const int count = templates::skinTemplateCount();
+    float width = static_cast<float>(count) * (kSkinButtonSize.x + kSkinButtonGap) + 40;
+    GameObject& panel = widgets::panel(e, "SkinPanel", dock.transform(), {0.5f, 0.5f},
+                                       {width, kSkinButtonSize.y + 40}, {0, 0});
+    panel.transform().setLocalPosition({0, 0, -104});
+    buildSkinButtons(e, panel, manager);
+
+    engine::Ref<SkinController> toggle(controller);
+    widgets::button(e, "SkinPanelToggle", root, {1, 0}, {220, 84}, {-140, 70}, "skins_toggle")
+        .getComponent<engine::Button>()
+        ->onClick()
+        .addListener([toggle] {
+            if (SkinController* c = toggle.get()) c->OpenOrCloseSkinPanel();
+        });
+    engine::Ref<SkinManager> back(manager);
+    widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 70}, "back")
+        .getComponent<engine::Button>()
+        ->onClick()
+        .addListener([back] {
+            if (SkinManager* m = back.get()) m->backHomePage();
+        });
+}
+
+}  // namespace game
