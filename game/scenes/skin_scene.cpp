@@ -62,7 +62,9 @@ void buildSkinButtons(engine::Engine& e, GameObject& panel, SkinManager& manager
         engine::rectTransformOf(name.gameObject()).setAnchoredPosition({0, -48});
         GameObject& mark = widgets::panel(e, "ChosenMark", b.transform(), {0.5f, 1}, {60, 12},
                                           {0, -16}, {1, 0.85f, 0.25f, 1}, 6);
+        // Hidden until the list shows the stored choice.
         mark.getComponent<engine::Image>()->setRaycastTarget(false);
+        mark.getComponent<engine::Image>()->setEnabled(false);
         auto& selectable = b.addComponent<Selectable>();
         selectable._Content = row;
         selectable.index = i;
