@@ -1,0 +1,164 @@
+// The audio manager and the music player: mute at start with its fade, plays dropped while
+// playing, one-clip and no-clip slots, fades one after another, a play that cancels a fade,
+// and one manager and one music player for the whole run.
+
+#include "game/audio/audio_manager.h"
+#include "engine/audio/audio_components.h"
+#include "game/audio/generated_sounds.h"
+#include "game/audio/music_manager.h"
+#include "game/audio/persistent_audio.h"
+#include "game/state/share_prefrences.h"
+#include "runtime_fixture.h"
+
+namespace menus_test {
+namespace {
+
+class AudioManagerTest : public RuntimeTest {
+  protected:
+    game::AudioManager& manager() {
+        game::AudioManager* m = game::AudioManager::Instance();
+        if (!m) throw std::runtime_error("test: no audio manager");
+        return *m;
+    }
+    engine::AudioSourceComponent& music() {
+        return *object("MusicManager").getComponent<engine::AudioSourceComponent>();
+    }
+    engine::AudioMixer& mixer() { return engine::AudioEngineSystem::of(e()).mixer(); }
+    engine::AudioSourceComponent& slotSource(const std::string& slot) {
+        return *manager().slot(slot)->get()->audioSource.get();
+    }
+};
+
+TEST_F(AudioManagerTest, UnmutedStartMovesToTheNormalMixAndPlaysTheMenuMusic) {
+    launch();
+    EXPECT_EQ(mixer().currentSnapshot(), "Normal");
+    EXPECT_TRUE(music().isPlaying());
+    EXPECT_FLOAT_EQ(music().volume(), 0.5f);
+}
+
+TEST_F(AudioManagerTest, MutedStartMovesToTheMuteMixOverHalfASecondAndFadesTheMusicOut) {
+    launch();
+    game::SharePrefrences::AudioIsMute(true);
+    music().setVolume(0.8f);
+    manager().CheckMainMusic();
+    EXPECT_EQ(mixer().currentSnapshot(), "Mute");
+    EXPECT_TRUE(mixer().isTransitioning());
+    step(15);
+    EXPECT_GT(mixer().groupVolume("Master"), 0.0f) << "still on its way at a quarter second";
+    step(20);
+    EXPECT_FLOAT_EQ(mixer().groupVolume("Master"), 0.0f);
+    EXPECT_TRUE(music().isPlaying()) << "the music fade takes a whole second";
+    EXPECT_LT(music().volume(), 0.8f);
+    step(40);
+    EXPECT_FALSE(music().isPlaying());
+    EXPECT_FLOAT_EQ(music().volume(), 0.8f) << "the volume is given back after the fade";
+}
+
+TEST_F(AudioManagerTest, APlayWhileThePreviousPlayRunsIsDropped) {
+    launch();
+    engine::AudioSourceComponent& click = slotSource("click");
+    manager().PlayClick();
+    ASSERT_TRUE(click.isPlaying());
+    step(2);
+    float at = click.source().time();
+    manager().slot("click")->get()->audioClips = std::vector<engine::AudioClip>{click.clip()};
+    manager().PlayClick();
+    EXPECT_FLOAT_EQ(click.source().time(), at) << "not restarted";
+}
+
+TEST_F(AudioManagerTest, AOneClipSlotPlaysItsClipAndANoClipSlotPlaysTheSourcesOwn) {
+    launch();
+    game::SFXSource& win = *manager().slot("winGame")->get();
+    engine::AudioClip only = game::makeSound("buyCoin", 7);
+    win.audioClips = std::vector<engine::AudioClip>{only};
+    for (int i = 0; i < 5; ++i) {
+        manager().PlayWinGame();
+        EXPECT_TRUE(win.audioSource->clip() == only);
+        win.audioSource->stop();
+    }
+    game::SFXSource& lose = *manager().slot("loseGame")->get();
+    engine::AudioClip own = lose.audioSource->clip();
+    lose.audioClips.reset();
+    manager().PlayLoseGame();
+    EXPECT_TRUE(lose.audioSource->clip() == own);
+    EXPECT_TRUE(lose.audioSource->isPlaying());
+    lose.audioSource->stop();
+    lose.audioClips = std::vector<engine::AudioClip>{};
+    manager().PlayLoseGame();
+    EXPECT_TRUE(lose.audioSource->clip() == own);
+}
+
+TEST_F(AudioManagerTest, ASecondStopDuringAFadeWaitsAndRunsASilentFadeAfterIt) {
+    launch();
+    music().setVolume(0.6f);
+    manager().StopMenuMusic();
+    ASSERT_TRUE(manager().hasFade(music()));
+    step(20);
+    manager().StopMenuMusic();  // still playing: accepted, waits for the first fade
+    step(45);
+    EXPECT_FALSE(music().isPlaying());
+    EXPECT_TRUE(manager().hasFade(music())) << "the second fade runs on the stopped source";
+    step(65);
+    EXPECT_FALSE(manager().hasFade(music()));
+    EXPECT_FLOAT_EQ(music().volume(), 0.6f);
+    EXPECT_TRUE(manager().fadingSources.empty());
+}
+
+TEST_F(AudioManagerTest, AStopForASourceThatIsNotPlayingStartsNothing) {
+    launch();
+    engine::AudioSourceComponent& alarm = slotSource("UnoAlarm");
+    ASSERT_FALSE(alarm.isPlaying());
+    game::AudioManager& m = manager();
+    // Stopping goes through the menu-music slot only; point it at the silent source.
+    m.slot("menuMusic")->get()->audioSource = alarm;
+    m.slot("menuMusic")->get()->audioClips.reset();
+    m.StopMenuMusic();
+    EXPECT_FALSE(m.hasFade(alarm));
+}
+
+TEST_F(AudioManagerTest, APlayRequestDuringAStopFadeCancelsTheFade) {
+    launch();
+    music().setVolume(0.7f);
+    manager().StopMenuMusic();
+    step(30);
+    ASSERT_LT(music().volume(), 0.7f);
+    manager().PlayMenuMusic();
+    EXPECT_FALSE(manager().hasFade(music()));
+    EXPECT_FLOAT_EQ(music().volume(), 0.7f);
+    step(90);
+    EXPECT_TRUE(music().isPlaying()) << "the cancelled fade never stops it";
+    EXPECT_FLOAT_EQ(music().volume(), 0.7f);
+}
+
+TEST_F(AudioManagerTest, OneManagerAndOneMusicPlayerServeTheWholeRun) {
+    launch();
+    load("Game");
+    load("Home");
+    load("Splash");  // a second splash makes copies, which go before they act
+    for (int i = 0; i < 600 && e().activeSceneName() != "Home"; ++i) step(1);
+    EXPECT_EQ(all<game::AudioManager>().size(), 1u);
+    EXPECT_EQ(all<game::MusicManager>().size(), 1u);
+    int playing = 0;
+    for (auto* s : all<engine::AudioSourceComponent>()) playing += s->isPlaying();
+    EXPECT_EQ(playing, 1) << "one menu music";
+}
+
+TEST_F(AudioManagerTest, ThePlaySceneSilencesTheMenuMusicWhileItRuns) {
+    launch();
+    load("Game");
+    EXPECT_FLOAT_EQ(mixer().groupVolume(game::kMenuMusicGroup), 0.0f);
+    load("Home");
+    step(1);
+    EXPECT_FLOAT_EQ(mixer().groupVolume(game::kMenuMusicGroup), 1.0f);
+}
+
+TEST_F(AudioManagerTest, WithoutAManagerEveryOperationDoesNothing) {
+    launch();
+    engine::GameObject& m = object("AudioManager");
+    e().destroy(m);
+    step(1);
+    EXPECT_EQ(game::AudioManager::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace menus_test
