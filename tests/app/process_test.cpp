@@ -77,7 +77,8 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
         "garbage\n"
         "{\"id\":2,\"cmd\":\"advance\",\"seconds\":3}\n"
         "{\"id\":3,\"cmd\":\"screenshot\",\"path\":\"/tmp/x.png\"}\n"
-        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"BulletText\"}\n";
+        "{\"id\":4,\"cmd\":\"load\",\"scene\":\"Game\"}\n"
+        "{\"id\":5,\"cmd\":\"objects\",\"name\":\"BulletText\"}\n";
     auto r = runProcess(
         {PONDREL_BINARY, "--headless", "--automation", "--seed", "2", "--data-dir", dir.string()},
         input);
@@ -89,13 +90,14 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
         answers.push_back(engine::Json::parse(r.out.substr(start, end - start)));
         start = end + 1;
     }
-    ASSERT_EQ(answers.size(), 5u) << r.out;
+    ASSERT_EQ(answers.size(), 6u) << r.out;
     EXPECT_EQ(answers[0].at("scene").asString(), "Splash")
         << "the splash is up before the first answer";
     EXPECT_FALSE(answers[1].at("ok").asBool());
-    EXPECT_EQ(answers[2].at("scene").asString(), "Game") << "the splash leads to the play scene";
+    EXPECT_EQ(answers[2].at("scene").asString(), "Home") << "the splash leads to the home screen";
     EXPECT_NE(answers[3].at("error").asString().find("needs a window"), std::string::npos);
-    EXPECT_EQ(answers[4].at("objects")[0].at("text").asString(), "13");
+    EXPECT_EQ(answers[4].at("scene").asString(), "Game");
+    EXPECT_EQ(answers[5].at("objects")[0].at("text").asString(), "13");
     std::filesystem::remove_all(dir);
 }
 
