@@ -14,7 +14,7 @@ constexpr int kDefaultLevel = 5;
 }  // namespace
 
 void GameMusicPlayer::start() {
-    engine::AudioSystem& audio = engine::AudioEngineSystem::of(engine());
+    engine::AudioSystem& audio = engine().system<engine::AudioEngineSystem>().audio();
     if (audio.output() != engine::AudioOutputKind::Device) return;  // nothing would hear it
     if (!library_->game) library_->game = gameMusic();
     auto* source = gameObject().getComponent<engine::AudioSourceComponent>();
