@@ -15,7 +15,6 @@
 namespace game {
 
 namespace {
-constexpr std::string_view kEffectVolumeKey = "SoundView_Effect";
 
 GameController& controllerOf(engine::Engine& engine) {
     return detail::requireComponent<GameController>(detail::requireObject(engine, "GameController"),
@@ -25,7 +24,7 @@ GameController& controllerOf(engine::Engine& engine) {
 
 float explosionVolume() {
     return static_cast<float>(engine::PlayerPrefs::getInt(
-               kEffectVolumeKey, Constant::MyStatics::DefualtSoundVolume)) *
+               toString(Constant::SoundViewType::SoundView_Effect), PrefDefaults::SoundVolume)) *
            0.1f;
 }
 
