@@ -89,7 +89,7 @@ void AudioManager::CheckMainMusic() {
 void AudioManager::SetMute(bool state) {
     AudioManager* current = Instance();
     if (!current) return;
-    engine::AudioEngineSystem::of(engine()).mixer().transitionTo(
+    engine().system<engine::AudioEngineSystem>().audio().mixer().transitionTo(
         state ? current->muteSnapshot : current->normalSnapshot, snapshotSeconds);
 }
 

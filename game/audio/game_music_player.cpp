@@ -5,17 +5,17 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/audio/generated_sounds.h"
 #include "game/audio/persistent_audio.h"
+#include "game/state/constant.h"
 
 namespace game {
 
 namespace {
 /// The stored music level is 0 to 10; 5 when nothing is stored.
-constexpr const char* kMusicLevelKey = "SoundView_Music";
-constexpr int kDefaultLevel = 5;
+constexpr int kDefaultLevel = PrefDefaults::SoundVolume;
 }  // namespace
 
 void GameMusicPlayer::start() {
-    engine::AudioSystem& audio = engine::AudioEngineSystem::of(engine());
+    engine::AudioSystem& audio = engine().system<engine::AudioEngineSystem>().audio();
     if (audio.mixer().hasGroup(kMenuMusicGroup)) audio.mixer().setGroupVolume(kMenuMusicGroup, 0);
     if (audio.output() != engine::AudioOutputKind::Device) return;  // nothing would hear it
     if (!library_->game) library_->game = gameMusic();
@@ -25,14 +25,15 @@ void GameMusicPlayer::start() {
     source->source().setGroup("Music");
     source->setLoop(true);
     int level = engine::PlayerPrefs::isBound()
-                    ? engine::PlayerPrefs::getInt(kMusicLevelKey, kDefaultLevel)
+                    ? engine::PlayerPrefs::getInt(
+                          toString(Constant::SoundViewType::SoundView_Music), kDefaultLevel)
                     : kDefaultLevel;
     source->setVolume(static_cast<float>(level) * 0.1f);
     source->play();
 }
 
 void GameMusicPlayer::onDestroy() {
-    auto* system = engine().system<engine::AudioEngineSystem>();
+    auto* system = engine().findSystem<engine::AudioEngineSystem>();
     if (!system) return;
     engine::AudioMixer& mixer = system->audio().mixer();
     if (mixer.hasGroup(kMenuMusicGroup)) mixer.setGroupVolume(kMenuMusicGroup, 1);

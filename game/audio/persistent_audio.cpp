@@ -25,7 +25,8 @@ engine::AudioClip silentMusic() {
 
 void prepareSoundBank(engine::Engine& e, SoundBank& bank) {
     if (bank.ready()) return;
-    bool audible = engine::AudioEngineSystem::of(e).output() == engine::AudioOutputKind::Device;
+    bool audible =
+        e.system<engine::AudioEngineSystem>().audio().output() == engine::AudioOutputKind::Device;
     for (std::string_view slot : kSoundSlots) {
         if (slot == "menuMusic") {
             bank.slots.push_back({audible ? menuMusic() : silentMusic()});
@@ -37,7 +38,7 @@ void prepareSoundBank(engine::Engine& e, SoundBank& bank) {
 
 void buildPersistentAudio(engine::Engine& e, SoundBank& bank) {
     prepareSoundBank(e, bank);
-    engine::AudioMixer& mixer = engine::AudioEngineSystem::of(e).mixer();
+    engine::AudioMixer& mixer = e.system<engine::AudioEngineSystem>().audio().mixer();
     if (!mixer.hasGroup(kMenuMusicGroup)) mixer.addGroup(kMenuMusicGroup, "Music");
 
     std::size_t musicSlot = 0;

@@ -26,7 +26,7 @@ int storedLanguagePosition(engine::Engine& e) {
 int storedQualityLevel(engine::Engine& e) {
     int stored = engine::PlayerPrefs::getInt(Constant::SharePreferences::QualitySettings,
                                              PrefDefaults::QualitySettings);
-    int count = engine::QualitySettings::of(e).levelCount();
+    int count = e.system<engine::QualitySettings>().levelCount();
     if (stored >= 0 && stored < count) return stored;
     engine::Log::warning("GameConfig: stored quality level " + std::to_string(stored) +
                          " names no level; using " + std::to_string(PrefDefaults::QualitySettings));
@@ -36,7 +36,7 @@ int storedQualityLevel(engine::Engine& e) {
 void GameConfig::start() {
     if (engine::Localization* languages = engine::Localization::find(engine()))
         languages->loadLanguage(storedLanguagePosition(engine()));
-    engine::QualitySettings::of(engine()).setQualityLevel(storedQualityLevel(engine()));
+    engine().system<engine::QualitySettings>().setQualityLevel(storedQualityLevel(engine()));
 }
 
 }  // namespace game

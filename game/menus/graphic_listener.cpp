@@ -19,7 +19,7 @@ void GraphicListener::setQualityValueDropDown() {
 void GraphicListener::setGraphicAndResolution(int arg0) {
     engine::Log::info("arg graphic listener: " + std::to_string(arg0));
     engine::PlayerPrefs::setInt(Constant::SharePreferences::QualitySettings, arg0);
-    engine::QualitySettings::of(engine()).setQualityLevel(arg0);
+    engine().system<engine::QualitySettings>().setQualityLevel(arg0);
 }
 
 }  // namespace game

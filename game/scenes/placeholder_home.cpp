@@ -1,6 +1,5 @@
 #include "game/scenes/placeholder_home.h"
 
-#include <memory>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -10,6 +9,7 @@
 #include "game/menus/game_config.h"
 #include "game/scenes/menu_widgets.h"
 #include "game/scenes/other_apps_ui.h"
+#include "game/scenes/scene_assets.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -22,7 +22,15 @@ void loadOnClick(engine::GameObject& button, std::string_view scene) {
         [&e, name = std::string(scene)] { e.loadScene(name); });
 }
 
-void buildHome(engine::Engine& e, const OtherAppsCatalogue& apps) {
+}  // namespace
+
+void buildPlaceholderHome(engine::Engine& e, const SceneAssets&) {
+    OtherAppsCatalogue apps;
+    try {
+        apps = OtherAppsCatalogue::load(OtherAppsCatalogue::defaultPath());
+    } catch (const engine::DataFileError& ex) {
+        engine::Log::error(std::string("other apps: ") + ex.what());
+    }
     e.createObject("GameConfig").addComponent<GameConfig>();
     engine::GameObject& canvas = widgets::screen(e);
     engine::Transform& root = canvas.transform();
@@ -42,20 +50,6 @@ void buildHome(engine::Engine& e, const OtherAppsCatalogue& apps) {
         [ref = engine::Ref<engine::GameObject>(panel)] {
             if (engine::GameObject* p = ref.get()) p->setActive(true);
         });
-}
-
-}  // namespace
-
-void registerPlaceholderHome(engine::Engine& e) {
-    std::string home(Constant::ScenesNames::HOME);
-    if (e.hasScene(home)) return;
-    auto apps = std::make_shared<OtherAppsCatalogue>();
-    try {
-        *apps = OtherAppsCatalogue::load(OtherAppsCatalogue::defaultPath());
-    } catch (const engine::DataFileError& ex) {
-        engine::Log::error(std::string("other apps: ") + ex.what());
-    }
-    e.registerScene(home, [apps](engine::Engine& engine) { buildHome(engine, *apps); });
 }
 
 }  // namespace game

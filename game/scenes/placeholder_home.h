@@ -1,6 +1,6 @@
 #pragma once
 /// A stand-in "Home" scene for builds without the real home screen: buttons to the play, skin
-/// and settings scenes and to the other-apps panels. Registered only when no "Home" exists.
+/// and settings scenes and to the other-apps panel, and a GameConfig.
 
 namespace engine {
 class Engine;
@@ -8,6 +8,8 @@ class Engine;
 
 namespace game {
 
-void registerPlaceholderHome(engine::Engine& engine);
+struct SceneAssets;
+
+void buildPlaceholderHome(engine::Engine& engine, const SceneAssets& assets);
 
 }  // namespace game

@@ -14,7 +14,6 @@
 #include "game/menus/language_just_flag_listener.h"
 #include "game/menus/language_just_flag_panel.h"
 #include "game/scenes/menu_widgets.h"
-#include "game/scenes/scenes.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -50,7 +49,7 @@ class QualityOptionTexts : public engine::Behaviour {
         auto* dropdown = gameObject().getComponent<engine::Dropdown>();
         auto* l = engine::Localization::find(engine());
         if (!dropdown) return;
-        int levels = engine::QualitySettings::of(engine()).levelCount();
+        int levels = engine().system<engine::QualitySettings>().levelCount();
         std::vector<std::string> texts;
         for (int i = 0; i < levels; ++i) {
             std::string key = i < static_cast<int>(kQualityKeys.size()) ? kQualityKeys[i] : "";
@@ -184,7 +183,6 @@ void buildVolume(engine::Engine& e, engine::Transform& panel, const std::string&
 }  // namespace
 
 void buildSettingScene(engine::Engine& e) {
-    installGameSystems(e);
     e.createObject("GameConfig").addComponent<GameConfig>();
 
     GameObject& canvas = widgets::screen(e);

@@ -10,7 +10,6 @@
 #include "game/scenes/game_templates.h"
 #include "game/scenes/menu_widgets.h"
 #include "game/scenes/scene_meshes.h"
-#include "game/scenes/scenes.h"
 #include "game/state/constant.h"
 #include "game/state/skin_controller.h"
 #include "game/state/skin_manager.h"
@@ -80,7 +79,6 @@ void buildSkinButtons(engine::Engine& e, GameObject& panel, SkinManager& manager
 }  // namespace
 
 void buildSkinScene(engine::Engine& e, SceneMeshes& meshes) {
-    installGameSystems(e);
     buildStage(e, meshes);
 
     GameObject& managerObj = e.createObject("SkinManager");

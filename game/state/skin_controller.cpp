@@ -19,8 +19,8 @@ void SkinController::OpenOrCloseSkinPanel() {
     engine::GameObject* panel = skinPanel.get();
     if (!panel) return;
     bool atZero = panel->transform().localPosition().y == 0;
-    engine::tweenSystem(engine()).moveLocal(*panel, atZero ? kAwayPlace : kOpenPlace,
-                                            kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocal(*panel, atZero ? kAwayPlace : kOpenPlace,
+                                                     kSlideSeconds);
 }
 
 }  // namespace game

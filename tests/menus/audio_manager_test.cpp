@@ -23,7 +23,7 @@ class AudioManagerTest : public RuntimeTest {
     engine::AudioSourceComponent& music() {
         return *object("MusicManager").getComponent<engine::AudioSourceComponent>();
     }
-    engine::AudioMixer& mixer() { return engine::AudioEngineSystem::of(e()).mixer(); }
+    engine::AudioMixer& mixer() { return e().system<engine::AudioEngineSystem>().audio().mixer(); }
     engine::AudioSourceComponent& slotSource(const std::string& slot) {
         return *manager().slot(slot)->get()->audioSource.get();
     }

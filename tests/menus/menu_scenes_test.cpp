@@ -133,7 +133,7 @@ TEST_F(SettingScene, FreshInstallShowsQualityOneLanguageZeroAndVolumesOfFifty) {
     click("SettingsButton");
     ASSERT_EQ(e().activeSceneName(), "Setting");
     EXPECT_EQ(object("QualityDropdown").getComponent<engine::Dropdown>()->value(), 1);
-    EXPECT_EQ(engine::QualitySettings::of(e()).qualityLevel(), 1);
+    EXPECT_EQ(e().system<engine::QualitySettings>().qualityLevel(), 1);
     EXPECT_EQ(engine::Localization::find(e())->currentIndex(), 0);
     EXPECT_EQ(text("EffectText"), "50");
     EXPECT_EQ(text("MusicText"), "50");
@@ -151,14 +151,14 @@ TEST_F(SettingScene, AQualityChoiceIsLoggedStoredAppliedAndShownAtTheNextVisit) 
     EXPECT_EQ(engine::chooseDropdownOption(object("QualityDropdown"), 2), 2);
     EXPECT_EQ(logLines("arg graphic listener: 2"), 1);
     EXPECT_EQ(pref("QualitySettings"), 2);
-    EXPECT_EQ(engine::QualitySettings::of(e()).qualityLevel(), 2);
+    EXPECT_EQ(e().system<engine::QualitySettings>().qualityLevel(), 2);
     click("BackButton");
     click("SettingsButton");
     EXPECT_EQ(object("QualityDropdown").getComponent<engine::Dropdown>()->value(), 2);
 
     // The next launch applies it from the splash on.
     launch();
-    EXPECT_EQ(engine::QualitySettings::of(e()).qualityLevel(), 2);
+    EXPECT_EQ(e().system<engine::QualitySettings>().qualityLevel(), 2);
 }
 
 TEST_F(SettingScene, AFlagSwitchesTheLanguageAtOnceAndTheNextStartKeepsIt) {
@@ -208,7 +208,7 @@ TEST_F(SettingScene, StoredPositionsNamingNoEntryFallBackWithOneLogLine) {
     engine::PlayerPrefs::setInt("QualitySettings", -3);
     launch();
     EXPECT_EQ(engine::Localization::find(e())->currentIndex(), 0);
-    EXPECT_EQ(engine::QualitySettings::of(e()).qualityLevel(), 1);
+    EXPECT_EQ(e().system<engine::QualitySettings>().qualityLevel(), 1);
     // One line each time a scene with a GameConfig starts: the splash, then the home screen.
     EXPECT_EQ(logLines("stored language 7 names no language"), 2);
     EXPECT_EQ(logLines("stored quality level -3 names no level"), 2);

@@ -39,8 +39,8 @@ class OtherApps : public ::testing::Test {
     /// A scene with a canvas holding both panels for `apps`, its first frame run.
     void build(const game::OtherAppsCatalogue& apps, std::uint64_t seed = 1, bool showList = true) {
         engine_ = std::make_unique<engine::Engine>(seed);
-        engine_->addSystem<engine::PlatformServicesSystem>(services_);
-        engine::uiSystem(*engine_).setScreenSize({1280, 720});
+        engine_->installSystem<engine::PlatformServicesSystem>(services_);
+        engine_->system<engine::EventSystem>().setScreenSize({1280, 720});
         engine_->registerScene("Test", [&apps, showList](engine::Engine& e) {
             engine::GameObject& canvas = e.createObject("Canvas");
             canvas.addComponent<engine::Canvas>();
@@ -126,7 +126,7 @@ TEST(StorePage, OnlyPlainPackageIdsReachTheUrlHandler) {
     engine::Log::setStderrEnabled(false);
     engine::Engine e(1);
     engine::RecordingPlatformServices services;
-    e.addSystem<engine::PlatformServicesSystem>(services);
+    e.installSystem<engine::PlatformServicesSystem>(services);
     EXPECT_FALSE(game::openStorePage(e, "x?id=y"));
     EXPECT_TRUE(game::openStorePage(e, "com.falvin.pondrel"));
     EXPECT_EQ(services.opened(),

@@ -13,8 +13,8 @@ namespace {
 
 TEST(Quality, ThreeLevelsFromLowToHighStartingAtTheMiddle) {
     engine::Engine e(1);
-    engine::QualitySettings& q = engine::QualitySettings::of(e);
-    EXPECT_EQ(&q, &engine::QualitySettings::of(e)) << "made once";
+    engine::QualitySettings& q = e.system<engine::QualitySettings>();
+    EXPECT_EQ(&q, &e.system<engine::QualitySettings>()) << "made once";
     ASSERT_EQ(q.levelCount(), 3);
     EXPECT_EQ(q.qualityLevel(), 1);
     EXPECT_LT(q.levels()[0].resolutionScale, q.levels()[1].resolutionScale);

@@ -50,7 +50,7 @@ class ScrollList : public ::testing::TestWithParam<Case> {};
 TEST_P(ScrollList, SizesItsContentOnce) {
     const Case& c = GetParam();
     engine::Engine e(1);
-    engine::uiSystem(e).setScreenSize({1280, 720});
+    e.system<engine::EventSystem>().setScreenSize({1280, 720});
     e.beginBatch();
     engine::GameObject& canvas = e.createObject("Canvas");
     canvas.addComponent<engine::Canvas>();

@@ -50,9 +50,4 @@ void QualitySettings::applyTo(RenderFrame& frame) const {
     frame.particles.swap(kept);
 }
 
-QualitySettings& QualitySettings::of(Engine& engine) {
-    if (auto* q = engine.system<QualitySettings>()) return *q;
-    return engine.addSystem<QualitySettings>();
-}
-
 }  // namespace engine

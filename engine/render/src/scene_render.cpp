@@ -147,7 +147,7 @@ void RenderSystem::onPhase(FramePhase phase) {
             Log::error(std::string("render: a frame contributor failed: ") + e.what());
         }
     }
-    if (auto* quality = engine_.system<QualitySettings>()) quality->applyTo(frame_);
+    if (auto* quality = engine_.findSystem<QualitySettings>()) quality->applyTo(frame_);
     stats_ = renderer_.render(frame_);
     if (screenshots_.empty()) return;
     std::vector<Screenshot> pending;

@@ -10,11 +10,12 @@ namespace engine {
 
 class PlatformServicesSystem : public EngineSystem {
   public:
+    static constexpr SystemSchedule kSchedule{0, 0};
     explicit PlatformServicesSystem(PlatformServices& services) : services_(services) {}
     PlatformServices& services() { return services_; }
     /// The services of `engine`, or null when the app gave none (tests of single behaviours).
     static PlatformServices* find(const Engine& engine) {
-        auto* s = engine.system<PlatformServicesSystem>();
+        auto* s = engine.findSystem<PlatformServicesSystem>();
         return s ? &s->services() : nullptr;
     }
 

@@ -2,7 +2,8 @@
 /// Graphics quality levels: how finely the 3D scene is drawn (resolution scale, anti-aliasing,
 /// shadows, particle detail). The list is fixed when the system is made; a level is chosen by
 /// its index and applies from the next frame drawn. The simulation never reads it, so every
-/// level plays the same game. An engine system, made on first use; main thread only.
+/// level plays the same game. An engine system (engine.system<QualitySettings>() makes it with the
+/// default levels on first use); main thread only.
 
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ std::vector<QualityLevel> defaultQualityLevels();
 
 class QualitySettings : public EngineSystem {
   public:
+    /// No frame work of its own: the render system reads it when it draws.
+    static constexpr SystemSchedule kSchedule{0, 0};
     /// Starts at level 1 (the middle of the default list), or 0 for a one-level list. Throws
     /// std::invalid_argument for an empty list.
     explicit QualitySettings(std::vector<QualityLevel> levels = defaultQualityLevels());
@@ -47,9 +50,6 @@ class QualitySettings : public EngineSystem {
     /// Puts the current level into a frame about to be drawn: its scale and samples, and the
     /// shadows and particles it keeps.
     void applyTo(RenderFrame& frame) const;
-
-    /// The engine's quality settings, added with the default levels on first use.
-    static QualitySettings& of(Engine& engine);
 
   private:
     std::vector<QualityLevel> levels_;

@@ -1,6 +1,4 @@
-#include "game/menus/splash_scene.h"
-
-#include <memory>
+#include "game/scenes/splash_scene.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
@@ -52,12 +50,6 @@ void buildSplashScene(engine::Engine& e, SoundBank& sounds) {
     label.setVerticalAlignment(engine::TextVerticalAlign::Middle);
     label.setColor({0.12f, 0.1f, 0.25f, 1});
     label.setText("پاندرل");
-}
-
-void registerMenuScenes(engine::Engine& e) {
-    auto sounds = std::make_shared<SoundBank>();
-    e.registerScene("Splash",
-                    [sounds](engine::Engine& engine) { buildSplashScene(engine, *sounds); });
 }
 
 }  // namespace game

@@ -8,8 +8,6 @@ class Engine;
 
 namespace game {
 
-/// Registers the "Splash" scene.
-void registerMenuScenes(engine::Engine& engine);
 struct SoundBank;
 /// Builds the splash scene's objects; `sounds` is filled on first use.
 void buildSplashScene(engine::Engine& engine, SoundBank& sounds);

@@ -1,0 +1,57 @@
+#include "game/scenes/scene_registry.h"
+
+#include <memory>
+#include <string>
+
+#include "game/audio/game_music_player.h"
+#include "game/audio/persistent_audio.h"
+#include "game/scenes/game_scene.h"
+#include "game/scenes/game_templates.h"
+#include "game/scenes/placeholder_home.h"
+#include "game/scenes/scene_assets.h"
+#include "game/scenes/scene_meshes.h"
+#include "game/scenes/setting_scene.h"
+#include "game/scenes/skin_scene.h"
+#include "game/scenes/splash_scene.h"
+#include "game/scenes/ui_demo_scene.h"
+#include "game/state/constant.h"
+
+namespace game {
+
+namespace {
+
+using Builder = void (*)(engine::Engine&, const SceneAssets&);
+
+struct SceneEntry {
+    std::string_view name;
+    Builder build;
+};
+
+// One line per scene.
+constexpr SceneEntry kScenes[] = {
+    {Constant::ScenesNames::SPLASH,
+     [](engine::Engine& e, const SceneAssets& a) { buildSplashScene(e, *a.sounds); }},
+    // A stand-in until the home screen is in the build.
+    {Constant::ScenesNames::HOME, buildPlaceholderHome},
+    {Constant::ScenesNames::GAME, buildGameScene},
+    {Constant::ScenesNames::SKIN_MANAGER,
+     [](engine::Engine& e, const SceneAssets& a) { buildSkinScene(e, *a.meshes); }},
+    {Constant::ScenesNames::SETTING,
+     [](engine::Engine& e, const SceneAssets&) { buildSettingScene(e); }},
+    {DevScenesNames::UI_DEMO, [](engine::Engine& e, const SceneAssets&) { buildUiDemoScene(e); }},
+};
+
+}  // namespace
+
+void registerScenes(engine::Engine& e, engine::Renderer* renderer) {
+    SceneAssets assets{std::make_shared<SceneMeshes>(renderer), std::make_shared<MusicLibrary>(),
+                       std::make_shared<SoundBank>()};
+    registerGameTemplates(e, assets.meshes);
+    for (const SceneEntry& scene : kScenes) {
+        e.registerScene(
+            std::string(scene.name),
+            [assets, build = scene.build](engine::Engine& engine) { build(engine, assets); });
+    }
+}
+
+}  // namespace game
