@@ -11,6 +11,7 @@
 #include "demo_scene.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
+#include "engine/render/quality.h"
 
 namespace {
 
@@ -76,6 +77,28 @@ void frameTime(benchmark::State& state) {
         benchmark::Counter(buildSubmitMs, benchmark::Counter::kAvgIterations);
 }
 
+// One whole frame of 300 enemies at each quality level (0 low, 1 medium, 2 high).
+void frameTimeByQuality(benchmark::State& state) {
+    Setup& s = setup();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    engine::QualitySettings quality;
+    quality.setQualityLevel(static_cast<int>(state.range(0)));
+    engine::RenderFrame frame;
+    auto draw = [&] {
+        s.scene->build(300, frame);
+        quality.applyTo(frame);
+        s.renderer->render(frame);
+        s.window->swap();
+        s.renderer->finish();
+    };
+    for (int warm = 0; warm < 3; ++warm) draw();
+    for (auto _ : state) draw();
+    state.SetLabel(quality.current().name);
+}
+
 // The CPU side alone on the null renderer: building the frame and planning its batches.
 void buildAndPlan(benchmark::State& state) {
     auto renderer = engine::createNullRenderer();
@@ -93,4 +116,5 @@ void buildAndPlan(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(frameTime)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(frameTimeByQuality)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(buildAndPlan)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

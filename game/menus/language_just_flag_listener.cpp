@@ -4,6 +4,7 @@
 #include "engine/i18n/localization.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text_label.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -11,6 +12,15 @@ namespace game {
 void loadLanguageAt(engine::Component& from, int position) {
     if (engine::Localization* languages = engine::Localization::find(from.engine()))
         languages->loadLanguage(position);
+}
+
+void LanguageJustFlagListener::start() {
+    auto* languages = engine::Localization::find(engine());
+    int arg = languageJustFlagModel.arg;
+    if (!languages || arg < 0 || arg >= static_cast<int>(languages->languages().size())) return;
+    if (transform().childCount() < 1) return;
+    if (auto* name = transform().child(0).gameObject().getComponent<engine::TextLabel>())
+        name->setText(languages->languages()[static_cast<std::size_t>(arg)].name);
 }
 
 void LanguageJustFlagListener::LanguageListClickListener() {

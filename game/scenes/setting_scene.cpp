@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/i18n/localization.h"
-#include "engine/render/quality.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/vector_image.h"
@@ -13,6 +12,7 @@
 #include "game/menus/graphic_listener.h"
 #include "game/menus/language_just_flag_listener.h"
 #include "game/menus/language_just_flag_panel.h"
+#include "game/menus/localized_dropdown_options.h"
 #include "game/scenes/menu_widgets.h"
 #include "game/state/constant.h"
 
@@ -27,44 +27,6 @@ constexpr Vec2 kFlagSize{150, 100};
 /// Text keys of the quality levels, in level order.
 const std::vector<std::string> kQualityKeys = {"quality_low", "quality_medium", "quality_high"};
 
-/// Keeps the quality dropdown's option texts in the current language.
-class QualityOptionTexts : public engine::Behaviour {
-  public:
-    void start() override {
-        refresh();
-        if (auto* l = engine::Localization::find(engine())) {
-            listener_ = l->onLanguageChanged(
-                [self = engine::Ref<QualityOptionTexts>(this)](const engine::Language&) {
-                    if (QualityOptionTexts* q = self.get()) q->refresh();
-                });
-        }
-    }
-    void onDestroy() override {
-        if (auto* l = engine::Localization::find(engine()); l && listener_)
-            l->removeListener(listener_);
-    }
-
-  private:
-    void refresh() {
-        auto* dropdown = gameObject().getComponent<engine::Dropdown>();
-        auto* l = engine::Localization::find(engine());
-        if (!dropdown) return;
-        int levels = engine().system<engine::QualitySettings>().levelCount();
-        std::vector<std::string> texts;
-        for (int i = 0; i < levels; ++i) {
-            std::string key = i < static_cast<int>(kQualityKeys.size()) ? kQualityKeys[i] : "";
-            texts.push_back(l && !key.empty() ? l->text(key) : std::to_string(i));
-        }
-        int value = dropdown->value();
-        dropdown->clearOptions();
-        dropdown->addOptions(texts);
-        dropdown->setValueWithoutNotify(value);
-        dropdown->setRightToLeft(l && l->currentLanguage().rightToLeft);
-        dropdown->refreshShownValue();
-    }
-    int listener_ = 0;
-};
-
 GameObject& caption(engine::Engine& e, engine::Transform& parent, const std::string& key,
                     Vec2 position) {
     GameObject& o = widgets::place(e, key, parent, {0.5f, 0.5f}, {360, 56}, position);
@@ -76,7 +38,8 @@ void buildQuality(engine::Engine& e, engine::Transform& panel, GameObject& owner
     caption(e, panel, "settings_graphics", {-300, 190});
     engine::Dropdown& dropdown =
         widgets::dropdown(e, "QualityDropdown", panel, {0.5f, 0.5f}, {300, 64}, {-300, 120});
-    dropdown.gameObject().addComponent<QualityOptionTexts>();
+    // One text per level of the engine's list (low, medium, high).
+    dropdown.gameObject().addComponent<LocalizedDropdownOptions>().keys = kQualityKeys;
     auto& listener = owner.addComponent<GraphicListener>();
     listener.graphicDropdown = dropdown;
     engine::Ref<GraphicListener> ref(listener);
@@ -93,7 +56,11 @@ GameObject& makeFlagButton(engine::Engine& e, engine::Transform& parent, const s
     auto& listener = flag.addComponent<LanguageJustFlagListener>();
     GameObject& nameObj =
         widgets::place(e, "LanguageName", flag.transform(), {0.5f, 0}, {kFlagSize.x, 36}, {0, -26});
-    widgets::label(e, nameObj.transform(), "", 24, "Label");
+    auto& caption = nameObj.addComponent<engine::RtlTextLabel>();
+    caption.setFontSize(24);
+    caption.setAlignment(engine::TextAlign::Center);
+    caption.setVerticalAlignment(engine::TextVerticalAlign::Middle);
+    caption.setColor(widgets::kTextColor);
     GameObject& mark = widgets::panel(e, "ChosenMark", flag.transform(), {0.5f, 0},
                                       {kFlagSize.x, 8}, {0, -52}, {1, 0.85f, 0.25f, 1}, 4);
     mark.getComponent<engine::Image>()->setRaycastTarget(false);
@@ -136,30 +103,6 @@ void buildLanguages(engine::Engine& e, engine::Transform& panel, GameObject& own
     }
 }
 
-/// Captions the flags with their languages' names once they are made.
-class FlagNames : public engine::Behaviour {
-  public:
-    engine::Ref<GameObject> content;
-    void update() override {
-        GameObject* c = content.get();
-        auto* languages = engine::Localization::find(engine());
-        if (!c || !languages) return;
-        for (int i = 0; i < c->transform().childCount(); ++i) {
-            GameObject& flag = c->transform().child(i).gameObject();
-            auto* listener = flag.getComponent<LanguageJustFlagListener>();
-            if (!listener || flag.transform().childCount() < 1) continue;
-            int arg = listener->languageJustFlagModel.arg;
-            if (arg < 0 || arg >= static_cast<int>(languages->languages().size())) continue;
-            GameObject& nameObj = flag.transform().child(0).gameObject();
-            if (nameObj.transform().childCount() < 1) continue;
-            if (auto* label =
-                    nameObj.transform().child(0).gameObject().getComponent<engine::RtlTextLabel>())
-                label->setText(languages->languages()[static_cast<std::size_t>(arg)].name);
-        }
-        setEnabled(false);
-    }
-};
-
 void buildVolume(engine::Engine& e, engine::Transform& panel, const std::string& key,
                  const std::string& sliderName, const std::string& textName,
                  Constant::SoundViewType type, float y) {
@@ -196,7 +139,6 @@ void buildSettingScene(engine::Engine& e) {
     GameObject& owner = e.createObject("Settings");
     buildQuality(e, panel.transform(), owner);
     buildLanguages(e, panel.transform(), owner);
-    owner.addComponent<FlagNames>().content = e.find("LanguageFlags");
     buildVolume(e, panel.transform(), "settings_effects", "EffectSlider", "EffectText",
                 Constant::SoundViewType::SoundView_Effect, -90);
     buildVolume(e, panel.transform(), "settings_music", "MusicSlider", "MusicText",

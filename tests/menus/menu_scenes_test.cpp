@@ -165,12 +165,16 @@ TEST_F(SettingScene, AFlagSwitchesTheLanguageAtOnceAndTheNextStartKeepsIt) {
     launch();
     click("SettingsButton");
     EXPECT_EQ(text("Canvas/SettingsPanel/Title/Label"), "تنظیمات");
+    step(1);  // the flags made by the panel start in the next frame
+    EXPECT_EQ(text("Canvas/SettingsPanel/LanguageFlags/FlagButton1/LanguageName"), "English");
+    EXPECT_EQ(text("QualityDropdownCaption"), "متوسط");
     EXPECT_TRUE(object("Canvas/SettingsPanel/LanguageFlags/FlagButton0/ChosenMark")
                     .getComponent<engine::Image>()
                     ->enabled());
     click("FlagButton1");
     EXPECT_EQ(pref("DefualtLanguage"), 1);
     EXPECT_EQ(text("Canvas/SettingsPanel/Title/Label"), "Settings");
+    EXPECT_EQ(text("QualityDropdownCaption"), "Medium") << "the options follow the language";
     EXPECT_TRUE(object("Canvas/SettingsPanel/LanguageFlags/FlagButton1/ChosenMark")
                     .getComponent<engine::Image>()
                     ->enabled());
