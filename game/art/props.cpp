@@ -56,4 +56,12 @@ MeshData wallMesh() {
     return wall;
 }
 
+MeshData pedestalMesh() {
+    constexpr Color side{0.93f, 0.72f, 0.35f};
+    MeshData stand = prism(20, 1.0f, 1.0f, side);
+    recolorFacing(stand, {0, 1, 0}, 0.9f, shade(side, 1.25f));
+    for (auto& v : stand.vertices) v.position.y += 0.5f;
+    return stand;
+}
+
 }  // namespace game::art

@@ -16,4 +16,8 @@ engine::MeshData floorMesh(int cells = 16);
 /// Unit cube centred on the origin with a lighter top face: one block of the arena's wall.
 engine::MeshData wallMesh();
 
+/// Round low-poly stand for the skin chooser's preview: radius 1, height 1, standing on y = 0
+/// with a lighter top face.
+engine::MeshData pedestalMesh();
+
 }  // namespace game::art

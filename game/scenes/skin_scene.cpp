@@ -40,6 +40,11 @@ void buildStage(engine::Engine& e, SceneMeshes& meshes) {
     GameObject& ground = e.createObject("Ground");
     ground.transform().setLocalScale({24, 1, 24});
     ground.addComponent<engine::MeshRenderer>(meshes.get("floor", [] { return art::floorMesh(); }));
+    // The preview stands 2 units up: on a stand, not in the air.
+    GameObject& stand = e.createObject("Pedestal");
+    stand.transform().setLocalScale({2.4f, 2.0f, 2.4f});
+    stand.addComponent<engine::MeshRenderer>(
+        meshes.get("pedestal", [] { return art::pedestalMesh(); }), engine::Color{}, 2.8f);
 }
 
 void buildSkinButtons(engine::Engine& e, GameObject& panel, SkinManager& manager) {
