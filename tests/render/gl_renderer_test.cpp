@@ -9,8 +9,8 @@
 #include "engine/core/log.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
-#include "test_meshes.h"
 #include "support/test_window.h"
+#include "test_meshes.h"
 
 namespace {
 
@@ -169,6 +169,57 @@ TEST_F(GlRendererTest, MeshesAreLitTintedAndShadowsDarkenTheFloor) {
     EXPECT_LT(dark.g, floorCentre.g - 60) << "shadow centre darkens the floor";
     Rgb edge = pixel(shadowed, kWidth - 5, kHeight / 2);
     expectNear(edge, pixel(plain, kWidth - 5, kHeight / 2), 0, "far from the shadow");
+    renderer_->releaseMesh(floor);
+    renderer_->releaseMesh(cube);
+}
+
+TEST_F(GlRendererTest, ScaledOrMultisampledScenesFillTheWindowAndTheUiStaysSharp) {
+    MeshHandle floor = renderer_->uploadMesh(render_test::floor(20, {0.2f, 0.8f, 0.2f, 1}));
+    MeshHandle cube = renderer_->uploadMesh(render_test::cube());
+    RenderFrame frame = blankFrame();
+    frame.light = {{0, -1, 0}, {0.5f, 0.5f, 0.5f, 1}};
+    frame.ambient = {0.5f, 0.5f, 0.5f, 1};
+    frame.meshes.push_back({floor, {{Mat4::identity(), Color{}}}});
+    frame.meshes.push_back(
+        {cube,
+         {{Mat4::trs({1.3f, 0.5f, 0.4f}, Quat::euler(0, 27, 0), Vec3::one() * 2.5f),
+           Color{1, 0, 0, 1}}}});
+    frame.ui.addQuad({{101, 101, 61, 41}, {0, 0, 1, 1}});
+    // Pixels of the cube's outline: neither the floor's green nor the cube's red.
+    auto blended = [](const RgbaImage& image) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 200; x < kWidth; ++x) {
+                Rgb p = pixel(image, x, y);
+                n += p.r > 40 && p.r < 215 && p.g > 40 && p.g < 170;
+            }
+        }
+        return n;
+    };
+    RgbaImage full = draw(frame);
+    frame.resolutionScale = 0.5f;
+    RgbaImage half = draw(frame);
+    frame.resolutionScale = 1;
+    frame.msaaSamples = 4;
+    RgbaImage smooth = draw(frame);
+    for (const RgbaImage* image : {&full, &half, &smooth}) {
+        ASSERT_EQ(image->width, kWidth);
+        ASSERT_EQ(image->height, kHeight);
+        expectNear(pixel(*image, kWidth - 20, kHeight / 2), {51, 204, 51}, 3, "floor");
+        expectNear(pixel(*image, 130, 120), {0, 0, 255}, 0, "UI quad");
+        expectNear(pixel(*image, 101, 101), {0, 0, 255}, 0, "UI quad's first pixel");
+        expectNear(pixel(*image, 100, 100), {51, 204, 51}, 3, "just outside the UI quad");
+    }
+    EXPECT_EQ(blended(full), 0) << "without multisampling every pixel is floor or cube";
+    EXPECT_GT(blended(smooth), 20) << "multisampling blends the outline";
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 200; x < kWidth; ++x) {
+            Rgb a = pixel(full, x, y), b = pixel(half, x, y);
+            differ += std::abs(a.r - b.r) + std::abs(a.g - b.g) > 30;
+        }
+    }
+    EXPECT_GT(differ, 20) << "the half-size scene is stretched: its outline is coarser";
     renderer_->releaseMesh(floor);
     renderer_->releaseMesh(cube);
 }
