@@ -13,6 +13,7 @@
 #include "engine/ui/slider.h"
 #include "game/audio/music_manager.h"
 #include "game/audio/seek_view.h"
+#include "game/menus/language_selector.h"
 #include "game/menus/selectable.h"
 #include "game/state/change_rotate_obj.h"
 #include "runtime_fixture.h"
@@ -189,6 +190,16 @@ TEST_F(SettingScene, AFlagSwitchesTheLanguageAtOnceAndTheNextStartKeepsIt) {
                     .getComponent<engine::Image>()
                     ->enabled())
         << "the language control shows the stored language";
+}
+
+TEST_F(SettingScene, ALanguageSelectorStoresAndLoadsThePositionItIsGiven) {
+    launch();
+    click("SettingsButton");
+    auto& selector = object("Settings").addComponent<game::LanguageSelector>();
+    selector.changeLanguage(1);
+    EXPECT_EQ(pref("DefualtLanguage"), 1);
+    EXPECT_EQ(engine::Localization::find(e())->currentIndex(), 1);
+    EXPECT_EQ(text("Canvas/SettingsPanel/Title/Label"), "Settings");
 }
 
 TEST_F(SettingScene, TheFlagContentGrowsByOneRowPerFourFlagsPlusFifty) {
