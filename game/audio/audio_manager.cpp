@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene_lookup.h"
 #include "engine/routine/routine_scheduler.h"
 #include "game/routines/utils.h"
 #include "game/state/share_prefrences.h"
@@ -17,7 +18,9 @@ AudioManager* findManager(const engine::Engine& e, const AudioManager* except) {
     AudioManager* found = nullptr;
     e.forEachObject([&](engine::GameObject& o) {
         if (found || o.isDestroyed() || !o.activeInHierarchy()) return !found;
-        if (auto* m = o.getComponent<AudioManager>(); m && m != except && m->enabled()) found = m;
+        if (auto* m = o.getComponent<AudioManager>();
+            m && m != except && m->enabled() && !m->isDuplicate())
+            found = m;
         return !found;
     });
     return found;
@@ -26,11 +29,14 @@ AudioManager* findManager(const engine::Engine& e, const AudioManager* except) {
 }  // namespace
 
 AudioManager* AudioManager::Instance() {
-    if (AudioManager* m = instance_.get(); m && !m->gameObject().isDestroyed()) return m;
-    instance_ = nullptr;
     if (!engine::Engine::hasCurrent()) return nullptr;
-    instance_ = findManager(engine::Engine::current(), nullptr);
-    return instance_.get();
+    engine::Engine& e = engine::Engine::current();
+    // Its usual object first (a cached lookup), then any object that carries one.
+    if (engine::GameObject* o = e.system<engine::SceneLookup>().named("AudioManager")) {
+        if (auto* m = o->getComponent<AudioManager>(); m && m->enabled() && !m->isDuplicate())
+            return m;
+    }
+    return findManager(e, nullptr);
 }
 
 engine::Ref<SFXSource>* AudioManager::slot(std::string_view name) {
@@ -68,12 +74,7 @@ void AudioManager::awake() {
         return;
     }
     engine().dontDestroyOnLoad(gameObject());
-    instance_ = this;
     CheckMainMusic();
-}
-
-void AudioManager::onDestroy() {
-    if (instance_.get() == this) instance_ = nullptr;
 }
 
 void AudioManager::CheckMainMusic() {

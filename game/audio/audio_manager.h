@@ -22,8 +22,8 @@ namespace game {
 
 class AudioManager : public engine::Behaviour {
   public:
-    /// The current manager: the one last created, else an active one found among the loaded
-    /// objects; null when there is none. Never creates one.
+    /// The one manager: the active one among the loaded objects (looked up on its object
+    /// "AudioManager" first); null when there is none. Never creates one.
     static AudioManager* Instance();
 
     /// Names of the mixer snapshots with sound and without.
@@ -44,7 +44,6 @@ class AudioManager : public engine::Behaviour {
     engine::Ref<SFXSource>* slot(std::string_view name);
 
     void awake() override;
-    void onDestroy() override;
 
     /// Applies the stored mute flag, then starts the menu music or fades it out.
     void CheckMainMusic();
@@ -70,6 +69,8 @@ class AudioManager : public engine::Behaviour {
     void PlaySpliteCard();
     void PlayUnoAlarm();
 
+    /// A copy made while another manager served; it destroys itself and never acts.
+    bool isDuplicate() const { return duplicate_; }
     /// Whether a fade-out of `source` is running or waiting to run.
     bool hasFade(const engine::AudioSourceComponent& source) const;
 
@@ -90,7 +91,6 @@ class AudioManager : public engine::Behaviour {
     bool isFading(const engine::AudioSourceComponent* source) const;
     SourceFades& fadesOf(engine::AudioSourceComponent& source);
 
-    static inline engine::Ref<AudioManager> instance_;
     std::vector<SourceFades> fades_;
     bool duplicate_ = false;
 };
