@@ -95,6 +95,31 @@ TEST_F(ObjectsTest, SurvivingRootsKeepAcrossSceneLoadsOthersGo) {
     EXPECT_EQ(journal_.count("Keep.awake"), 1);
 }
 
+namespace {
+/// Destroys its own object when it awakes (a copy that finds it is not needed).
+class SelfDestroying : public engine::Component {
+  public:
+    void awake() override { engine().destroy(gameObject()); }
+};
+}  // namespace
+
+TEST_F(ObjectsTest, AnAwakeThatDestroysItsObjectDuringASceneBuildWaitsForTheBuildsAwakes) {
+    engine_.registerScene("Copies", [&](Engine& e) {
+        auto& first = e.createObject("First");
+        first.addComponent<SelfDestroying>();
+        first.addComponent<Recorder>(journal_, "SameObject");
+        auto& second = e.createObject("Second");
+        second.addComponent<Recorder>(journal_, "Other");
+    });
+    engine_.loadScene("Copies");  // outside a frame: built, awoken and cleaned up at once
+    EXPECT_EQ(engine_.find("First"), nullptr);
+    EXPECT_NE(engine_.find("Second"), nullptr);
+    EXPECT_EQ(journal_.count("SameObject.awake"), 0) << "its object is already on its way out";
+    EXPECT_EQ(journal_.count("Other.awake"), 1);
+    engine_.stepFrames(1);
+    EXPECT_EQ(journal_.count("Other.start"), 1);
+}
+
 TEST_F(ObjectsTest, SceneLoadRequestedInAFrameHappensAtItsEnd) {
     engine_.registerScene("A", [](Engine& e) { e.createObject("InA"); });
     engine_.registerScene("B", [](Engine& e) { e.createObject("InB"); });

@@ -62,6 +62,7 @@ TEST_P(ScrollList, SizesItsContentOnce) {
     engine::rectTransformOf(item).setSizeDelta(c.item);
     engine::GameObject& vbar = e.createObject("VBar", &view.transform());
     engine::GameObject& hbar = e.createObject("HBar", &view.transform());
+    engine::Ref<engine::GameObject> vbarRef(vbar), hbarRef(hbar);
     auto& list = view.addComponent<CountedList>();
     list.count = c.count;
     list._Content = content;
@@ -81,8 +82,8 @@ TEST_P(ScrollList, SizesItsContentOnce) {
     EXPECT_FLOAT_EQ(size.y, c.content.y) << c.name;
     EXPECT_EQ(list.initListCalls, 1);
     bool never = c.bars == ScrollbarVisibilityEnum::Never;
-    EXPECT_EQ(vbar.isDestroyed() || !e.find("VBar"), never) << c.name;
-    EXPECT_EQ(hbar.isDestroyed() || !e.find("HBar"), never) << c.name;
+    EXPECT_EQ(vbarRef.get() == nullptr, never) << c.name;
+    EXPECT_EQ(hbarRef.get() == nullptr, never) << c.name;
     EXPECT_EQ(scroll.horizontal(), c.direction == ScrollDirectionEnum::Horizontaly) << c.name;
     EXPECT_EQ(scroll.vertical(), c.direction != ScrollDirectionEnum::Horizontaly) << c.name;
     if (c.direction == ScrollDirectionEnum::Grid) {

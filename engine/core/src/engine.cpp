@@ -254,7 +254,7 @@ void Engine::destroy(GameObject& object, float delay) {
         delayedDestroy_.push_back({Ref<GameObject>(object), double(clock_.time()) + delay});
         return;
     }
-    if (!inFrame_) {
+    if (!deferDestroy()) {
         destroyNow(object);
         return;
     }
@@ -264,7 +264,7 @@ void Engine::destroy(GameObject& object, float delay) {
 
 void Engine::destroy(Component& component) {
     if (component.destroyed_) return;
-    if (!inFrame_) {
+    if (!deferDestroy()) {
         GameObject& owner = component.gameObject();
         teardownComponent(component);
         std::erase_if(owner.components_, [&](auto& p) { return p.get() == &component; });
@@ -354,9 +354,15 @@ void Engine::endBatch() {
     if (batchDepth_ > 0) return;
     std::vector<Component*> queue;
     queue.swap(batchQueue_);
+    // An awake may destroy its own or another object of the batch: that waits until every
+    // component of the batch has been visited.
+    ++awakening_;
     for (Component* c : queue) {
-        if (!c->destroyed_ && c->owner_->activeInHierarchy()) activate(*c);
+        if (!c->destroyed_ && !c->owner_->pendingDestroy_ && c->owner_->activeInHierarchy())
+            activate(*c);
     }
+    --awakening_;
+    if (!deferDestroy()) processDestroyQueue();
 }
 
 void Engine::registerComponent(Component& c) {
