@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/vector_image.h"
+#include "game/audio/audio_manager.h"
 #include "game/menus/item_template.h"
 
 namespace game::widgets {
@@ -49,6 +50,15 @@ engine::GameObject& button(engine::Engine& e, const std::string& name, engine::T
     o.addComponent<engine::Button>();
     if (!key.empty()) label(e, o.transform(), key, size.y * 0.42f, name + "Label");
     return o;
+}
+
+engine::GameObject& withClickSound(engine::GameObject& button) {
+    if (auto* b = button.getComponent<engine::Button>()) {
+        b->onClick().addListener([] {
+            if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
+        });
+    }
+    return button;
 }
 
 engine::GameObject& icon(engine::Engine& e, const std::string& name, engine::Transform& parent,

@@ -34,6 +34,9 @@ engine::RtlTextLabel& label(engine::Engine& e, engine::Transform& parent, const 
 engine::GameObject& button(engine::Engine& e, const std::string& name, engine::Transform& parent,
                            engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position,
                            const std::string& key, engine::Color color = kButtonColor);
+/// Makes the button play the audio manager's click when tapped (before its other listeners
+/// added later). Returns the button's object.
+engine::GameObject& withClickSound(engine::GameObject& button);
 /// An SVG icon (under the assets folder) stretched over `parent`, inset by `inset`.
 engine::GameObject& icon(engine::Engine& e, const std::string& name, engine::Transform& parent,
                          const std::string& svgPath, float inset = 0);

@@ -17,6 +17,7 @@ namespace game {
 namespace {
 
 void loadOnClick(engine::GameObject& button, std::string_view scene) {
+    widgets::withClickSound(button);
     engine::Engine& e = button.engine();
     button.getComponent<engine::Button>()->onClick().addListener(
         [&e, name = std::string(scene)] { e.loadScene(name); });

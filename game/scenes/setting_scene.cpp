@@ -144,7 +144,8 @@ void buildSettingScene(engine::Engine& e) {
     buildVolume(e, panel.transform(), "settings_music", "MusicSlider", "MusicText",
                 Constant::SoundViewType::SoundView_Music, -190);
 
-    widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 60}, "back")
+    widgets::withClickSound(
+        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 60}, "back"))
         .getComponent<engine::Button>()
         ->onClick()
         .addListener([&e] { e.loadScene(std::string(Constant::ScenesNames::HOME)); });

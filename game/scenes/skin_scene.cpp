@@ -109,14 +109,16 @@ void buildSkinScene(engine::Engine& e, SceneMeshes& meshes) {
     buildSkinButtons(e, panel, manager);
 
     engine::Ref<SkinController> toggle(controller);
-    widgets::button(e, "SkinPanelToggle", root, {1, 0}, {220, 84}, {-140, 70}, "skins_toggle")
+    widgets::withClickSound(
+        widgets::button(e, "SkinPanelToggle", root, {1, 0}, {220, 84}, {-140, 70}, "skins_toggle"))
         .getComponent<engine::Button>()
         ->onClick()
         .addListener([toggle] {
             if (SkinController* c = toggle.get()) c->OpenOrCloseSkinPanel();
         });
     engine::Ref<SkinManager> back(manager);
-    widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 70}, "back")
+    widgets::withClickSound(
+        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 70}, "back"))
         .getComponent<engine::Button>()
         ->onClick()
         .addListener([back] {

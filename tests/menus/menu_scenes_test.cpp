@@ -94,7 +94,11 @@ TEST_F(SkinScene, TheToggleSlidesThePanelAwayAndBack) {
     click("SkinsButton");
     engine::GameObject& panel = object("SkinPanel");
     EXPECT_EQ(panel.transform().localPosition(), (Vec3{0, 0, -104}));
+    auto* clickSound = object("AudioManager/click").getComponent<engine::AudioSourceComponent>();
+    step(60);  // the home button's click has ended
+    ASSERT_FALSE(clickSound->isPlaying());
     click("SkinPanelToggle");
+    EXPECT_TRUE(clickSound->isPlaying()) << "the menu's buttons play the click";
     step(40);
     EXPECT_EQ(panel.transform().localPosition(), (Vec3{0, 600, -104}));
     click("SkinPanelToggle");
