@@ -7,12 +7,14 @@
 #include "engine/data/data_file.h"
 #include "engine/i18n/language.h"
 #include "engine/i18n/localization.h"
+#include "engine/platform/simulated_ad_network.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/demo_scene.h"
 #include "engine/ui/event_system.h"
+#include "game/config/settings_service.h"
 #include "game/menus/splash_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/state/constant.h"
@@ -75,6 +77,8 @@ void GameRuntime::installSystems() {
     } catch (const std::exception& ex) {
         throw StartupError(std::string("string tables: ") + ex.what());
     }
+    game::installGameSettings(e, settings_);
+    adNetwork_ = &e.addSystem<engine::SimulatedAdNetwork>(e);
     game::installGameSystems(e);
     engine::tweenSystem(e);
     auto& ui = engine::uiSystem(e);

@@ -17,7 +17,8 @@
 
 namespace engine {
 class RenderSystem;
-}
+class SimulatedAdNetwork;
+}  // namespace engine
 
 namespace pondrel {
 
@@ -39,6 +40,8 @@ class GameRuntime {
     engine::Engine& engine() { return *engine_; }
     engine::PreferencesStore& prefs() { return *prefs_; }
     engine::PlatformServices& services() { return *services_; }
+    /// The ad network of the desktop and headless runs.
+    engine::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     engine::Renderer& renderer() { return *renderer_; }
     /// The frame drawer; null when headless.
     engine::RenderSystem* renderSystem() { return renderSystem_; }
@@ -67,6 +70,7 @@ class GameRuntime {
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr;
+    engine::SimulatedAdNetwork* adNetwork_ = nullptr;
     std::unique_ptr<UiFrameBridge> uiBridge_;
     std::unique_ptr<engine::ObjectPointerRouter> objectPointer_;
 };
