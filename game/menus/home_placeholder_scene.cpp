@@ -12,6 +12,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "game/ads/ads_services.h"
+#include "game/ads/base_ads_handler.h"
 #include "game/state/ads_manager.h"
 #include "game/state/coin_manager.h"
 #include "game/state/constant.h"
@@ -34,6 +35,21 @@ engine::RtlTextLabel& label(engine::Engine& e, const char* name, engine::Transfo
     text.setRaycastTarget(false);
     return text;
 }
+
+/// Asks for the banner when the scene starts and shows it once it has loaded.
+class PlaceholderHomeBanner : public engine::Behaviour {
+  public:
+    void start() override {
+        engine::GameObject* o = engine().find("AdsManager");
+        BaseAdsHandler* dispatcher = o ? o->getComponent<BaseAdsHandler>() : nullptr;
+        if (!dispatcher) return;
+        dispatcher->checkType(GlobalAdsType::ADIVERY_BANNER_STANDARD);
+        engine::Ref<BaseAdsHandler> banner = dispatcher->baseAdsHandler;
+        banner->RequestAd(2000, [banner](bool, const std::string&) {
+            if (BaseAdsHandler* b = banner.get()) b->Play([](bool, const std::string&) {});
+        });
+    }
+};
 
 }  // namespace
 
@@ -76,6 +92,7 @@ void buildHomePlaceholderScene(engine::Engine& e) {
     text.setColor({1, 1, 1, 1});
     text.setRaycastTarget(false);
     caption.addComponent<engine::LocalizedTextBinding>("home_play");
+    canvasObj.addComponent<PlaceholderHomeBanner>();
 }
 
 }  // namespace game

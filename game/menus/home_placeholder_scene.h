@@ -1,6 +1,7 @@
 #pragma once
 /// A plain "Home" until the home screen is built: the game's name, the stored coins and hearts
-/// ("BuyCoinText", "txtHeart") and a play button ("PlayButton") that loads the play scene.
+/// ("BuyCoinText", "txtHeart"), a play button ("PlayButton") that loads the play scene, and the
+/// banner advertisement at the bottom, asked for when the scene starts.
 
 namespace engine {
 class Engine;

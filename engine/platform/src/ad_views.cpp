@@ -4,6 +4,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/vector_image.h"
 
 namespace engine::ads {
 
@@ -12,6 +13,11 @@ namespace {
 /// Above every canvas the game makes: the ad covers the game as on a phone.
 constexpr int kVideoSortOrder = 10000;
 constexpr int kBannerSortOrder = 9000;
+
+constexpr const char* kPlaySvg =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
+    R"(<circle cx="32" cy="32" r="30" fill="#ffffff" fill-opacity="0.9"/>)"
+    R"(<path d="M25 18 L47 32 L25 46 Z" fill="#2f6fd0"/></svg>)";
 
 GameObject& canvasRoot(Engine& engine, const char* name, int sortOrder) {
     GameObject& root = engine.createObject(name);
@@ -56,9 +62,8 @@ VideoView buildVideoView(Engine& engine, std::function<void()> onClose) {
     frameImage.setRaycastTarget(false);
     GameObject& play = engine.createObject("AdVideoPlay", &frame.transform());
     place(play, {0.5f, 0.5f}, {140, 140}, {0, 0});
-    auto& playImage = play.addComponent<Image>();
-    playImage.setColor({1, 1, 1, 0.85f});
-    playImage.setCornerRadius(70);
+    auto& playImage = play.addComponent<VectorImage>();
+    playImage.setSvg(kPlaySvg, "video play sign");
     playImage.setRaycastTarget(false);
     GameObject& caption = engine.createObject("AdVideoCaption", &screen.transform());
     place(caption, {0.5f, 0}, {760, 60}, {0, 70});
