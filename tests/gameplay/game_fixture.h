@@ -23,6 +23,7 @@
 #include "game/gameplay/joy_stick.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/score_managment.h"
+#include "game/menus/splash_scene.h"
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scenes.h"
 #include "game/state/cripto.h"
@@ -66,12 +67,14 @@ class GameSceneTest : public ::testing::Test {
     }
 
     /// Builds the engine and loads "Game"; the first frame runs the scene-start steps.
-    void loadGame(std::uint64_t seed = 11, bool withRenderer = false) {
+    /// `withMenus` also registers the menu scenes (the splash and "Home").
+    void loadGame(std::uint64_t seed = 11, bool withRenderer = false, bool withMenus = false) {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>(seed);
         game::installGameSystems(*engine_);
         engine::uiSystem(*engine_).setBuildDrawListEachFrame(false);
         if (withRenderer) renderer_ = engine::createNullRenderer();
+        if (withMenus) game::registerMenuScenes(*engine_);
         game::registerGameScenes(*engine_, renderer_.get());
         engine_->loadScene("Game");
         engine_->stepFrames(1);
