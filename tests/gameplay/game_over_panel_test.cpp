@@ -118,6 +118,7 @@ TEST_F(PanelTest, HomeLeavesForHomeAndPlayAgainStartsAFreshGame) {
     step();
     EXPECT_EQ(e().activeSceneName(), "Home");
     EXPECT_EQ(anyObject("GameOverPanel"), nullptr) << "the panel's own flow does not keep it";
+    EXPECT_EQ(logLinesContaining("survive scene loads"), 0);
     EXPECT_NE(anyObject("AdsManager"), nullptr);
 }
 
