@@ -26,7 +26,7 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::registerPrefsCommand(driver, runtime.prefs());
     pondrel::registerUiCommands(driver, runtime);
     pondrel::registerPlatformCommand(driver, recorded);
-    pondrel::registerAdsCommand(driver, runtime.adNetwork());
+    pondrel::registerAdsCommand(driver, runtime.engine());
     driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
         throw pondrel::AutomationError("screenshot needs a window: run without --headless");
     });

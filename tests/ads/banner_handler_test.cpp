@@ -38,7 +38,7 @@ TEST_F(BannerTest, ARequestWaitsForTheLoadThenPlayShowsTheBannerAtTheBottom) {
     EXPECT_TRUE(network().anyBannerShown());
     engine::GameObject* strip = anyObject("AdBannerStrip");
     ASSERT_NE(strip, nullptr);
-    engine::uiSystem(e()).updateLayout();
+    e().system<engine::EventSystem>().updateLayout();
     auto rect = engine::describeUiObject(*strip).screenRect;
     ASSERT_TRUE(rect.has_value());
     EXPECT_FLOAT_EQ(rect->y, 0) << "at the bottom of the screen";

@@ -59,7 +59,7 @@ TEST_F(PanelTest, TheHandleFollowsTheFingerAtEveryScreenSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y));
         loadWithHearts(0);
-        engine::uiSystem(e()).setScreenSize(c.screen);
+        e().system<engine::EventSystem>().setScreenSize(c.screen);
         step();
         float scale = anyObject("Canvas")->getComponent<engine::Canvas>()->scaleFactor();
         Vec2 at{c.screen.x * 0.2f, c.screen.y * 0.3f};

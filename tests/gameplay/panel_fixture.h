@@ -15,11 +15,11 @@ namespace gameplay_test {
 
 class PanelTest : public GameSceneTest {
   protected:
-    /// Stores `hearts` (absent when negative), then loads "Game" with "Home" registered.
+    /// Stores `hearts` (absent when negative), then loads "Game".
     void loadWithHearts(int hearts, std::uint64_t seed = 11) {
         if (hearts >= 0)
             store_->setString("Exilar", game::Cripto::EncryptText(std::to_string(hearts)));
-        loadGame(seed, false, true);
+        loadGame(seed);
     }
 
     /// Lets an enemy walk into the player; every other enemy is removed first.

@@ -1,4 +1,4 @@
-#include "game/menus/home_placeholder_scene.h"
+#include "game/scenes/home_placeholder_scene.h"
 
 #include <exception>
 #include <string>

@@ -1,4 +1,4 @@
-#include "game/menus/splash_scene.h"
+#include "game/scenes/splash_scene.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
@@ -6,7 +6,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "game/ads/ads_services.h"
-#include "game/menus/home_placeholder_scene.h"
 #include "game/menus/splash_animation.h"
 #include "game/state/constant.h"
 
@@ -50,12 +49,6 @@ void buildSplashScene(engine::Engine& e) {
     label.setVerticalAlignment(engine::TextVerticalAlign::Middle);
     label.setColor({0.12f, 0.1f, 0.25f, 1});
     label.setText("پاندرل");
-}
-
-void registerMenuScenes(engine::Engine& e) {
-    e.registerScene("Splash", buildSplashScene);
-    std::string home(Constant::ScenesNames::HOME);
-    if (!e.hasScene(home)) e.registerScene(home, buildHomePlaceholderScene);
 }
 
 }  // namespace game
