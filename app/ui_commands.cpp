@@ -30,7 +30,7 @@ void registerUiCommands(AutomationDriver& driver, GameRuntime& runtime) {
         } else {
             throw AutomationError("argument 'phase' must be \"down\", \"drag\" or \"up\"");
         }
-        const engine::Vec2 screen = engine::uiSystem(runtime.engine()).screenSize();
+        const engine::Vec2 screen = runtime.engine().system<engine::EventSystem>().screenSize();
         e.x = static_cast<float>(AutomationDriver::requireCoordinate(req, "x", screen.x));
         e.y = static_cast<float>(AutomationDriver::requireCoordinate(req, "y", screen.y));
         if (req.contains("finger")) {
