@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a while: scripts/fuzz.sh TARGET SECONDS
 # Targets: json_settings, string_table, base64_decrypt, driver_line, and purchase_record where
-# the shop is in the build (any fuzz_* program of the fuzz preset). Builds the fuzz preset first. New inputs go to build/fuzz/corpus/TARGET;
-# a crash, leak or hang leaves its input in build/fuzz/artifacts/ (add it to fuzz/corpus/TARGET
-# once fixed, so the normal test run replays it).
+# the shop is in the build (any fuzz_* program of the fuzz preset). Builds the fuzz preset
+# first. New inputs go to build/fuzz/corpus/TARGET; a crash, leak or hang leaves its input in
+# build/fuzz/artifacts/ (add it to fuzz/corpus/TARGET once fixed, so the normal test run
+# replays it).
 set -euo pipefail
 
 if [ $# -ne 2 ]; then
