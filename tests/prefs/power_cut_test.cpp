@@ -31,6 +31,7 @@ struct Shop {
 
 constexpr int kCoinsPerOrder = 100;
 constexpr int kSkinPrice = 30;
+constexpr int kVideoReward = 50;
 
 std::vector<std::string> ledgerOf(const PreferencesStore& store) {
     std::vector<std::string> ids;
@@ -71,8 +72,8 @@ class PowerCutTest : public prefs_test::TempDirTest {
     std::filesystem::path file() const { return dir_ / "prefs.sqlite"; }
 };
 
-// One run of a session that buys, spends and saves, with the power cut at `cutAt` (or
-// never). Returns how many write points the session had, and checks what survives.
+// One run of a session that buys coins, spends a heart, is rewarded for a video and spends
+// coins, with the power cut wherever the file layer is told.
 struct Session {
     PowerCutVfs& vfs;
     std::filesystem::path file;
@@ -106,6 +107,14 @@ struct Session {
             step(*store, [&] { credit(*store, order); }, {{"Coin", coins}, {"Heart", 4}});
             shop.unconsumed.erase(shop.unconsumed.begin());  // consumed
         }
+        // A rewarded video watched to its end: coins, counted with them.
+        const int rewarded = acknowledged["Coin"].value_or(0) + kVideoReward;
+        step(*store,
+             [&] {
+                 store->setInt("Coin", rewarded);
+                 store->setInt("VideoRewards", store->getInt("VideoRewards", 0) + 1);
+             },
+             {{"Coin", rewarded}, {"Heart", 4}});
         // A coin spent on a skin.
         const int coins = acknowledged["Coin"].value_or(0) - kSkinPrice;
         step(*store,
@@ -164,7 +173,8 @@ TEST_F(PowerCutTest, NothingAcknowledgedIsLostAndNoOrderIsCreditedTwiceAtAnyWrit
             const std::set<std::string> distinct(ledger.begin(), ledger.end());
             EXPECT_EQ(distinct.size(), ledger.size()) << "an order credited twice";
             EXPECT_EQ(distinct, session.shop.paid) << "a paid order not credited";
-            const int spent = kSkinPrice * store->getInt("SkinBought", 0);
+            const int spent = kSkinPrice * store->getInt("SkinBought", 0) -
+                              kVideoReward * store->getInt("VideoRewards", 0);
             EXPECT_EQ(store->getInt("Coin", 0) + spent,
                       kCoinsPerOrder * static_cast<int>(ledger.size()))
                 << "coins paid for and not credited";
