@@ -25,9 +25,9 @@ using detail::StmtUse;
 constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kIntType = "int";
+constexpr const char* kStringType = "string";
 // A store moved aside is named "<file>.corrupt-<YYYYmmdd-HHMMSS>".
 constexpr const char* kMovedAsideInfix = ".corrupt-";
-constexpr const char* kStringType = "string";
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS preferences ("
