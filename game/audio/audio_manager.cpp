@@ -7,6 +7,7 @@
 #include "engine/core/scene_lookup.h"
 #include "engine/routine/routine_scheduler.h"
 #include "game/routines/utils.h"
+#include "game/state/persistent_service.h"
 #include "game/state/share_prefrences.h"
 
 namespace game {
@@ -67,13 +68,16 @@ engine::Ref<SFXSource>* AudioManager::slot(std::string_view name) {
 }
 
 void AudioManager::awake() {
+    // A manager already serves the game: this copy goes before it plays or mutes anything.
     if (findManager(engine(), this)) {
-        // A manager already serves the game: this copy goes before it plays or mutes anything.
         duplicate_ = true;
         engine().destroy(gameObject());
         return;
     }
-    engine().dontDestroyOnLoad(gameObject());
+    if (!keepServiceAlive(*this)) {
+        duplicate_ = true;  // a surviving manager of the same name: this copy is being removed
+        return;
+    }
     CheckMainMusic();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/engine.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/state/constant.h"
+#include "game/state/persistent_service.h"
 
 namespace game {
 
@@ -16,6 +17,8 @@ void MusicManager::awake() {
     if (other) {
         duplicate_ = true;
         engine().destroy(gameObject());
+    } else if (!keepServiceAlive(*this)) {
+        duplicate_ = true;  // a surviving player of the same name: this copy is being removed
     }
 }
 
@@ -25,7 +28,7 @@ void MusicManager::start() {
     if (engine::AudioSourceComponent* source = audioSource.get(); source && !source->isPlaying())
         source->play();
     checkMusicForPalyeAndPuse();
-    engine().dontDestroyOnLoad(gameObject());
+    // Marked to survive scene loads when it was created (keepServiceAlive).
 }
 
 void MusicManager::checkMusicForPalyeAndPuse() {

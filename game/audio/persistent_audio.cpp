@@ -37,6 +37,10 @@ void prepareSoundBank(engine::Engine& e, SoundBank& bank) {
 }
 
 void buildPersistentAudio(engine::Engine& e, SoundBank& bank) {
+    // Made once per run: a later splash finds them surviving and makes no copies.
+    for (const auto& root : e.persistentScene().roots()) {
+        if (root->name() == "AudioManager" && !root->isDestroyed()) return;
+    }
     prepareSoundBank(e, bank);
     engine::AudioMixer& mixer = e.system<engine::AudioEngineSystem>().audio().mixer();
     if (!mixer.hasGroup(kMenuMusicGroup)) mixer.addGroup(kMenuMusicGroup, "Music");

@@ -33,7 +33,8 @@ inline constexpr const char* kMenuMusicGroup = "MenuMusic";
 /// silent stand-in of the same length, so the playback state is the same without the cost of
 /// making it.
 void prepareSoundBank(engine::Engine& engine, SoundBank& bank);
-/// Makes the "MusicManager" and "AudioManager" objects in the scene being built.
+/// Makes the "MusicManager" and "AudioManager" objects in the scene being built, unless they
+/// already survive from an earlier scene.
 void buildPersistentAudio(engine::Engine& engine, SoundBank& bank);
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include "game/audio/persistent_audio.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
-#include "game/scenes/placeholder_home.h"
+#include "game/scenes/home_placeholder_scene.h"
 #include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/scenes/setting_scene.h"
@@ -31,8 +31,8 @@ struct SceneEntry {
 constexpr SceneEntry kScenes[] = {
     {Constant::ScenesNames::SPLASH,
      [](engine::Engine& e, const SceneAssets& a) { buildSplashScene(e, *a.sounds); }},
-    // A stand-in until the home screen is in the build.
-    {Constant::ScenesNames::HOME, buildPlaceholderHome},
+    {Constant::ScenesNames::HOME,
+     [](engine::Engine& e, const SceneAssets&) { buildHomePlaceholderScene(e); }},
     {Constant::ScenesNames::GAME, buildGameScene},
     {Constant::ScenesNames::SKIN_MANAGER,
      [](engine::Engine& e, const SceneAssets& a) { buildSkinScene(e, *a.meshes); }},

@@ -5,9 +5,11 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/ads/ads_services.h"
 #include "game/audio/persistent_audio.h"
 #include "game/menus/game_config.h"
 #include "game/menus/splash_animation.h"
+#include "game/state/constant.h"
 
 namespace game {
 
@@ -20,9 +22,10 @@ constexpr engine::Color kLogoColor{0.99f, 0.72f, 0.2f, 1};
 }  // namespace
 
 void buildSplashScene(engine::Engine& e, SoundBank& sounds) {
-    e.createObject("GameConfig").addComponent<GameConfig>();
+    // Loaded once per launch: the services that live through the whole run are made here.
+    makePersistentServices(e);
     buildPersistentAudio(e, sounds);
-
+    e.createObject("GameConfig").addComponent<GameConfig>();
     engine::GameObject& canvasObj = e.createObject("Canvas");
     canvasObj.addComponent<engine::Canvas>();
 

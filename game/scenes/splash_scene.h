@@ -1,6 +1,7 @@
 #pragma once
-/// The splash scene, loaded once per launch: it makes the persistent services (the audio
-/// manager and the music player) and applies the stored language and quality.
+/// The splash scene, loaded once per launch: it makes the services that live through the run
+/// (wallet and ads, the audio manager and the music player) and applies the stored language and
+/// quality.
 
 namespace engine {
 class Engine;

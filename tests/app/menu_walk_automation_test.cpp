@@ -103,8 +103,9 @@ TEST_F(MenuWalk, EveryButtonOfEverySceneIsPressedOnceWithoutAnError) {
         }
     }
     EXPECT_GE(pressed, 16);
-    // The game-over panel rests below the screen until a game ends.
-    EXPECT_EQ(refused, (std::set<std::string>{"PlayAgainButton"}));
+    // The game-over panel's buttons rest below the screen until a game ends.
+    EXPECT_EQ(refused, (std::set<std::string>{"HeartButton", "HomeButton", "PlayAgainButton",
+                                              "VideoButton"}));
     EXPECT_EQ(reached, (std::set<std::string>{"Home", "SkinManager", "Setting", "Game"}));
 
     ask(R"({"cmd":"load","scene":"Setting"})");
