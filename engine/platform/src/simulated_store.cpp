@@ -1,0 +1,132 @@
+#include "engine/platform/simulated_store.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/crypto/rsa_signature.h"
+#include "engine/data/json.h"
+
+namespace engine {
+
+SimulatedStore::SimulatedStore(std::string signingKeyPem) : key_(std::move(signingKeyPem)) {
+    if (key_.empty()) {
+        Log::warning("simulated store: no signing key; its purchase records will not verify");
+        key_ = generateRsaKeyPair(1392).privatePem;
+    }
+}
+
+void SimulatedStore::initialize(std::string_view publicKey) {
+    (void)publicKey;  // a real client checks it against the app's listing; here it only connects
+    initialized_ = true;
+    ++initializeCount_;
+}
+
+void SimulatedStore::purchase(std::string_view productId) {
+    if (!initialized_) {
+        events_.push_back({std::nullopt, "billing client not initialised"});
+        return;
+    }
+    for (const auto& r : owned_) {
+        if (r.productId == productId) {
+            events_.push_back({std::nullopt, std::string(kAlreadyOwned)});
+            return;
+        }
+    }
+    if (pending_) {
+        events_.push_back({std::nullopt, "another purchase is in progress"});
+        return;
+    }
+    pending_ = std::string(productId);
+}
+
+bool SimulatedStore::consume(std::string_view productId) {
+    for (auto it = owned_.begin(); it != owned_.end(); ++it) {
+        if (it->productId == productId) {
+            consumed_.push_back(it->productId);
+            owned_.erase(it);
+            return true;
+        }
+    }
+    Log::warning("simulated store: consume of '" + std::string(productId) + "', which is not owned");
+    return false;
+}
+
+std::vector<PurchaseRecord> SimulatedStore::ownedPurchases() const { return owned_; }
+
+std::vector<std::string> SimulatedStore::ownedProducts() const {
+    std::vector<std::string> out;
+    for (const auto& r : owned_) out.push_back(r.productId);
+    return out;
+}
+
+PurchaseRecord SimulatedStore::signedRecord(const std::string& signingKeyPem, std::string orderId,
+                                            std::string productId, std::int64_t purchaseTime,
+                                            std::string token) {
+    PurchaseRecord r;
+    r.orderId = std::move(orderId);
+    r.productId = std::move(productId);
+    r.purchaseTime = purchaseTime;
+    r.purchaseToken = std::move(token);
+    Json body = Json::object();
+    body.set("orderId", r.orderId);
+    body.set("productId", r.productId);
+    body.set("purchaseTime", r.purchaseTime);
+    body.set("purchaseToken", r.purchaseToken);
+    r.originalJson = body.dump();
+    r.signature = base64Encode(rsaSha256Sign(signingKeyPem, bytesOf(r.originalJson)));
+    return r;
+}
+
+bool SimulatedStore::answer(bool approve) {
+    if (!pending_) return false;
+    std::string product = *pending_;
+    pending_.reset();
+    if (!approve) {
+        events_.push_back({std::nullopt, "purchase cancelled by the player"});
+        return true;
+    }
+    int n = nextOrder_++;
+    PurchaseRecord r = signedRecord(key_, "SIM." + std::to_string(n), product,
+                                    1'700'000'000'000 + std::int64_t(n) * 1000,
+                                    "token-" + std::to_string(n) + "-" + product);
+    owned_.push_back(r);
+    events_.push_back({r, {}});
+    return true;
+}
+
+void SimulatedStore::forge(PurchaseRecord record) { events_.push_back({std::move(record), {}}); }
+
+void SimulatedStore::deliver() {
+    // Events raised by a handler wait for the next frame.
+    std::deque<Event> now;
+    now.swap(events_);
+    for (auto& e : now) {
+        if (e.succeeded) {
+            raiseSucceeded(*e.succeeded);
+        } else {
+            raiseFailed(e.failed);
+        }
+    }
+}
+
+std::string SimulatedStore::developmentSigningKey() {
+    std::filesystem::path file;
+    if (const char* env = std::getenv("PONDREL_SIMULATED_STORE_KEY"); env && *env) {
+        file = env;
+    } else {
+#ifdef PONDREL_SIMULATED_STORE_KEY_FILE
+        file = PONDREL_SIMULATED_STORE_KEY_FILE;
+#endif
+    }
+    if (file.empty()) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace engine
