@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/prefs/preferences_store.h"
 #include "temp_dir.h"
@@ -69,6 +72,34 @@ TEST_F(PreferencesStoreTest, ValuesRoundTripExactly) {
         EXPECT_EQ(store->getInt(key, 0), 9) << key;
     }
     EXPECT_EQ(store->getString("s"), std::string(100000, 'x'));
+}
+
+TEST_F(PreferencesStoreTest, OversizedKeysAndValuesAreRefusedNamingTheLimit) {
+    auto store = PreferencesStore::open(file());
+    const std::string atLimit(PreferencesStore::kMaxValueBytes, 'v');
+    store->setString("big", atLimit);
+    EXPECT_EQ(store->getString("big").size(), atLimit.size());
+
+    const std::string overValue(PreferencesStore::kMaxValueBytes + 1, 'v');
+    const std::string overKey(PreferencesStore::kMaxKeyBytes + 1, 'k');
+    using Write = std::function<void()>;
+    const std::vector<std::pair<Write, std::string>> cases = {
+        {[&] { store->setString("big", overValue); }, "over the limit of 1048576 bytes"},
+        {[&] { store->setInt(overKey, 1); }, "keys are limited to 1024 bytes"},
+        {[&] { store->setString(overKey, "x"); }, "keys are limited to 1024 bytes"},
+    };
+    for (const auto& [write, expected] : cases) {
+        try {
+            write();
+            ADD_FAILURE() << "no error for: " << expected;
+        } catch (const PrefsError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(expected));
+        }
+    }
+    // The refused write changed nothing; an oversized key simply is not there.
+    EXPECT_EQ(store->getString("big").size(), atLimit.size());
+    EXPECT_FALSE(store->hasKey(overKey));
+    store->deleteKey(overKey);
 }
 
 TEST_F(PreferencesStoreTest, ReadingTheOtherTypeGivesTheDefault) {

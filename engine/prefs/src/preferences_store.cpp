@@ -141,6 +141,17 @@ struct PreferencesStore::Impl {
     StmtHandle upsert;
     StmtHandle remove;
     StmtHandle all;
+    int transactionDepth = 0;
+
+    // Runs statements of the store's own; failures become PrefsError naming `action`.
+    void run(const char* sql, const std::string& action) const {
+        try {
+            detail::exec(db.get(), sql);
+        } catch (const SqliteFailure& failure) {
+            throw PrefsError("cannot " + action + " in preferences store " + inQuotes(path) + ": " +
+                             failure.message);
+        }
+    }
 
     void prepareStatements() {
         try {
@@ -177,8 +188,10 @@ struct PreferencesStore::Impl {
     // Runs `onRow(stmt)` when the key holds a value of type `type` (nullptr: any type).
     template <typename OnRow>
     bool lookup(std::string_view key, const char* type, OnRow&& onRow) const {
+        // A key over the limit can never have been stored.
+        if (key.size() > PreferencesStore::kMaxKeyBytes) return false;
         StmtUse use(select.get());
-        sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        bindText(use.get(), 1, key, key);
         const int rc = sqlite3_step(use.get());
         if (rc == SQLITE_DONE) return false;
         if (rc != SQLITE_ROW) fail("read", key);
@@ -188,11 +201,37 @@ struct PreferencesStore::Impl {
         return true;
     }
 
-    void write(std::string_view key, const char* type, auto bindValue) {
+    // Keys and values over the limits are refused before SQLite sees them.
+    void checkSize(std::string_view key, std::optional<std::string_view> value) const {
+        if (key.size() > PreferencesStore::kMaxKeyBytes) {
+            throw PrefsError("cannot write a key of " + std::to_string(key.size()) +
+                             " bytes in preferences store " + inQuotes(path) +
+                             ": keys are limited to " +
+                             std::to_string(PreferencesStore::kMaxKeyBytes) + " bytes");
+        }
+        if (value && value->size() > PreferencesStore::kMaxValueBytes) {
+            throw PrefsError("cannot write key \"" + std::string(key) + "\" in preferences store " +
+                             inQuotes(path) + ": its value of " + std::to_string(value->size()) +
+                             " bytes is over the limit of " +
+                             std::to_string(PreferencesStore::kMaxValueBytes) + " bytes");
+        }
+    }
+
+    void bindText(sqlite3_stmt* stmt, int index, std::string_view text,
+                  std::string_view key) const {
+        if (sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                              SQLITE_STATIC) != SQLITE_OK) {
+            fail("bind", key);
+        }
+    }
+
+    void write(std::string_view key, const char* type, std::optional<std::string_view> text,
+               auto bindValue) {
         checkWritable(key);
+        checkSize(key, text);
         StmtUse use(upsert.get());
-        sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        sqlite3_bind_text(use.get(), 2, type, -1, SQLITE_STATIC);
+        bindText(use.get(), 1, key, key);
+        bindText(use.get(), 2, type, key);
         bindValue(use.get());
         if (sqlite3_step(use.get()) != SQLITE_DONE) fail("write", key);
     }
@@ -298,24 +337,25 @@ bool PreferencesStore::hasKey(std::string_view key) const {
 }
 
 void PreferencesStore::setInt(std::string_view key, int value) {
-    impl_->write(key, kIntType, [value](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 3, value); });
+    impl_->write(key, kIntType, std::nullopt,
+                 [value](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 3, value); });
 }
 
 void PreferencesStore::setString(std::string_view key, std::string_view value) {
-    impl_->write(key, kStringType, [value](sqlite3_stmt* stmt) {
-        sqlite3_bind_text(stmt, 3, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    });
+    impl_->write(key, kStringType, value,
+                 [&](sqlite3_stmt* stmt) { impl_->bindText(stmt, 3, value, key); });
 }
 
 void PreferencesStore::deleteKey(std::string_view key) {
     impl_->checkWritable(key);
+    if (key.size() > kMaxKeyBytes) return;  // never stored
     StmtUse use(impl_->remove.get());
-    sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    impl_->bindText(use.get(), 1, key, key);
     if (sqlite3_step(use.get()) != SQLITE_DONE) impl_->fail("delete", key);
 }
 
 void PreferencesStore::save() {
-    if (impl_->readOnly) return;
+    if (impl_->readOnly || impl_->transactionDepth > 0) return;
     // A full checkpoint syncs the journal and then the database file.
     const int rc = sqlite3_wal_checkpoint_v2(impl_->db.get(), nullptr, SQLITE_CHECKPOINT_FULL,
                                              nullptr, nullptr);
@@ -327,6 +367,65 @@ void PreferencesStore::save() {
         throw PrefsError("cannot save preferences store " + inQuotes(impl_->path) + ": " +
                          sqlite3_errmsg(impl_->db.get()));
     }
+}
+
+void PreferencesStore::transaction(const std::function<void()>& writes) {
+    Impl& impl = *impl_;
+    impl.checkWritable("*");
+    const int level = impl.transactionDepth;
+    const std::string savepoint = "nested" + std::to_string(level);
+    if (level == 0) {
+        // Commits sync the journal while this is on: the transaction is on disk once
+        // COMMIT returns, not merely handed to the operating system.
+        impl.run("PRAGMA synchronous=FULL", "begin a transaction");
+        try {
+            impl.run("BEGIN IMMEDIATE", "begin a transaction");
+        } catch (...) {
+            impl.run("PRAGMA synchronous=NORMAL", "end a transaction");
+            throw;
+        }
+    } else {
+        impl.run(("SAVEPOINT " + savepoint).c_str(), "begin a nested transaction");
+    }
+    ++impl.transactionDepth;
+    auto undo = [&] {
+        --impl.transactionDepth;
+        try {
+            if (level == 0) {
+                impl.run("ROLLBACK", "roll back a transaction");
+                impl.run("PRAGMA synchronous=NORMAL", "end a transaction");
+            } else {
+                impl.run(("ROLLBACK TO " + savepoint + "; RELEASE " + savepoint).c_str(),
+                         "roll back a nested transaction");
+            }
+        } catch (const PrefsError& error) {
+            // The first failure is the one the caller hears about.
+            Log::warning(error.what());
+        }
+    };
+    try {
+        writes();
+    } catch (...) {
+        undo();
+        throw;
+    }
+    if (level > 0) {
+        --impl.transactionDepth;
+        impl.run(("RELEASE " + savepoint).c_str(), "end a nested transaction");
+        return;
+    }
+    try {
+        impl.run("COMMIT", "commit a transaction");
+    } catch (...) {
+        undo();
+        throw;
+    }
+    --impl.transactionDepth;
+    impl.run("PRAGMA synchronous=NORMAL", "end a transaction");
+}
+
+bool PreferencesStore::inTransaction() const {
+    return impl_->transactionDepth > 0;
 }
 
 std::vector<PrefEntry> PreferencesStore::entries() const {

@@ -5,6 +5,7 @@
 /// process may use the same file at the same time (it waits up to a few seconds for a lock).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -32,6 +33,11 @@ struct PrefEntry {
 
 class PreferencesStore {
   public:
+    /// Size limits of one stored key and one string value; longer ones are refused with a
+    /// PrefsError naming the limit.
+    static constexpr std::size_t kMaxKeyBytes = 1024;
+    static constexpr std::size_t kMaxValueBytes = 1024 * 1024;
+
     /// Opens the store at `path`, creating the file and its parent directories if missing.
     /// A file that is not a database or fails its integrity check is renamed
     /// "<path>.corrupt-<YYYYmmdd-HHMMSS>" (kept, never deleted), one warning is logged and a
@@ -63,8 +69,18 @@ class PreferencesStore {
     void setString(std::string_view key, std::string_view value);
     /// Removes `key`; nothing happens when it is missing.
     void deleteKey(std::string_view key);
-    /// Makes every write so far durable on disk now (checkpoint and sync).
+    /// Makes every write so far durable on disk now (checkpoint and sync). Inside a
+    /// transaction it waits for the transaction's own sync at its end.
     void save();
+
+    /// Runs `writes` and commits the setInt/setString/deleteKey calls it makes as one
+    /// transaction, synced to disk before this returns (a power cut after it keeps them all;
+    /// one before it keeps none). When `writes` throws, none of its writes are kept and the
+    /// exception goes on. A call inside another one joins it: its writes are undone alone
+    /// when it throws, and become durable with the outer one.
+    void transaction(const std::function<void()>& writes);
+    /// Whether a transaction() is running.
+    bool inTransaction() const;
 
     /// Every stored value, sorted by key (byte order).
     std::vector<PrefEntry> entries() const;
