@@ -7,6 +7,7 @@
 #include "engine/data/data_file.h"
 #include "engine/i18n/language.h"
 #include "engine/i18n/localization.h"
+#include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
@@ -52,11 +53,13 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
     std::uint64_t seed = options_.seed ? *options_.seed : freshSeed();
     engine::Log::info("random seed " + std::to_string(seed));
     engine_ = std::make_unique<engine::Engine>(seed);
+    store_ = std::make_unique<engine::SimulatedStore>(engine::SimulatedStore::developmentSigningKey());
     installSystems();
 }
 
 GameRuntime::~GameRuntime() {
     engine_.reset();
+    store_.reset();
     engine::PlayerPrefs::bind(nullptr);
 }
 
@@ -65,6 +68,10 @@ void GameRuntime::installSystems() {
     engine::Engine& e = *engine_;
     // Order matters within a phase: the UI builds its draw list in Render before the frame is
     // drawn, so the render system comes last.
+    engine::PlatformHub& hub = engine::platformHub(e);
+    hub.services = services_.get();
+    hub.billing = store_.get();
+    e.addSystem<engine::SimulatedStoreDelivery>(*store_);
     e.addSystem<engine::AudioEngineSystem>(window ? engine::AudioOutputKind::Device
                                                   : engine::AudioOutputKind::Null);
     auto& particles = e.addSystem<engine::ParticleWorld>(engine::ParticleSettings{},
@@ -92,7 +99,7 @@ void GameRuntime::installSystems() {
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));
     game::registerMenuScenes(e);
-    game::registerGameScenes(e, renderer_);
+    game::registerGameScenes(e, renderer_, &settings_);
     // Every UI control on one screen, for checking the toolkit's look (--scene UiDemo).
     e.registerScene("UiDemo", [](engine::Engine& engine) { engine::ui::buildDemoScene(engine); });
 }

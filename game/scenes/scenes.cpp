@@ -12,6 +12,7 @@
 #include "game/audio/game_music_player.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
+#include "game/scenes/home_scene.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/state/constant.h"
 
@@ -27,7 +28,10 @@ void installGameSystems(engine::Engine& e) {
     if (!e.system<engine::ParticleWorld>()) e.addSystem<engine::ParticleWorld>();
 }
 
-void registerGameScenes(engine::Engine& e, engine::Renderer* renderer) {
+void registerGameScenes(engine::Engine& e, engine::Renderer* renderer,
+                        const GameSettings* settings) {
+    auto menuSettings = std::make_shared<GameSettings>(
+        settings ? *settings : GameSettings::load(GameSettings::defaultPath()));
     auto meshes = std::make_shared<SceneMeshes>(renderer);
     auto music = std::make_shared<MusicLibrary>();
     registerGameTemplates(e, meshes);
@@ -37,6 +41,11 @@ void registerGameScenes(engine::Engine& e, engine::Renderer* renderer) {
                     [meshes, music](engine::Engine& engine) {
                         buildGameScene(engine, *meshes);
                         engine.createObject("GameMusic").addComponent<GameMusicPlayer>(music);
+                    });
+    e.registerScene(std::string(Constant::ScenesNames::HOME),
+                    [menuSettings](engine::Engine& engine) {
+                        installGameSystems(engine);
+                        buildHomeScene(engine, *menuSettings);
                     });
 }
 
