@@ -141,13 +141,13 @@ void buildPrivacyGate(engine::Engine& e, engine::Transform& root, const GameSett
     gate.urlPrivatePolicy = settings.privacyPolicyUrl;
 
     engine::Transform& t = dialog.transform();
-    menu::button(e, "PrivacyAcceptButton", t, {0.5f, 0}, {240, 76}, {250, 70},
+    menu::button(e, "PrivacyAcceptButton", t, {0.5f, 0}, {230, 76}, {270, 70},
                  {colors::kGreen, "", "privacy_accept", 28},
                  on(gate, [](GlobalPrivatePolicy& g) { g.acceptPrivatePolicy(); }));
-    menu::button(e, "PrivacyLinkButton", t, {0.5f, 0}, {300, 76}, {-20, 70},
+    menu::button(e, "PrivacyLinkButton", t, {0.5f, 0}, {280, 76}, {0, 70},
                  {colors::kBlue, "", "privacy_read", 22},
                  on(gate, [](GlobalPrivatePolicy& g) { g.openPrivatePolicyLink(); }));
-    menu::button(e, "PrivacyExitButton", t, {0.5f, 0}, {180, 76}, {-290, 70},
+    menu::button(e, "PrivacyExitButton", t, {0.5f, 0}, {200, 76}, {-270, 70},
                  {colors::kRed, "", "privacy_exit", 28},
                  on(gate, [](GlobalPrivatePolicy& g) { g.forceExit(); }));
 }
