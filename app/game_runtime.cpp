@@ -8,13 +8,15 @@
 #include "engine/i18n/language.h"
 #include "engine/i18n/localization.h"
 #include "engine/platform/platform_hub.h"
+#include "engine/platform/simulated_ad_network.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/demo_scene.h"
 #include "engine/ui/event_system.h"
-#include "game/menus/splash_scene.h"
+#include "game/config/settings_service.h"
+#include "game/scenes/splash_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/state/constant.h"
 #include "game/state/cripto.h"
@@ -82,6 +84,8 @@ void GameRuntime::installSystems() {
     } catch (const std::exception& ex) {
         throw StartupError(std::string("string tables: ") + ex.what());
     }
+    game::installGameSettings(e, settings_);
+    adNetwork_ = &e.addSystem<engine::SimulatedAdNetwork>(e);
     game::installGameSystems(e);
     engine::tweenSystem(e);
     auto& ui = engine::uiSystem(e);
@@ -99,7 +103,7 @@ void GameRuntime::installSystems() {
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));
     game::registerMenuScenes(e);
-    game::registerGameScenes(e, renderer_, &settings_);
+    game::registerGameScenes(e, renderer_);
     // Every UI control on one screen, for checking the toolkit's look (--scene UiDemo).
     e.registerScene("UiDemo", [](engine::Engine& engine) { engine::ui::buildDemoScene(engine); });
 }

@@ -18,7 +18,8 @@
 
 namespace engine {
 class RenderSystem;
-}
+class SimulatedAdNetwork;
+}  // namespace engine
 
 namespace pondrel {
 
@@ -42,6 +43,8 @@ class GameRuntime {
     engine::PlatformServices& services() { return *services_; }
     /// The store behind the billing client (the simulated one on the desktop and headless).
     engine::SimulatedStore& store() { return *store_; }
+    /// The ad network of the desktop and headless runs.
+    engine::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     engine::Renderer& renderer() { return *renderer_; }
     /// The frame drawer; null when headless.
     engine::RenderSystem* renderSystem() { return renderSystem_; }
@@ -71,6 +74,7 @@ class GameRuntime {
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr;
+    engine::SimulatedAdNetwork* adNetwork_ = nullptr;
     std::unique_ptr<UiFrameBridge> uiBridge_;
     std::unique_ptr<engine::ObjectPointerRouter> objectPointer_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ads_commands.h"
 #include "automation_driver.h"
 #include "billing_commands.h"
 #include "bot.h"
@@ -27,6 +28,7 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::registerUiCommands(driver, runtime);
     pondrel::registerPlatformCommand(driver, recorded);
     pondrel::registerBillingCommand(driver, runtime.store());
+    pondrel::registerAdsCommand(driver, runtime.adNetwork());
     driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
         throw pondrel::AutomationError("screenshot needs a window: run without --headless");
     });

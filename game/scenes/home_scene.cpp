@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
+#include "game/ads/ads_services.h"
 #include "game/menus/animation_panel.h"
 #include "game/menus/comment_on_store_panel.h"
 #include "game/menus/global_private_policy.h"
@@ -197,6 +198,8 @@ void buildOtherAppsHooks(engine::Engine& e, engine::Transform& root) {
 }  // namespace
 
 void buildHomeScene(engine::Engine& e, const GameSettings& settings) {
+    // Loaded without the splash (the driver's load, --scene): make the services it would have.
+    makePersistentServices(e);
     GameObject& canvasObj = e.createObject("Canvas");
     canvasObj.addComponent<engine::Canvas>();
     engine::Transform& root = canvasObj.transform();

@@ -12,6 +12,7 @@
 #include "game/audio/game_music_player.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
+#include "game/config/settings_service.h"
 #include "game/scenes/home_scene.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/state/constant.h"
@@ -28,10 +29,7 @@ void installGameSystems(engine::Engine& e) {
     if (!e.system<engine::ParticleWorld>()) e.addSystem<engine::ParticleWorld>();
 }
 
-void registerGameScenes(engine::Engine& e, engine::Renderer* renderer,
-                        const GameSettings* settings) {
-    auto menuSettings = std::make_shared<GameSettings>(
-        settings ? *settings : GameSettings::load(GameSettings::defaultPath()));
+void registerGameScenes(engine::Engine& e, engine::Renderer* renderer) {
     auto meshes = std::make_shared<SceneMeshes>(renderer);
     auto music = std::make_shared<MusicLibrary>();
     registerGameTemplates(e, meshes);
@@ -43,9 +41,9 @@ void registerGameScenes(engine::Engine& e, engine::Renderer* renderer,
                         engine.createObject("GameMusic").addComponent<GameMusicPlayer>(music);
                     });
     e.registerScene(std::string(Constant::ScenesNames::HOME),
-                    [menuSettings](engine::Engine& engine) {
+                    [](engine::Engine& engine) {
                         installGameSystems(engine);
-                        buildHomeScene(engine, *menuSettings);
+                        buildHomeScene(engine, gameSettings(engine));
                     });
 }
 

@@ -2,7 +2,6 @@
 /// The game's scenes and object templates, registered on the engine by name and resource path.
 
 #include "engine/core/engine.h"
-#include "game/config/game_settings.h"
 
 namespace engine {
 class Renderer;
@@ -11,10 +10,8 @@ class Renderer;
 namespace game {
 
 /// Registers every scene the game has (and the templates they instantiate). `renderer`, when
-/// given, receives the art's meshes; it must outlive the engine's scenes. `settings`: the
-/// build settings the menus use; null reads assets/settings.json.
-void registerGameScenes(engine::Engine& engine, engine::Renderer* renderer = nullptr,
-                        const GameSettings* settings = nullptr);
+/// given, receives the art's meshes; it must outlive the engine's scenes.
+void registerGameScenes(engine::Engine& engine, engine::Renderer* renderer = nullptr);
 
 /// Adds the engine systems the play scene runs on (physics, routines, timers, tweens, UI,
 /// audio, particles) when the engine does not have them yet. The Game scene calls it itself.

@@ -1,5 +1,5 @@
 #pragma once
-/// The splash scene, loaded once per launch: it will also hold the persistent services.
+/// The splash scene, loaded once per launch: it makes the services that live through the run.
 
 namespace engine {
 class Engine;
@@ -7,7 +7,7 @@ class Engine;
 
 namespace game {
 
-/// Registers the "Splash" scene.
+/// Registers the "Splash" scene, and a plain "Home" when none is registered yet.
 void registerMenuScenes(engine::Engine& engine);
 /// Builds the splash scene's objects.
 void buildSplashScene(engine::Engine& engine);
