@@ -1,23 +1,32 @@
 #include "game/menus/home_events_listener.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/text_label.h"
+#include "game/ads/adivery_banner_ad_handler.h"
+#include "game/ads/ads_config.h"
+#include "game/ads/base_ads_handler.h"
 #include "game/menus/global_private_policy.h"
+#include "game/state/ads_manager.h"
 #include "game/state/cripto.h"
 
 namespace game {
 
 namespace {
-std::string key(std::string_view k) { return std::string(k); }
+std::string key(std::string_view k) {
+    return std::string(k);
+}
 }  // namespace
 
 void HomeEventsListener::start() {
     showBanner();
     grantFirstLaunch();
     showCoins();
+    engine::GameObject* ads = engine().find("AdsManager");
+    if (AdsManager* manager = ads ? ads->getComponent<AdsManager>() : nullptr) manager->initHeart();
 }
 
 void HomeEventsListener::grantFirstLaunch() {
@@ -58,13 +67,30 @@ void HomeEventsListener::showBanner() {
 }
 
 void HomeEventsListener::requestBanner() {
-    ++bannerRequests_;
-    engine::Log::info("HomeEventsListener: banner asked for");
+    // A banner that cannot be asked for is no reason to stop the screen's start.
+    engine::guarded("HomeEventsListener: banner request", [this] {
+        engine::GameObject* o = engine().find("AdsManager");
+        BaseAdsHandler* dispatcher = o ? o->getComponent<BaseAdsHandler>() : nullptr;
+        if (!dispatcher) throw engine::EngineError("no ad dispatcher on \"AdsManager\"");
+        dispatcher->checkType(GlobalAdsType::ADIVERY_BANNER_STANDARD);
+        engine::Ref<BaseAdsHandler> banner = dispatcher->baseAdsHandler;
+        ++bannerRequests_;
+        banner->RequestAd(2000, [banner](bool, const std::string&) {
+            if (BaseAdsHandler* b = banner.get()) b->Play([](bool, const std::string&) {});
+        });
+    });
 }
 
-void HomeEventsListener::onDisable() {}
+void HomeEventsListener::onDisable() {
+    // Leaving the home screen takes the banner off; the next start shows it again.
+    engine::GameObject* o = engine().find("AdsManager");
+    auto* banner = o ? o->getComponent<AdiveryBannerAdHandler>() : nullptr;
+    if (banner) banner->Hide();
+}
 
-void HomeEventsListener::playGame() { engine().loadScene(key(Constant::ScenesNames::GAME)); }
+void HomeEventsListener::playGame() {
+    engine().loadScene(key(Constant::ScenesNames::GAME));
+}
 
 void HomeEventsListener::OpenSkinPanel() {
     engine().loadScene(key(Constant::ScenesNames::SKIN_MANAGER));
@@ -87,7 +113,21 @@ void HomeEventsListener::Exit() {
     }
 }
 
-void HomeEventsListener::showVideoAndGetHeardReward() {}
-void HomeEventsListener::showVideoAndGetCoinReward() {}
+namespace {
+void showRewardVideo(engine::Engine& e, Constant::AdsType kind) {
+    engine::GameObject* o = e.find("AdsManager");
+    AdsConfig* flow = o ? o->getComponent<AdsConfig>() : nullptr;
+    if (!flow) throw engine::EngineError("no rewarded-video flow on \"AdsManager\"");
+    flow->ShowTapsellRewardVideo(kind);
+}
+}  // namespace
+
+void HomeEventsListener::showVideoAndGetHeardReward() {
+    showRewardVideo(engine(), Constant::AdsType::ADD_HEART_HOME);
+}
+
+void HomeEventsListener::showVideoAndGetCoinReward() {
+    showRewardVideo(engine(), Constant::AdsType::ADD_COIN);
+}
 
 }  // namespace game

@@ -10,6 +10,10 @@
 #include "game/ads/buy_coin_listener.h"
 #include "game/ads/buy_coin_panel.h"
 #include "game/ads/cafe_bazar_buy_coin.h"
+#include "game/ads/convert_ads_to_coin_listener.h"
+#include "game/ads/convert_ads_to_coin_panel.h"
+#include "game/ads/convert_coin_to_exilir_listener.h"
+#include "game/ads/convert_coin_to_exilir_panel.h"
 #include "game/ads/shop_catalogue.h"
 #include "game/menus/animation_panel.h"
 #include "game/menus/panel_managment.h"
@@ -62,8 +66,7 @@ Tab buildTab(engine::Engine& e, const std::string& name, engine::Transform& area
 /// The look of a shop item: caption (child 0), picture (child 1), and a price or action line.
 template <class Listener>
 ShopButtonTemplate itemTemplate(engine::Engine& e, Vec2 size, engine::Color color,
-                                const char* actionKey,
-                                std::function<void(Listener&)> click) {
+                                const char* actionKey, std::function<void(Listener&)> click) {
     return [&e, size, color, actionKey, click](engine::Transform& parent,
                                                const std::string& name) -> GameObject& {
         GameObject& b = e.createObject(name, &parent);
@@ -74,8 +77,8 @@ ShopButtonTemplate itemTemplate(engine::Engine& e, Vec2 size, engine::Color colo
             [ref = Ref<Listener>(listener), click] {
                 if (Listener* l = ref.get()) click(*l);
             });
-        GameObject& caption = menu::pinned(e, name + "Caption", b.transform(), {0.5f, 0},
-                                           {size.x - 20, 44}, {0, 34});
+        GameObject& caption =
+            menu::pinned(e, name + "Caption", b.transform(), {0.5f, 0}, {size.x - 20, 44}, {0, 34});
         auto& text = caption.addComponent<engine::RtlTextLabel>();
         text.setFontSize(24);
         text.setBold(true);
@@ -83,12 +86,12 @@ ShopButtonTemplate itemTemplate(engine::Engine& e, Vec2 size, engine::Color colo
         text.setColor(colors::kText);
         text.setRaycastTarget(false);
         caption.addComponent<engine::LocalizedTextBinding>();
-        GameObject& pic = menu::pinned(e, name + "Icon", b.transform(), {0.5f, 1}, {56, 56},
-                                       {0, -40});
+        GameObject& pic =
+            menu::pinned(e, name + "Icon", b.transform(), {0.5f, 1}, {56, 56}, {0, -40});
         pic.addComponent<engine::VectorImage>().setRaycastTarget(false);
         if (actionKey) {
-            menu::labelAt(e, name + "Action", b.transform(), {0.5f, 0}, {size.x - 20, 30},
-                          {0, 8}, actionKey, 18)
+            menu::labelAt(e, name + "Action", b.transform(), {0.5f, 0}, {size.x - 20, 30}, {0, 8},
+                          actionKey, 18)
                 .setColor(colors::kGold);
         }
         return b;
@@ -131,8 +134,7 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
                                  {"ShopTabVideos", "shop_tab_videos", videos.page, 40},
                                  {"ShopTabHearts", "shop_tab_hearts", hearts.page, -250}};
     for (const TabButton& t : buttons) {
-        menu::button(e, t.name, s, {0.5f, 1}, {270, 66}, {t.x, -54},
-                     {colors::kCard, "", t.key, 24},
+        menu::button(e, t.name, s, {0.5f, 1}, {270, 66}, {t.x, -54}, {colors::kCard, "", t.key, 24},
                      [m = Ref<PanelManagment>(tabs), page = Ref<GameObject>(t.page)] {
                          if (m && page) m->categorySelected(*page);
                      });
@@ -148,9 +150,33 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
     auto& packs = coins.page->addComponent<BuyCoinPanel>();
     packs.buyCoinModels = catalogue.packs;
     packs.buyCoinContent = *coins.content;
-    packs.tempButton = itemTemplate<BuyCoinListener>(
-        e, {240, 134}, colors::kCard, "shop_buy",
-        [](BuyCoinListener& l) { l.BuyCoinClickListener(); });
+    packs.tempButton =
+        itemTemplate<BuyCoinListener>(e, {240, 134}, colors::kCard, "shop_buy",
+                                      [](BuyCoinListener& l) { l.BuyCoinClickListener(); });
+
+    // Rewarded videos.
+    auto& videoPanel = videos.page->addComponent<ConvertAdsToCoinPanel>();
+    videoPanel.convertAdsToCoinModels = catalogue.videos;
+    videoPanel.convertAdsToCoinModelsAppsContent = *videos.content;
+    videoPanel.tempButton = itemTemplate<ConvertAdsToCoinListener>(
+        e, {240, 134}, colors::kCard, nullptr,
+        [](ConvertAdsToCoinListener& l) { l.ConvertAdsToCoinClickListener(); });
+
+    // Coins into hearts.
+    auto& heartPanel = hearts.page->addComponent<ConvertCoinToExilirPanel>();
+    heartPanel.convertCoinToExilirModels = catalogue.heartOffers;
+    heartPanel.convertAdsToCoinModelsAppsContent = *hearts.content;
+    auto offer = itemTemplate<ConvertCoinToExilirListener>(
+        e, {400, 184}, colors::kCard, nullptr,
+        [](ConvertCoinToExilirListener& l) { l.ConvertCoinToExilirClickListener(); });
+    heartPanel.tempButton = [offer, catalogue](engine::Transform& parent,
+                                               const std::string& name) -> GameObject& {
+        GameObject& b = offer(parent, name);
+        auto* l = b.getComponent<ConvertCoinToExilirListener>();
+        l->successMessage = catalogue.convertSuccess;
+        l->unSuccessMessage = catalogue.convertFailure;
+        return b;
+    };
 
     return {[p = Ref<AnimationPanel>(slide)] {
         if (AnimationPanel* a = p.get()) a->showPanel();
