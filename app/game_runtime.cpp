@@ -73,7 +73,7 @@ void GameRuntime::installSystems() {
     engine::PlatformHub& hub = engine::platformHub(e);
     hub.services = services_.get();
     hub.billing = store_.get();
-    e.addSystem<engine::SimulatedStoreDelivery>(*store_);
+    e.addSystem<engine::SimulatedStoreDelivery>(e, *store_);
     e.addSystem<engine::AudioEngineSystem>(window ? engine::AudioOutputKind::Device
                                                   : engine::AudioOutputKind::Null);
     auto& particles = e.addSystem<engine::ParticleWorld>(engine::ParticleSettings{},

@@ -174,7 +174,7 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
     GameObject& panel = menu::pinned(e, "ResultDialogPanel", root, {0.5f, 0.5f}, {700, 220},
                                      {0, 0});
     panel.transform().setLocalPosition({0, ResultDialogPanel::kHiddenY, 0});
-    menu::fill(panel, colors::kCard, 28);
+    menu::fill(panel, {0.18f, 0.36f, 0.62f, 1}, 28);
     auto& result = panel.addComponent<ResultDialogPanel>();
     auto& text = menu::labelAt(e, "txtResult", panel.transform(), {0.5f, 1}, {640, 110},
                                {0, -70}, "", 28);

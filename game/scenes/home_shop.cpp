@@ -28,8 +28,8 @@ using engine::Ref;
 using engine::Vec2;
 namespace colors = menu::colors;
 
-constexpr Vec2 kShopSize{1120, 620};
-constexpr Vec2 kTabAreaSize{1080, 450};
+constexpr Vec2 kShopSize{1120, 500};
+constexpr Vec2 kTabAreaSize{1080, 380};
 constexpr float kShopHiddenY = -1000;
 
 /// One tab's page: full tab area, with group opacity, and a content object whose own layout
@@ -116,11 +116,11 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
     slide.blurBackground = dim;
     engine::Transform& s = shop.transform();
 
-    GameObject& area = menu::pinned(e, "ShopTabs", s, {0.5f, 0.5f}, kTabAreaSize, {0, -60});
+    GameObject& area = menu::pinned(e, "ShopTabs", s, {0.5f, 0.5f}, kTabAreaSize, {0, -50});
     Tab coins = buildTab(e, std::string(Constant::MyStatics::BuyCoinPanel), area.transform(),
                          {240, 134}, 4, true);
     Tab videos = buildTab(e, "VideosPanel", area.transform(), {240, 134}, 4, false);
-    Tab hearts = buildTab(e, "HeartsPanel", area.transform(), {400, 184}, 2, false);
+    Tab hearts = buildTab(e, "HeartsPanel", area.transform(), {400, 150}, 2, false);
 
     auto& tabs = shop.addComponent<PanelManagment>();
     tabs.firstShowPanel = *coins.page;
@@ -167,7 +167,7 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
     heartPanel.convertCoinToExilirModels = catalogue.heartOffers;
     heartPanel.convertAdsToCoinModelsAppsContent = *hearts.content;
     auto offer = itemTemplate<ConvertCoinToExilirListener>(
-        e, {400, 184}, colors::kCard, nullptr,
+        e, {400, 150}, colors::kCard, nullptr,
         [](ConvertCoinToExilirListener& l) { l.ConvertCoinToExilirClickListener(); });
     heartPanel.tempButton = [offer, catalogue](engine::Transform& parent,
                                                const std::string& name) -> GameObject& {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/crypto/rsa_signature.h"
 #include "engine/data/json.h"
+#include "purchase_sheet.h"
 
 namespace engine {
 
@@ -109,6 +110,25 @@ void SimulatedStore::deliver() {
         } else {
             raiseFailed(e.failed);
         }
+    }
+}
+
+void SimulatedStoreDelivery::onPhase(FramePhase phase) {
+    if (phase != FramePhase::Input) return;
+    store_.deliver();
+    if (!showSheet_) return;
+    const std::optional<std::string>& pending = store_.pending();
+    GameObject* sheet = sheet_.get();
+    if (sheet && (!pending || *pending != sheetProduct_)) {
+        engine_.destroy(*sheet);
+        sheet_ = nullptr;
+        sheet = nullptr;
+    }
+    if (pending && !sheet) {
+        sheetProduct_ = *pending;
+        sheet_ = store::buildPurchaseSheet(engine_, *pending, [this](bool approve) {
+            store_.answer(approve);
+        });
     }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/ref.h"
 #include "engine/platform/billing_client.h"
 
 namespace engine {
@@ -70,16 +71,21 @@ class SimulatedStore final : public BillingClient {
     int nextOrder_ = 1;
 };
 
-/// Delivers a billing client's queued events in the frame's input phase.
+/// Runs the simulated store in an engine: delivers its queued events in the frame's input
+/// phase, and, when `showSheet`, shows the purchase sheet ("PurchaseSheet", with
+/// "PurchaseApproveButton" and "PurchaseCancelButton") over the game while a purchase waits.
 class SimulatedStoreDelivery : public EngineSystem {
   public:
-    explicit SimulatedStoreDelivery(SimulatedStore& store) : store_(store) {}
-    void onPhase(FramePhase phase) override {
-        if (phase == FramePhase::Input) store_.deliver();
-    }
+    SimulatedStoreDelivery(Engine& engine, SimulatedStore& store, bool showSheet = true)
+        : engine_(engine), store_(store), showSheet_(showSheet) {}
+    void onPhase(FramePhase phase) override;
 
   private:
+    Engine& engine_;
     SimulatedStore& store_;
+    bool showSheet_;
+    Ref<GameObject> sheet_;
+    std::string sheetProduct_;
 };
 
 }  // namespace engine
