@@ -51,16 +51,16 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
     // Wallet chips at the top left.
     GameObject& coins = menu::pinned(e, "CoinChip", root, {0, 1}, {200, 64}, {130, -52});
     menu::fill(coins, colors::kPanel, 22);
-    GameObject& coinIcon = menu::pinned(e, "CoinIcon", coins.transform(), {0, 0.5f}, {44, 44},
-                                        {34, 0});
+    GameObject& coinIcon =
+        menu::pinned(e, "CoinIcon", coins.transform(), {0, 0.5f}, {44, 44}, {34, 0});
     menu::icon(coinIcon, "coin");
-    menu::labelAt(e, std::string(Constant::MyStatics::BuyCoinText), coins.transform(),
-                  {0.5f, 0.5f}, {120, 56}, {24, 0}, "", 32)
+    menu::labelAt(e, std::string(Constant::MyStatics::BuyCoinText), coins.transform(), {0.5f, 0.5f},
+                  {120, 56}, {24, 0}, "", 32)
         .setText("0");
     GameObject& hearts = menu::pinned(e, "HeartChip", root, {0, 1}, {200, 64}, {350, -52});
     menu::fill(hearts, colors::kPanel, 22);
-    GameObject& heartIcon = menu::pinned(e, "HeartIcon", hearts.transform(), {0, 0.5f}, {44, 44},
-                                         {34, 0});
+    GameObject& heartIcon =
+        menu::pinned(e, "HeartIcon", hearts.transform(), {0, 0.5f}, {44, 44}, {34, 0});
     menu::icon(heartIcon, "heart");
     menu::labelAt(e, "txtHeart", hearts.transform(), {0.5f, 0.5f}, {120, 56}, {24, 0}, "", 32)
         .setText("0");
@@ -98,14 +98,14 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
         x -= 220;
     }
 
-    GameObject& heartVideo = menu::button(
-        e, "HeartVideoButton", root, {1, 0.5f}, {230, 120}, {-150, 60},
-        {colors::kCard, "video", "home_video_heart", 22, true},
-        on(home, [](HomeEventsListener& h) { h.showVideoAndGetHeardReward(); }));
-    GameObject& coinVideo = menu::button(
-        e, "CoinVideoButton", root, {0, 0.5f}, {230, 120}, {150, 60},
-        {colors::kCard, "video", "home_video_coins", 22, true},
-        on(home, [](HomeEventsListener& h) { h.showVideoAndGetCoinReward(); }));
+    GameObject& heartVideo =
+        menu::button(e, "HeartVideoButton", root, {1, 0.5f}, {250, 134}, {-155, 60},
+                     {colors::kCard, "video", "home_video_heart", 20, true},
+                     on(home, [](HomeEventsListener& h) { h.showVideoAndGetHeardReward(); }));
+    GameObject& coinVideo =
+        menu::button(e, "CoinVideoButton", root, {0, 0.5f}, {250, 134}, {155, 60},
+                     {colors::kCard, "video", "home_video_coins", 20, true},
+                     on(home, [](HomeEventsListener& h) { h.showVideoAndGetCoinReward(); }));
     out.gated.emplace_back(heartVideo);
     out.gated.emplace_back(coinVideo);
     return out;
@@ -130,8 +130,8 @@ GameObject& dialogFrame(engine::Engine& e, const std::string& name, engine::Tran
 void buildPrivacyGate(engine::Engine& e, engine::Transform& root, const GameSettings& settings,
                       HomeButtons& buttons) {
     GameObject& dim = menu::backdrop(e, "PrivacyBackdrop", root);
-    GameObject& dialog = dialogFrame(e, "PrivacyDialog", root, {820, 460}, -900, "privacy_title",
-                                     "privacy_message");
+    GameObject& dialog =
+        dialogFrame(e, "PrivacyDialog", root, {820, 460}, -900, "privacy_title", "privacy_message");
     auto& panel = dialog.addComponent<AnimationPanel>();
     panel.blurBackground = dim;
 
@@ -160,24 +160,24 @@ void buildRatePrompt(engine::Engine& e, engine::Transform& root, const GameSetti
     prompt.packageName = settings.ratePackageId;
     engine::Transform& t = dialog.transform();
     menu::button(e, "RateYesButton", t, {0.5f, 0}, {230, 76}, {240, 64},
-                 {colors::kGreen, "star", "rate_yes", 24},
+                 {colors::kGreen, "star", "rate_yes", 22},
                  on(prompt, [](CommentOnStorePanel& p) { p.yes(); }));
-    menu::button(e, "RateLaterButton", t, {0.5f, 0}, {200, 76}, {0, 64},
-                 {colors::kBlue, "", "rate_later", 26},
+    menu::button(e, "RateLaterButton", t, {0.5f, 0}, {220, 76}, {0, 64},
+                 {colors::kBlue, "", "rate_later", 22},
                  on(prompt, [](CommentOnStorePanel& p) { p.notNow(); }));
-    menu::button(e, "RateNeverButton", t, {0.5f, 0}, {200, 76}, {-230, 64},
-                 {colors::kCard, "", "rate_never", 26},
+    menu::button(e, "RateNeverButton", t, {0.5f, 0}, {220, 76}, {-235, 64},
+                 {colors::kCard, "", "rate_never", 22},
                  on(prompt, [](CommentOnStorePanel& p) { p.neverShowAgain(); }));
 }
 
 void buildResultDialog(engine::Engine& e, engine::Transform& root) {
-    GameObject& panel = menu::pinned(e, "ResultDialogPanel", root, {0.5f, 0.5f}, {700, 220},
-                                     {0, 0});
+    GameObject& panel =
+        menu::pinned(e, "ResultDialogPanel", root, {0.5f, 0.5f}, {700, 220}, {0, 0});
     panel.transform().setLocalPosition({0, ResultDialogPanel::kHiddenY, 0});
     menu::fill(panel, {0.18f, 0.36f, 0.62f, 1}, 28);
     auto& result = panel.addComponent<ResultDialogPanel>();
-    auto& text = menu::labelAt(e, "txtResult", panel.transform(), {0.5f, 1}, {640, 110},
-                               {0, -70}, "", 28);
+    auto& text =
+        menu::labelAt(e, "txtResult", panel.transform(), {0.5f, 1}, {640, 110}, {0, -70}, "", 28);
     text.setWrap(true);
     result.txtResult = text.gameObject().addComponent<engine::LocalizedTextBinding>();
     menu::button(e, "ResultCloseButton", panel.transform(), {0.5f, 0}, {200, 64}, {0, 50},

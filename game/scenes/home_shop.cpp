@@ -130,9 +130,9 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
         GameObject* page;
         float x;
     };
-    const TabButton buttons[] = {{"ShopTabCoins", "shop_tab_coins", coins.page, 330},
+    const TabButton buttons[] = {{"ShopTabCoins", "shop_tab_coins", coins.page, 345},
                                  {"ShopTabVideos", "shop_tab_videos", videos.page, 40},
-                                 {"ShopTabHearts", "shop_tab_hearts", hearts.page, -250}};
+                                 {"ShopTabHearts", "shop_tab_hearts", hearts.page, -265}};
     for (const TabButton& t : buttons) {
         menu::button(e, t.name, s, {0.5f, 1}, {270, 66}, {t.x, -54}, {colors::kCard, "", t.key, 24},
                      [m = Ref<PanelManagment>(tabs), page = Ref<GameObject>(t.page)] {

@@ -49,9 +49,9 @@ engine::RtlTextLabel& label(engine::Engine& e, const std::string& name, engine::
     return text;
 }
 
-engine::RtlTextLabel& labelAt(engine::Engine& e, const std::string& name,
-                              engine::Transform& parent, engine::Vec2 anchor, engine::Vec2 size,
-                              engine::Vec2 position, const std::string& key, float fontSize) {
+engine::RtlTextLabel& labelAt(engine::Engine& e, const std::string& name, engine::Transform& parent,
+                              engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position,
+                              const std::string& key, float fontSize) {
     engine::GameObject& o = pinned(e, name, parent, anchor, size, position);
     auto& text = o.addComponent<engine::RtlTextLabel>();
     text.setFontSize(fontSize);
@@ -106,7 +106,8 @@ engine::GameObject& button(engine::Engine& e, const std::string& name, engine::T
     text.setColor(colors::kText);
     text.setRaycastTarget(false);
     text.setBold(true);
-    if (!look.captionKey.empty()) caption.addComponent<engine::LocalizedTextBinding>(look.captionKey);
+    if (!look.captionKey.empty())
+        caption.addComponent<engine::LocalizedTextBinding>(look.captionKey);
 
     engine::GameObject& pic = e.createObject(name + "Icon", &o.transform());
     engine::RectTransform& pr = engine::rectTransformOf(pic);

@@ -10,9 +10,9 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
 #include "game/audio/game_music_player.h"
+#include "game/config/settings_service.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
-#include "game/config/settings_service.h"
 #include "game/scenes/home_scene.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/state/constant.h"
@@ -40,11 +40,10 @@ void registerGameScenes(engine::Engine& e, engine::Renderer* renderer) {
                         buildGameScene(engine, *meshes);
                         engine.createObject("GameMusic").addComponent<GameMusicPlayer>(music);
                     });
-    e.registerScene(std::string(Constant::ScenesNames::HOME),
-                    [](engine::Engine& engine) {
-                        installGameSystems(engine);
-                        buildHomeScene(engine, gameSettings(engine));
-                    });
+    e.registerScene(std::string(Constant::ScenesNames::HOME), [](engine::Engine& engine) {
+        installGameSystems(engine);
+        buildHomeScene(engine, gameSettings(engine));
+    });
 }
 
 }  // namespace game
