@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/core/engine.h"
 #include "engine/platform/simulated_ad_network.h"
 
 namespace pondrel {
@@ -18,8 +19,12 @@ std::optional<bool> optionalFlag(const Json& req, const char* name) {
 }
 }  // namespace
 
-void registerAdsCommand(AutomationDriver& driver, engine::SimulatedAdNetwork& network) {
-    driver.registerCommand("ads", [&network](const Json& req) {
+void registerAdsCommand(AutomationDriver& driver, engine::Engine& engine) {
+    driver.registerCommand("ads", [&engine](const Json& req) {
+        auto* simulated = dynamic_cast<engine::SimulatedAdNetwork*>(&engine::adNetwork(engine));
+        if (!simulated)
+            throw AutomationError("the ad network of this run is not the simulated one");
+        engine::SimulatedAdNetwork& network = *simulated;
         // Every argument is checked before any is applied, so a refused request changes nothing.
         std::optional<bool> fill = optionalFlag(req, "fill");
         std::optional<bool> finish = optionalFlag(req, "finish");

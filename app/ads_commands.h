@@ -6,11 +6,11 @@
 #include "automation_driver.h"
 
 namespace engine {
-class SimulatedAdNetwork;
+class Engine;
 }
 
 namespace pondrel {
 
-void registerAdsCommand(AutomationDriver& driver, engine::SimulatedAdNetwork& network);
+void registerAdsCommand(AutomationDriver& driver, engine::Engine& engine);
 
 }  // namespace pondrel

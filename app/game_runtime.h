@@ -2,6 +2,7 @@
 // Everything one run of the game needs, wired in one place: the engine with its systems, the
 // player's preferences, the build settings, the platform services and the game's scenes.
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -14,12 +15,10 @@
 #include "engine/ui/event_system.h"
 #include "game/config/game_settings.h"
 #include "options.h"
-#include "ui_frame_bridge.h"
 
 namespace engine {
 class RenderSystem;
-class SimulatedAdNetwork;
-}  // namespace engine
+}
 
 namespace pondrel {
 
@@ -43,8 +42,6 @@ class GameRuntime {
     engine::PlatformServices& services() { return *services_; }
     /// The store behind the billing client (the simulated one on the desktop and headless).
     engine::SimulatedStore& store() { return *store_; }
-    /// The ad network of the desktop and headless runs.
-    engine::SimulatedAdNetwork& adNetwork() { return *adNetwork_; }
     engine::Renderer& renderer() { return *renderer_; }
     /// The frame drawer; null when headless.
     engine::RenderSystem* renderSystem() { return renderSystem_; }
@@ -58,12 +55,12 @@ class GameRuntime {
     void setScreenSize(int width, int height);
     /// Routes one pointer event now: to the UI control under a press, else to the 3D object
     /// under it; drags and releases follow their press. Returns the object that took it.
-    engine::GameObject* routePointer(const engine::UiPointerEvent& e);
+    engine::GameObject* routePointer(const engine::PointerEvent& e);
     /// The desktop's back key (Escape): pauses or resumes the play scene.
     void back();
 
   private:
-    void installSystems();
+    void installSystems(std::uint64_t seed);
 
     Options options_;
     game::GameSettings settings_;
@@ -74,8 +71,6 @@ class GameRuntime {
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr;
-    engine::SimulatedAdNetwork* adNetwork_ = nullptr;
-    std::unique_ptr<UiFrameBridge> uiBridge_;
     std::unique_ptr<engine::ObjectPointerRouter> objectPointer_;
 };
 

@@ -28,7 +28,7 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::registerUiCommands(driver, runtime);
     pondrel::registerPlatformCommand(driver, recorded);
     pondrel::registerBillingCommand(driver, runtime.store());
-    pondrel::registerAdsCommand(driver, runtime.adNetwork());
+    pondrel::registerAdsCommand(driver, runtime.engine());
     driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
         throw pondrel::AutomationError("screenshot needs a window: run without --headless");
     });

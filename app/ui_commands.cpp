@@ -20,17 +20,17 @@ void registerUiCommands(AutomationDriver& driver, GameRuntime& runtime) {
     });
     driver.registerCommand("pointer", [&runtime](const Json& req) {
         std::string phase = AutomationDriver::requireString(req, "phase");
-        engine::UiPointerEvent e;
+        engine::PointerEvent e;
         if (phase == "down") {
-            e.phase = engine::UiPointerPhase::Down;
+            e.phase = engine::PointerPhase::Down;
         } else if (phase == "drag") {
-            e.phase = engine::UiPointerPhase::Drag;
+            e.phase = engine::PointerPhase::Drag;
         } else if (phase == "up") {
-            e.phase = engine::UiPointerPhase::Up;
+            e.phase = engine::PointerPhase::Up;
         } else {
             throw AutomationError("argument 'phase' must be \"down\", \"drag\" or \"up\"");
         }
-        const engine::Vec2 screen = engine::uiSystem(runtime.engine()).screenSize();
+        const engine::Vec2 screen = runtime.engine().system<engine::EventSystem>().screenSize();
         e.x = static_cast<float>(AutomationDriver::requireCoordinate(req, "x", screen.x));
         e.y = static_cast<float>(AutomationDriver::requireCoordinate(req, "y", screen.y));
         if (req.contains("finger")) {

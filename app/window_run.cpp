@@ -24,14 +24,7 @@ constexpr double kMaxFrameSeconds = 0.1;
 /// Hands the window's input to the game before the next frame.
 void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     if (input.resized) runtime.setScreenSize(input.resized->width, input.resized->height);
-    for (const engine::PointerEvent& p : input.pointers) {
-        engine::UiPointerEvent e;
-        e.phase = static_cast<engine::UiPointerPhase>(static_cast<int>(p.phase));
-        e.finger = p.finger;
-        e.x = p.x;
-        e.y = p.y;
-        runtime.routePointer(e);
-    }
+    for (const engine::PointerEvent& p : input.pointers) runtime.routePointer(p);
     for (int i = 0; i < input.backPresses; ++i) runtime.back();
 }
 
@@ -64,7 +57,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     AutomationDriver driver(runtime.engine());
     registerPrefsCommand(driver, runtime.prefs());
     registerUiCommands(driver, runtime);
-    registerAdsCommand(driver, runtime.adNetwork());
+    registerAdsCommand(driver, runtime.engine());
     driver.setAfterFrame([&] {
         window.swap();
         // Input that arrived meanwhile is handled in the next stepped frame.

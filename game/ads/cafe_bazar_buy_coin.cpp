@@ -81,7 +81,9 @@ void CafeBazarBuyCoin::awake() {
     showBalance();
 }
 
-void CafeBazarBuyCoin::start() { creditOwnedPurchases(); }
+void CafeBazarBuyCoin::start() {
+    creditOwnedPurchases();
+}
 
 void CafeBazarBuyCoin::onEnable() {
     engine::BillingClient& client = engine::billingClient(engine());
@@ -95,7 +97,8 @@ void CafeBazarBuyCoin::onEnable() {
 }
 
 void CafeBazarBuyCoin::onDisable() {
-    if (!engine::platformHub(engine()).billing) return;
+    engine::PlatformHub* hub = engine().findSystem<engine::PlatformHub>();
+    if (!hub || !hub->billing) return;
     engine::BillingClient& client = engine::billingClient(engine());
     client.unsubscribe(succeeded_);
     client.unsubscribe(failed_);
@@ -140,8 +143,8 @@ bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
         int balance = storedCoins();
         orders.push_back(purchase.orderId);
         engine::PlayerPrefs::transaction([&] {
-            engine::PlayerPrefs::setString(kCoinKey,
-                                           Cripto::EncryptText(std::to_string(balance + pack->amount)));
+            engine::PlayerPrefs::setString(
+                kCoinKey, Cripto::EncryptText(std::to_string(balance + pack->amount)));
             engine::PlayerPrefs::setString(kCreditedOrdersKey, jsonList(orders));
         });
     }

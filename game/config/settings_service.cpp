@@ -2,17 +2,10 @@
 
 namespace game {
 
-void installGameSettings(engine::Engine& engine, GameSettings settings) {
-    if (engine.system<SettingsService>()) {
-        throw engine::EngineError("the build settings are installed once, before first use");
-    }
-    engine.addSystem<SettingsService>(std::move(settings));
-}
+SettingsService::SettingsService() : settings_(GameSettings::load(GameSettings::defaultPath())) {}
 
 const GameSettings& gameSettings(engine::Engine& engine) {
-    if (auto* s = engine.system<SettingsService>()) return s->settings();
-    return engine.addSystem<SettingsService>(GameSettings::load(GameSettings::defaultPath()))
-        .settings();
+    return engine.system<SettingsService>().settings();
 }
 
 }  // namespace game

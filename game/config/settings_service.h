@@ -10,6 +10,9 @@ namespace game {
 
 class SettingsService : public engine::EngineSystem {
   public:
+    static constexpr engine::SystemSchedule kSchedule{0, 0};
+    /// Reads the default settings file (engine::DataFileError when missing or malformed).
+    SettingsService();
     explicit SettingsService(GameSettings settings) : settings_(std::move(settings)) {}
     const GameSettings& settings() const { return settings_; }
 
@@ -17,10 +20,7 @@ class SettingsService : public engine::EngineSystem {
     GameSettings settings_;
 };
 
-/// Installs `settings` (replacing none: call it before the first use).
-void installGameSettings(engine::Engine& engine, GameSettings settings);
-/// The installed settings, else those of the default file, read now (engine::DataFileError
-/// when it is missing or malformed).
+/// The installed settings, else those of the default file, read now.
 const GameSettings& gameSettings(engine::Engine& engine);
 
 }  // namespace game

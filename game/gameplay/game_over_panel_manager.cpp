@@ -71,11 +71,11 @@ void GameOverPanelManager::showGameOverPanel() {
     if (engine::GameObject* button = showAdsButtonObj.get()) {
         button->setActive(flow && flow->adsAvailable());
     }
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kShownY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
 }
 
 void GameOverPanelManager::hideGameOverPanel() {
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
 }
 
 void GameOverPanelManager::UseHeart() {

@@ -6,12 +6,15 @@
 
 namespace game {
 
-void AnimationPanel::start() { firstPositon = transform().localPosition(); }
+void AnimationPanel::start() {
+    firstPositon = transform().localPosition();
+}
 
 void AnimationPanel::slideTo(engine::Vec3 to) {
     engine::TweenOptions options;
     options.ease = engine::Ease::OutQuad;
-    engine::tweenSystem(engine()).moveLocal(gameObject(), to, animationDuration, std::move(options));
+    engine().system<engine::TweenSystem>().moveLocal(gameObject(), to, animationDuration,
+                                                     std::move(options));
 }
 
 void AnimationPanel::showPanel() {

@@ -22,11 +22,11 @@ void CommentOnStorePanel::start() {
 }
 
 void CommentOnStorePanel::showPanel() {
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kShownY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
 }
 
 void CommentOnStorePanel::hidePanel() {
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
 }
 
 void CommentOnStorePanel::yes() {

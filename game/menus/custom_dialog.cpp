@@ -57,13 +57,13 @@ void CustomDialog::InitDialog(const std::string& title, const std::string& descr
 void CustomDialog::showPanel() {
     isShow = true;
     if (engine::GameObject* b = blurBackground.get()) b->setActive(true);
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kShownY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
 }
 
 void CustomDialog::hidePanel() {
     isShow = false;
     if (engine::GameObject* b = blurBackground.get()) b->setActive(false);
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
 }
 
 }  // namespace game

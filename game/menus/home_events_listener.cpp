@@ -101,7 +101,8 @@ void HomeEventsListener::OpenSettingPanel() {
 }
 
 void HomeEventsListener::Share() {
-    engine::platformServices(engine()).share(Constant::Title, shareText);
+    engine::platformServices(engine()).share(Constant::Title,
+                                             shareText.empty() ? Constant::TextShare() : shareText);
 }
 
 void HomeEventsListener::Exit() {

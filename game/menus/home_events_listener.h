@@ -12,8 +12,9 @@ namespace game {
 
 class HomeEventsListener : public engine::Behaviour {
   public:
-    /// The share sheet's text (sentence and store link, made from the build settings).
-    std::string shareText = Constant::TextShare;
+    /// The share sheet's text (sentence and store link, made from the build settings); empty:
+    /// Constant::TextShare.
+    std::string shareText;
 
     void start() override;
     void onDisable() override;

@@ -29,7 +29,7 @@ void PanelManagment::fade(engine::GameObject& panel, float to) {
         if (to == 0) fadedOut(&panel);
         return;
     }
-    auto& tweens = engine::tweenSystem(engine());
+    auto& tweens = engine().system<engine::TweenSystem>();
     Shown& s = entry(panel);
     if (s.fade) tweens.cancel(s.fade);
     engine::TweenOptions options;

@@ -7,11 +7,11 @@ namespace game {
 
 void ResultDialogPanel::showPanel(const engine::LocalizedTextKey& message) {
     if (engine::LocalizedTextBinding* t = txtResult.get()) t->setKey(message);
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kShownY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
 }
 
 void ResultDialogPanel::hidePanel() {
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "game/ads/ads_services.h"
 #include "game/art/props.h"
 #include "game/art/skins.h"
+#include "game/audio/game_music_player.h"
 #include "game/gameplay/arena_bounds.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_over_panel_manager.h"
@@ -27,8 +28,8 @@
 #include "game/gameplay/score_managment.h"
 #include "game/scenes/collision_groups.h"
 #include "game/scenes/game_templates.h"
+#include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
-#include "game/scenes/scenes.h"
 #include "game/state/heart_manager.h"
 
 namespace game {
@@ -292,8 +293,8 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
 
 }  // namespace
 
-void buildGameScene(engine::Engine& e, SceneMeshes& meshes) {
-    installGameSystems(e);
+void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
+    SceneMeshes& meshes = *assets.meshes;
     // Loaded without the splash (the driver's load, --scene), the play scene makes the services.
     makePersistentServices(e);
     // The player is made first: its gun's start step runs before the controller's, so the first
@@ -330,6 +331,8 @@ void buildGameScene(engine::Engine& e, SceneMeshes& meshes) {
     score.scoreText = *hud.scoreText;
     score.setEnabled(false);
     hud.joyStick->scoreManagment = score;
+
+    e.createObject("GameMusic").addComponent<GameMusicPlayer>(assets.music);
 }
 
 }  // namespace game

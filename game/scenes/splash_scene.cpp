@@ -51,8 +51,4 @@ void buildSplashScene(engine::Engine& e) {
     label.setText("پاندرل");
 }
 
-void registerMenuScenes(engine::Engine& e) {
-    e.registerScene("Splash", buildSplashScene);
-}
-
 }  // namespace game

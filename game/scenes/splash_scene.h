@@ -7,8 +7,6 @@ class Engine;
 
 namespace game {
 
-/// Registers the "Splash" scene, and a plain "Home" when none is registered yet.
-void registerMenuScenes(engine::Engine& engine);
 /// Builds the splash scene's objects.
 void buildSplashScene(engine::Engine& engine);
 

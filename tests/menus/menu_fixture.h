@@ -22,8 +22,8 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_automation.h"
 #include "game/config/settings_service.h"
-#include "game/scenes/scenes.h"
-#include "game/scenes/splash_scene.h"
+#include "game/scenes/game_systems.h"
+#include "game/scenes/scene_registry.h"
 #include "game/state/cripto.h"
 
 namespace menus_test {
@@ -69,19 +69,16 @@ class MenuTest : public ::testing::Test {
         services_ = engine::RecordingPlatformServices();
         engine_ = std::make_unique<engine::Engine>(5);
         engine::Engine& e = *engine_;
-        engine::PlatformHub& hub = engine::platformHub(e);
+        engine::PlatformHub& hub = e.system<engine::PlatformHub>();
         hub.services = &services_;
         hub.billing = store_.get();
-        e.addSystem<engine::SimulatedStoreDelivery>(e, *store_, false);
-        e.addSystem<engine::Localization>(
-            engine::loadLanguageFolder(engine::defaultStringsFolder()));
-        game::installGameSettings(e, settings_);
-        game::installGameSystems(e);
-        auto& ui = engine::uiSystem(e);
-        ui.setScreenSize(screen);
-        ui.setBuildDrawListEachFrame(false);
-        game::registerMenuScenes(e);
-        game::registerGameScenes(e);
+        e.installSystem<engine::SimulatedStoreDelivery>(e, *store_, false);
+        game::SystemsSetup setup;
+        setup.width = static_cast<int>(screen.x);
+        setup.height = static_cast<int>(screen.y);
+        setup.settings = &settings_;
+        game::installGameSystems(e, setup);
+        game::registerScenes(e);
     }
 
     /// Loads the home scene and runs its first frame (the scene-start steps).

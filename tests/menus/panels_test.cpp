@@ -26,9 +26,9 @@ class PanelsTest : public ::testing::Test {
   protected:
     PanelsTest() {
         engine::Log::setStderrEnabled(false);
-        engine::tweenSystem(e_);
-        engine::uiSystem(e_).setScreenSize({1280, 720});
-        engine::uiSystem(e_).setBuildDrawListEachFrame(false);
+        e_.system<engine::TweenSystem>();
+        e_.system<engine::EventSystem>().setScreenSize({1280, 720});
+        e_.system<engine::EventSystem>().setBuildDrawListEachFrame(false);
         canvas_ = &e_.createObject("Canvas");
         canvas_->addComponent<engine::Canvas>();
     }

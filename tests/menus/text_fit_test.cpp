@@ -20,7 +20,7 @@ class TextFitTest : public MenuTest, public ::testing::WithParamInterface<FitCas
   protected:
     /// Draws a frame and checks every label drawn in it; returns how many were checked.
     int checkLabels(const std::string& when) {
-        auto& ui = engine::uiSystem(e());
+        auto& ui = e().system<engine::EventSystem>();
         ui.buildDrawList();
         int checked = 0;
         e().forEachObject([&](engine::GameObject& o) {
@@ -43,7 +43,7 @@ class TextFitTest : public MenuTest, public ::testing::WithParamInterface<FitCas
 TEST_P(TextFitTest, NoHomeLabelOverflowsItsRectangle) {
     const FitCase& c = GetParam();
     makeEngine({float(c.width), float(c.height)});
-    e().system<engine::Localization>()->loadLanguage(std::string_view(c.language));
+    e().system<engine::Localization>().loadLanguage(std::string_view(c.language));
     e().loadScene("Home");
     step(1);
     seconds(0.6);
@@ -91,7 +91,7 @@ TEST_F(MenuTest, PersianDialogTextWrapsAtWordsAndAlignsRight) {
     e().loadScene("Home");
     step(1);
     seconds(0.6);
-    engine::uiSystem(e()).buildDrawList();
+    e().system<engine::EventSystem>().buildDrawList();
     auto& label = component<engine::RtlTextLabel>("PrivacyDialogText");
     auto layout = label.layout();
     ASSERT_TRUE(layout);

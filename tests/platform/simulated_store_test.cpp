@@ -96,7 +96,7 @@ TEST_F(SimulatedStoreTest, UnsubscribedHandlersHearNothing) {
 
 TEST_F(SimulatedStoreTest, TheSheetShowsWhileAPurchaseWaitsAndAnswersFromItsButtons) {
     engine::Engine e(1);
-    e.addSystem<engine::SimulatedStoreDelivery>(e, store_);
+    e.installSystem<engine::SimulatedStoreDelivery>(e, store_);
     e.stepFrames(1);
     EXPECT_EQ(e.find("PurchaseSheet"), nullptr);
     store_.purchase("coin_pack_250");

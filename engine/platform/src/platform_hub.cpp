@@ -2,19 +2,14 @@
 
 namespace engine {
 
-PlatformHub& platformHub(Engine& engine) {
-    if (auto* hub = engine.system<PlatformHub>()) return *hub;
-    return engine.addSystem<PlatformHub>();
-}
-
 PlatformServices& platformServices(Engine& engine) {
-    PlatformHub& hub = platformHub(engine);
+    PlatformHub& hub = engine.system<PlatformHub>();
     if (!hub.services) throw EngineError("no platform services installed");
     return *hub.services;
 }
 
 BillingClient& billingClient(Engine& engine) {
-    PlatformHub& hub = platformHub(engine);
+    PlatformHub& hub = engine.system<PlatformHub>();
     if (!hub.billing) throw EngineError("no billing client installed");
     return *hub.billing;
 }

@@ -266,8 +266,7 @@ void SimulatedAdNetwork::deliverEvents() {
                      listeners_.end());
 }
 
-void SimulatedAdNetwork::onPhase(FramePhase phase) {
-    if (phase != FramePhase::Input) return;
+void SimulatedAdNetwork::poll() {
     core_->now = now();
     advanceLoads();
     updateOverlay();
@@ -275,9 +274,20 @@ void SimulatedAdNetwork::onPhase(FramePhase phase) {
     deliverEvents();
 }
 
+AdNetworkService::AdNetworkService(Engine& engine)
+    : network_(std::make_unique<SimulatedAdNetwork>(engine)) {}
+
+AdNetworkService::AdNetworkService(std::unique_ptr<AdNetwork> network)
+    : network_(std::move(network)) {
+    if (!network_) throw EngineError("AdNetworkService: no network given");
+}
+
+void AdNetworkService::onPhase(FramePhase phase) {
+    if (phase == FramePhase::Input) network_->poll();
+}
+
 AdNetwork& adNetwork(Engine& engine) {
-    if (auto* n = engine.system<AdNetwork>()) return *n;
-    return engine.addSystem<SimulatedAdNetwork>(engine);
+    return engine.system<AdNetworkService>().network();
 }
 
 }  // namespace engine

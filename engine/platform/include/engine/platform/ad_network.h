@@ -3,10 +3,10 @@
 /// desktop and in tests a simulated network stands behind it (simulated_ad_network.h); on
 /// Android a JNI bridge forwards each call to the Adivery SDK, as noted on every call below.
 ///
-/// Events reach listeners on the main thread, in the frame loop (FramePhase::Input), never
-/// inside the call that caused them. Listeners and banners are held by the game through
-/// std::shared_ptr; the network keeps only weak references, so one dropped by its owner is
-/// forgotten without any unregistering.
+/// Events reach listeners on the main thread, in the frame loop (FramePhase::Input, through
+/// AdNetworkService), never inside the call that caused them. Listeners and banners are held by the
+/// game through std::shared_ptr; the network keeps only weak references, so one dropped by its
+/// owner is forgotten without any unregistering.
 
 #include <functional>
 #include <memory>
@@ -78,8 +78,13 @@ class AdBanner {
     virtual void hide() = 0;
 };
 
-class AdNetwork : public EngineSystem {
+class AdNetwork {
   public:
+    virtual ~AdNetwork() = default;
+    /// Delivers the events that arrived since the last call, on the main thread. Run once a
+    /// frame by AdNetworkService. Android: drains the queue that the SDK's callbacks (on the
+    /// SDK's own thread) filled.
+    virtual void poll() = 0;
     /// Android: Adivery.configure(application, appId), once per process.
     virtual void configure(const std::string& appId) = 0;
     /// Starts loading the placement's rewarded video; a prepared placement is loaded again by
@@ -98,7 +103,22 @@ class AdNetwork : public EngineSystem {
                                                    BannerPosition position) = 0;
 };
 
-/// The engine's ad network: the one installed, else a simulated network added on first use.
+/// The engine's ad network, polled in the Input phase after the UI has taken its input. Made on
+/// first use with the simulated network; a platform installs its own network with
+/// installSystem<AdNetworkService>(std::make_unique<...>()).
+class AdNetworkService final : public EngineSystem {
+  public:
+    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Input), 300};
+    explicit AdNetworkService(Engine& engine);
+    explicit AdNetworkService(std::unique_ptr<AdNetwork> network);
+    AdNetwork& network() { return *network_; }
+    void onPhase(FramePhase phase) override;
+
+  private:
+    std::unique_ptr<AdNetwork> network_;
+};
+
+/// The engine's ad network (through AdNetworkService).
 AdNetwork& adNetwork(Engine& engine);
 
 }  // namespace engine

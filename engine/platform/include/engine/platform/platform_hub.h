@@ -10,12 +10,11 @@ namespace engine {
 
 class PlatformHub : public EngineSystem {
   public:
+    static constexpr SystemSchedule kSchedule{0, 0};
     PlatformServices* services = nullptr;
     BillingClient* billing = nullptr;
 };
 
-/// The engine's hub, added on first use.
-PlatformHub& platformHub(Engine& engine);
 /// The services set on the hub; throws EngineError when none are set.
 PlatformServices& platformServices(Engine& engine);
 BillingClient& billingClient(Engine& engine);

@@ -12,7 +12,8 @@
 /// - Banners load after the same delay with fill on and are drawn at their screen edge
 ///   (object "AdBanner") while loaded and shown.
 /// - raiseError() queues the error event for the placement prepared last.
-/// Every event is delivered in FramePhase::Input; the overlays live in the persistent scene.
+/// Every event is delivered by poll() (once a frame, in FramePhase::Input); the overlays live in
+/// the persistent scene.
 
 #include <map>
 #include <memory>
@@ -68,7 +69,7 @@ class SimulatedAdNetwork final : public AdNetwork {
     /// Seconds left on the showing video's countdown (0 when none or ended).
     double countdownLeft() const;
 
-    void onPhase(FramePhase phase) override;
+    void poll() override;
 
     /// Shared with the banners, which may outlive the network.
     struct Core;

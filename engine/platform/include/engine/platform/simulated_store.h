@@ -76,6 +76,8 @@ class SimulatedStore final : public BillingClient {
 /// "PurchaseApproveButton" and "PurchaseCancelButton") over the game while a purchase waits.
 class SimulatedStoreDelivery : public EngineSystem {
   public:
+    /// With the ad network, before the frame's behaviours run.
+    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Input), 310};
     SimulatedStoreDelivery(Engine& engine, SimulatedStore& store, bool showSheet = true)
         : engine_(engine), store_(store), showSheet_(showSheet) {}
     void onPhase(FramePhase phase) override;
