@@ -179,6 +179,7 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
     auto& text =
         menu::labelAt(e, "txtResult", panel.transform(), {0.5f, 1}, {640, 110}, {0, -70}, "", 28);
     text.setWrap(true);
+    text.setAlignment(engine::TextAlign::Start);  // right-aligned in Persian
     result.txtResult = text.gameObject().addComponent<engine::LocalizedTextBinding>();
     menu::button(e, "ResultCloseButton", panel.transform(), {0.5f, 0}, {200, 64}, {0, 50},
                  {colors::kGreen, "", "shop_ok", 28},

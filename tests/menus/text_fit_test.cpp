@@ -86,29 +86,36 @@ INSTANTIATE_TEST_SUITE_P(Screens, TextFitTest,
                          });
 
 // Long Persian texts break between words and keep to the right edge.
-TEST_F(MenuTest, PersianDialogTextWrapsAtWordsAndAlignsRight) {
-    makeEngine();
-    e().loadScene("Home");
-    step(1);
-    seconds(0.6);
-    e().system<engine::EventSystem>().buildDrawList();
-    auto& label = component<engine::RtlTextLabel>("PrivacyDialogText");
+void expectWrappedRightAligned(engine::RtlTextLabel& label, std::size_t minLines) {
     auto layout = label.layout();
-    ASSERT_TRUE(layout);
-    ASSERT_GE(layout->lines.size(), 2u) << "the policy text takes more than one line";
+    ASSERT_TRUE(layout) << label.gameObject().path();
+    ASSERT_GE(layout->lines.size(), minLines) << label.text();
     // The label lays its text out after a right-to-left mark that opens the paragraph.
     const std::string t = "\xE2\x80\x8F" + label.text();
     for (std::size_t i = 0; i + 1 < layout->lines.size(); ++i) {
         std::uint32_t next = layout->lines[i + 1].byteBegin;
         ASSERT_GT(next, 0u);
         ASSERT_LT(next, t.size());
-        EXPECT_EQ(t[next - 1], ' ') << "line " << i + 1 << " starts after a space";
-        EXPECT_EQ(layout->lines[i].direction, engine::TextDirection::RightToLeft);
+        EXPECT_EQ(t[next - 1], ' ')
+            << label.text() << ": line " << i + 1 << " starts after a space";
     }
-    // Right aligned: every line ends at the right edge of the box.
     for (const auto& line : layout->lines) {
-        EXPECT_NEAR(line.x + line.width, layout->boxWidth, 1.0f);
+        EXPECT_EQ(line.direction, engine::TextDirection::RightToLeft);
+        EXPECT_NEAR(line.x + line.width, layout->boxWidth, 1.0f) << "right aligned";
     }
+}
+
+TEST_F(MenuTest, PersianDialogTextsWrapAtWordsAndAlignRight) {
+    makeEngine();
+    e().loadScene("Home");
+    step(1);
+    component<game::CommentOnStorePanel>("CommentOnStorePanel").showPanel();
+    component<game::ResultDialogPanel>("ResultDialogPanel").showPanel({"shop_convert_failed"});
+    seconds(0.6);
+    e().system<engine::EventSystem>().buildDrawList();
+    expectWrappedRightAligned(component<engine::RtlTextLabel>("PrivacyDialogText"), 2);
+    expectWrappedRightAligned(component<engine::RtlTextLabel>("CommentOnStorePanelText"), 1);
+    expectWrappedRightAligned(component<engine::RtlTextLabel>("txtResult"), 2);
 }
 
 }  // namespace
