@@ -1,5 +1,7 @@
 #include "game/state/persistent_service.h"
 
+#include <limits>
+
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -14,7 +16,13 @@ bool keepServiceAlive(engine::Behaviour& service) {
         engine::Log::info("'" + self.name() +
                           "' already survives scene loads; the copy in this scene is removed");
         self.setActive(false);
-        e.destroy(self);
+        // Outside a frame a destroy is immediate, and this runs inside the newcomer's own
+        // creation step: let the end of the next frame remove it instead.
+        if (e.inFrame()) {
+            e.destroy(self);
+        } else {
+            e.destroy(self, std::numeric_limits<float>::min());
+        }
         return false;
     }
     e.dontDestroyOnLoad(self);
