@@ -54,8 +54,8 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
     std::uint64_t seed = options_.seed ? *options_.seed : freshSeed();
     engine::Log::info("random seed " + std::to_string(seed));
     engine_ = std::make_unique<engine::Engine>(seed);
-    store_ =
-        std::make_unique<engine::SimulatedStore>(engine::SimulatedStore::developmentSigningKey());
+    store_ = std::make_unique<engine::SimulatedStore>(
+        engine::SimulatedStore::developmentSigningKey(), dataDir / "simulated_store.json");
     installSystems(seed);
 }
 

@@ -79,4 +79,51 @@ TEST(ShopWalkTest, FirstLaunchToABoughtPackAndAConversion) {
     std::filesystem::remove_all(dir);
 }
 
+// The game ends between the store's approval and the delivery of its success event: the
+// next launch credits the purchase, which the store account kept.
+TEST(ShopWalkTest, APurchasePaidJustBeforeTheGameEndsIsCreditedAtTheNextLaunch) {
+    auto dir = std::filesystem::temp_directory_path() / "pondrel-process-shop-killed";
+    std::filesystem::remove_all(dir);
+    const std::vector<std::string> first = {
+        R"({"cmd":"advance","seconds":3})",
+        R"({"cmd":"click","name":"PrivacyAcceptButton"})",
+        R"({"cmd":"advance","seconds":0.6})",
+        R"({"cmd":"click","name":"ShopButton"})",
+        R"({"cmd":"advance","seconds":0.6})",
+        R"({"cmd":"click","name":"BuyCoinItem2"})",
+        R"({"cmd":"step","frames":2})",
+        R"({"cmd":"billing","approve":true})",
+        R"({"cmd":"quit"})",
+    };
+    std::string input;
+    for (const auto& r : first) input += r + "\n";
+    const std::vector<std::string> args = {
+        PONDREL_BINARY, "--headless", "--automation", "--seed", "4", "--data-dir", dir.string()};
+    auto run = runProcess(args, input);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto a = answersOf(run.out);
+    ASSERT_EQ(a.size(), first.size()) << run.out;
+    EXPECT_EQ(a[7].at("owned")[0].asString(), "coin_pack_600");
+
+    auto dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
+    EXPECT_EQ(engine::Json::parse(dump.out).at("Coin").at("decrypted").asString(), "10")
+        << "not credited before the game ended";
+
+    run = runProcess(args, R"({"cmd":"advance","seconds":3})"
+                           "\n"
+                           R"({"cmd":"objects","name":"BuyCoinText"})"
+                           "\n"
+                           R"({"cmd":"billing"})"
+                           "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    a = answersOf(run.out);
+    ASSERT_EQ(a.size(), 3u) << run.out;
+    EXPECT_EQ(a[1].at("objects")[0].at("text").asString(), "610");
+    EXPECT_EQ(a[2].at("owned").size(), 0u);
+    EXPECT_EQ(a[2].at("consumed")[0].asString(), "coin_pack_600");
+    dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
+    EXPECT_EQ(engine::Json::parse(dump.out).at("Coin").at("decrypted").asString(), "610");
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace

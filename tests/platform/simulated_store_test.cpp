@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "engine/crypto/rsa_signature.h"
 #include "engine/data/json.h"
@@ -107,6 +109,31 @@ TEST_F(SimulatedStoreTest, TheSheetShowsWhileAPurchaseWaitsAndAnswersFromItsButt
     e.stepFrames(2);
     EXPECT_EQ(e.find("PurchaseSheet"), nullptr) << "gone once answered";
     EXPECT_EQ(records_.size(), 1u) << "delivered in the frame";
+}
+
+TEST_F(SimulatedStoreTest, TheAccountFileKeepsWhatIsOwnedAndTheOrderNumbersAcrossRuns) {
+    auto file = std::filesystem::temp_directory_path() / "pondrel-simulated-store-account.json";
+    std::filesystem::remove(file);
+    std::string firstOrder;
+    {
+        engine::SimulatedStore run(key_, file);
+        run.onSucceeded([&](const engine::PurchaseRecord& r) { firstOrder = r.orderId; });
+        run.initialize("k");
+        run.purchase("p");
+        run.answer(true);
+        run.deliver();
+    }
+    engine::SimulatedStore next(key_, file);
+    ASSERT_EQ(next.ownedPurchases().size(), 1u);
+    EXPECT_EQ(next.ownedPurchases()[0].orderId, firstOrder);
+    EXPECT_TRUE(next.consume("p"));
+    next.initialize("k");
+    next.purchase("q");
+    next.answer(true);
+    EXPECT_NE(next.ownedPurchases()[0].orderId, firstOrder) << "order numbers are never reused";
+    engine::SimulatedStore third(key_, file);
+    EXPECT_EQ(third.ownedProducts(), std::vector<std::string>{"q"}) << "the consume was kept";
+    std::filesystem::remove(file);
 }
 
 }  // namespace

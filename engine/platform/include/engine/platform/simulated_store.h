@@ -8,6 +8,7 @@
 /// does, as a real store keeps it across a killed app.
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@ namespace engine {
 class SimulatedStore final : public BillingClient {
   public:
     /// `signingKeyPem`: the store's private key. Empty: a throwaway key is made, so records
-    /// will not verify against any app's key (a warning is logged).
-    explicit SimulatedStore(std::string signingKeyPem);
+    /// will not verify against any app's key (a warning is logged). `accountFile`, when given,
+    /// keeps the account (owned purchases, the next order number) across runs, as the store's
+    /// servers do: read now if it exists, written after every change.
+    explicit SimulatedStore(std::string signingKeyPem, std::filesystem::path accountFile = {});
 
     void initialize(std::string_view publicKey) override;
     void purchase(std::string_view productId) override;
@@ -56,12 +59,16 @@ class SimulatedStore final : public BillingClient {
     static std::string developmentSigningKey();
 
   private:
+    void loadAccount();
+    void saveAccount() const;
+
     struct Event {
         std::optional<PurchaseRecord> succeeded;
         std::string failed;
     };
 
     std::string key_;
+    std::filesystem::path accountFile_;
     bool initialized_ = false;
     int initializeCount_ = 0;
     std::optional<std::string> pending_;
