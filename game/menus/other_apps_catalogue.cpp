@@ -1,7 +1,7 @@
 #include "game/menus/other_apps_catalogue.h"
 
 #include "engine/data/data_file.h"
-#include "game/menus/store_page.h"
+#include "game/menus/link_checks.h"
 
 namespace game {
 
@@ -20,7 +20,7 @@ OtherAppsCatalogue parse(const engine::DataFile& file) {
             return entry.at(field).asString();
         };
         OtherAppsModel app{text("icon"), {text("description")}, text("packageName")};
-        if (!isValidPackageId(app.packageName))
+        if (!isPackageId(app.packageName))
             file.fail(where + ".packageName", "is not a package id: '" + app.packageName + "'");
         out.apps.push_back(std::move(app));
     }

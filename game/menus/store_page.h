@@ -1,9 +1,8 @@
 #pragma once
-/// Opening an app's page in the phone's store ("market://details?id=" + package id). A
-/// package id is letters, digits, '_' and '.' only: anything else is refused with a log line
-/// and never reaches the URL handler.
+/// Opening an app's page in the phone's store ("market://details?id=" + package id) through the
+/// platform services on the engine's hub. A package id that is not [A-Za-z0-9_.]+ is refused
+/// with a log line and never reaches the URL handler.
 
-#include <string>
 #include <string_view>
 
 namespace engine {
@@ -12,11 +11,7 @@ class Engine;
 
 namespace game {
 
-bool isValidPackageId(std::string_view packageId);
-/// "market://details?id=" + packageId.
-std::string storePageUrl(std::string_view packageId);
-/// Opens the store page through the engine's platform services; false when the id is
-/// refused or no services are present.
+/// False when the id is refused or the engine has no platform services.
 bool openStorePage(engine::Engine& engine, std::string_view packageId);
 
 }  // namespace game

@@ -7,7 +7,6 @@
 #include "engine/i18n/language.h"
 #include "engine/i18n/localization.h"
 #include "engine/physics/physics_system.h"
-#include "engine/platform/platform_system.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
 #include "engine/render/ui_frame_bridge.h"
@@ -33,8 +32,6 @@ void installGameSystems(engine::Engine& e, const SystemsSetup& setup) {
                                                       : engine::AudioOutputKind::Null);
     auto& particles = e.installSystem<engine::ParticleWorld>(
         engine::ParticleSettings{}, static_cast<std::uint32_t>(setup.seed ^ (setup.seed >> 32)));
-
-    if (setup.platform) e.installSystem<engine::PlatformServicesSystem>(*setup.platform);
 
     auto& ui = e.installSystem<engine::EventSystem>(e);
     ui.setScreenSize({float(setup.width), float(setup.height)});

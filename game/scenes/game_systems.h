@@ -9,7 +9,6 @@
 #include "game/config/game_settings.h"
 
 namespace engine {
-class PlatformServices;
 class Renderer;
 }  // namespace engine
 
@@ -24,13 +23,10 @@ struct SystemsSetup {
     std::uint64_t seed = 1;
     /// The build settings read at start; null: read from assets/settings.json on first use.
     const GameSettings* settings = nullptr;
-    /// The phone's services (open URL, share, quit); null where a run does without them. They
-    /// must outlive the engine.
-    engine::PlatformServices* platform = nullptr;
 };
 
 /// Installs the build settings, localization (the shipped string tables), physics, routines,
-/// timers, tweens, the UI, audio, particles, the platform services when given and, with a
+/// timers, tweens, the UI, audio, particles and, with a
 /// renderer, the render system with the UI and particles drawn into its frames. The ad network is
 /// made on first use (the simulated one). Call once per engine, before the first scene loads;
 /// throws engine::EngineError when a system is there already and std::runtime_error when the

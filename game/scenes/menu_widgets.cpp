@@ -1,16 +1,16 @@
 #include "game/scenes/menu_widgets.h"
 
+#include "engine/core/log.h"
+#include "engine/data/data_file.h"
 #include "engine/i18n/localized_text.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/vector_image.h"
-#include "game/audio/audio_manager.h"
-#include "game/menus/item_template.h"
 
-namespace game::widgets {
+namespace game::menu {
 
-engine::GameObject& place(engine::Engine& e, const std::string& name, engine::Transform& parent,
-                          engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position) {
+engine::GameObject& pinned(engine::Engine& e, const std::string& name, engine::Transform& parent,
+                           engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position) {
     engine::GameObject& o = e.createObject(name, &parent);
     engine::RectTransform& r = engine::rectTransformOf(o);
     r.setAnchors(anchor, anchor);
@@ -19,113 +19,108 @@ engine::GameObject& place(engine::Engine& e, const std::string& name, engine::Tr
     return o;
 }
 
-engine::GameObject& panel(engine::Engine& e, const std::string& name, engine::Transform& parent,
-                          engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position,
-                          engine::Color color, float radius) {
-    engine::GameObject& o = place(e, name, parent, anchor, size, position);
+engine::Image& fill(engine::GameObject& o, engine::Color color, float radius) {
     auto& image = o.addComponent<engine::Image>();
     image.setColor(color);
     image.setCornerRadius(radius);
+    return image;
+}
+
+engine::GameObject& backdrop(engine::Engine& e, const std::string& name,
+                             engine::Transform& parent) {
+    engine::GameObject& o = e.createObject(name, &parent);
+    engine::rectTransformOf(o).stretchToParent();
+    fill(o, colors::kDim, 0);
+    o.setActive(false);
     return o;
 }
 
-engine::RtlTextLabel& label(engine::Engine& e, engine::Transform& parent, const std::string& key,
-                            float fontSize, const std::string& name, const std::string& text) {
+engine::RtlTextLabel& label(engine::Engine& e, const std::string& name, engine::Transform& parent,
+                            const std::string& key, float fontSize, engine::TextAlign align) {
     engine::GameObject& o = e.createObject(name, &parent);
     engine::rectTransformOf(o).stretchToParent();
-    auto& l = o.addComponent<engine::RtlTextLabel>();
-    l.setFontSize(fontSize);
-    l.setAlignment(engine::TextAlign::Center);
-    l.setVerticalAlignment(engine::TextVerticalAlign::Middle);
-    l.setColor(kTextColor);
-    l.setText(text);
+    auto& text = o.addComponent<engine::RtlTextLabel>();
+    text.setFontSize(fontSize);
+    text.setAlignment(align);
+    text.setVerticalAlignment(engine::TextVerticalAlign::Middle);
+    text.setColor(colors::kText);
+    text.setRaycastTarget(false);
     if (!key.empty()) o.addComponent<engine::LocalizedTextBinding>(key);
-    return l;
+    return text;
+}
+
+engine::RtlTextLabel& labelAt(engine::Engine& e, const std::string& name, engine::Transform& parent,
+                              engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position,
+                              const std::string& key, float fontSize) {
+    engine::GameObject& o = pinned(e, name, parent, anchor, size, position);
+    auto& text = o.addComponent<engine::RtlTextLabel>();
+    text.setFontSize(fontSize);
+    text.setAlignment(engine::TextAlign::Center);
+    text.setVerticalAlignment(engine::TextVerticalAlign::Middle);
+    text.setColor(colors::kText);
+    text.setRaycastTarget(false);
+    if (!key.empty()) o.addComponent<engine::LocalizedTextBinding>(key);
+    return text;
+}
+
+void icon(engine::GameObject& o, const std::string& stem) {
+    auto& image = o.addComponent<engine::VectorImage>();
+    image.setRaycastTarget(false);
+    auto path = engine::assetsDirectory() / "icons" / (stem + ".svg");
+    try {
+        image.loadFile(path.string());
+    } catch (const std::exception& ex) {
+        engine::Log::warning(std::string("menu icon: ") + ex.what());
+    }
 }
 
 engine::GameObject& button(engine::Engine& e, const std::string& name, engine::Transform& parent,
                            engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position,
-                           const std::string& key, engine::Color color) {
-    engine::GameObject& o = panel(e, name, parent, anchor, size, position, color, size.y * 0.3f);
-    o.addComponent<engine::Button>();
-    if (!key.empty()) label(e, o.transform(), key, size.y * 0.42f, name + "Label");
-    return o;
-}
+                           const ButtonLook& look, std::function<void()> onClick) {
+    engine::GameObject& o = pinned(e, name, parent, anchor, size, position);
+    fill(o, look.color, std::min(size.x, size.y) * 0.28f);
+    auto& b = o.addComponent<engine::Button>();
+    if (onClick) b.onClick().addListener(std::move(onClick));
 
-engine::GameObject& withClickSound(engine::GameObject& button) {
-    if (auto* b = button.getComponent<engine::Button>()) {
-        b->onClick().addListener([] {
-            if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
-        });
+    const float pad = 10;
+    const float iconSize = look.icon.empty() ? 0 : std::min(size.y - 2 * pad, 56.0f);
+    engine::GameObject& caption = e.createObject(name + "Label", &o.transform());
+    engine::RectTransform& cr = engine::rectTransformOf(caption);
+    cr.stretchToParent();
+    if (look.iconAbove && iconSize > 0) {
+        // Icon in the upper part, caption below it.
+        cr.setAnchors({0, 0}, {1, 1});
+        cr.setSizeDelta({-2 * pad, -(iconSize + pad)});
+        cr.setAnchoredPosition({0, -(iconSize + pad) * 0.5f + 2});
+    } else if (iconSize > 0) {
+        // Icon at the right (the reading start), caption beside it.
+        cr.setSizeDelta({-(iconSize + 3 * pad), -pad});
+        cr.setAnchoredPosition({-(iconSize + pad) * 0.5f, 0});
+    } else {
+        cr.setSizeDelta({-2 * pad, -pad});
     }
-    return button;
-}
+    auto& text = caption.addComponent<engine::RtlTextLabel>();
+    text.setFontSize(look.fontSize);
+    text.setAlignment(engine::TextAlign::Center);
+    text.setVerticalAlignment(engine::TextVerticalAlign::Middle);
+    text.setColor(colors::kText);
+    text.setRaycastTarget(false);
+    text.setBold(true);
+    if (!look.captionKey.empty())
+        caption.addComponent<engine::LocalizedTextBinding>(look.captionKey);
 
-engine::GameObject& icon(engine::Engine& e, const std::string& name, engine::Transform& parent,
-                         const std::string& svgPath, float inset) {
-    engine::GameObject& o = e.createObject(name, &parent);
-    engine::RectTransform& r = engine::rectTransformOf(o);
-    r.stretchToParent();
-    r.setSizeDelta({-2 * inset, -2 * inset});
-    auto& image = o.addComponent<engine::VectorImage>();
-    image.setRaycastTarget(false);
-    showIcon(o, svgPath);
+    engine::GameObject& pic = e.createObject(name + "Icon", &o.transform());
+    engine::RectTransform& pr = engine::rectTransformOf(pic);
+    if (look.iconAbove) {
+        pr.setAnchors({0.5f, 1}, {0.5f, 1});
+        pr.setAnchoredPosition({0, -pad - iconSize * 0.5f});
+    } else {
+        pr.setAnchors({1, 0.5f}, {1, 0.5f});
+        pr.setAnchoredPosition({-pad - iconSize * 0.5f, 0});
+    }
+    pr.setSizeDelta({iconSize, iconSize});
+    if (!look.icon.empty()) icon(pic, look.icon);
     return o;
 }
 
-engine::Slider& slider(engine::Engine& e, const std::string& name, engine::Transform& parent,
-                       engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position, float min,
-                       float max, bool wholeNumbers) {
-    engine::GameObject& o = place(e, name, parent, anchor, size, position);
-    auto& s = o.addComponent<engine::Slider>();
-    engine::GameObject& track = e.createObject("Background", &o.transform());
-    engine::rectTransformOf(track).stretchToParent();
-    auto& trackImage = track.addComponent<engine::Image>();
-    trackImage.setColor({0.32f, 0.35f, 0.48f, 1});
-    trackImage.setCornerRadius(size.y * 0.5f);
-    engine::GameObject& fillArea = e.createObject("Fill Area", &o.transform());
-    engine::rectTransformOf(fillArea).stretchToParent();
-    engine::GameObject& fill = e.createObject("Fill", &fillArea.transform());
-    engine::RectTransform& fillRect = engine::rectTransformOf(fill);
-    fillRect.stretchToParent();
-    auto& fillImage = fill.addComponent<engine::Image>();
-    fillImage.setColor({0.35f, 0.8f, 0.5f, 1});
-    fillImage.setCornerRadius(size.y * 0.5f);
-    engine::GameObject& handleArea = e.createObject("Handle Slide Area", &o.transform());
-    engine::rectTransformOf(handleArea).stretchToParent();
-    engine::GameObject& handle = e.createObject("Handle", &handleArea.transform());
-    engine::RectTransform& handleRect = engine::rectTransformOf(handle);
-    handleRect.setSizeDelta({size.y * 1.6f, size.y * 1.6f});
-    auto& handleImage = handle.addComponent<engine::Image>();
-    handleImage.setCornerRadius(size.y * 0.8f);
-    s.setFillRect(&fillRect);
-    s.setHandleRect(&handleRect);
-    s.setMinValue(min);
-    s.setMaxValue(max);
-    s.setWholeNumbers(wholeNumbers);
-    return s;
-}
-
-engine::Dropdown& dropdown(engine::Engine& e, const std::string& name, engine::Transform& parent,
-                           engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position) {
-    engine::GameObject& o =
-        panel(e, name, parent, anchor, size, position, {0.93f, 0.95f, 1, 1}, 16);
-    auto& d = o.addComponent<engine::Dropdown>();
-    engine::RtlTextLabel& caption = label(e, o.transform(), "", size.y * 0.45f, name + "Caption");
-    caption.setColor({0.12f, 0.12f, 0.2f, 1});
-    d.setCaption(&caption);
-    d.setItemHeight(size.y);
-    d.setItemFontSize(size.y * 0.42f);
-    return d;
-}
-
-engine::GameObject& screen(engine::Engine& e, engine::Color backdrop) {
-    engine::GameObject& canvasObj = e.createObject("Canvas");
-    canvasObj.addComponent<engine::Canvas>();
-    engine::GameObject& back = e.createObject("Backdrop", &canvasObj.transform());
-    engine::rectTransformOf(back).stretchToParent();
-    back.addComponent<engine::Image>().setColor(backdrop);
-    return canvasObj;
-}
-
-}  // namespace game::widgets
+}  // namespace game::menu

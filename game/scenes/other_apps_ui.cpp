@@ -13,7 +13,7 @@
 #include "game/menus/my_apps_scroll_view.h"
 #include "game/menus/other_apps_listener.h"
 #include "game/menus/other_apps_panel.h"
-#include "game/scenes/menu_widgets.h"
+#include "game/scenes/scene_widgets.h"
 
 namespace game {
 
@@ -71,7 +71,8 @@ void closeButton(engine::Engine& e, GameObject& panel, const std::string& name) 
 }  // namespace
 
 engine::GameObject& addOtherAppsPanel(engine::Engine& e, engine::Transform& canvas,
-                                      const OtherAppsCatalogue& catalogue) {
+                                      const OtherAppsCatalogue& catalogue,
+                                      engine::GameObject* moreApps) {
     GameObject& panel =
         widgets::panel(e, "OtherAppsPanel", canvas, {0.5f, 0.5f}, {980, 600}, {0, 0});
     GameObject& title =
@@ -100,6 +101,17 @@ engine::GameObject& addOtherAppsPanel(engine::Engine& e, engine::Transform& canv
                                                 kAppButtonSize);
     };
     closeButton(e, panel, "OtherAppsCloseButton");
+    if (moreApps) {
+        GameObject& more = widgets::withClickSound(
+            widgets::button(e, "OtherAppsMoreButton", panel.transform(), {0.5f, 0}, {300, 72},
+                            {0, 56}, "other_apps_more", {0.35f, 0.78f, 0.45f, 1}));
+        // The full-screen panel takes the grid's place.
+        more.getComponent<engine::Button>()->onClick().addListener(
+            [full = engine::Ref<GameObject>(*moreApps), grid = engine::Ref<GameObject>(panel)] {
+                if (GameObject* p = full.get()) p->setActive(true);
+                if (GameObject* p = grid.get()) p->setActive(false);
+            });
+    }
     panel.setActive(false);
     return panel;
 }

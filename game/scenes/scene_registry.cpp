@@ -5,9 +5,10 @@
 
 #include "game/audio/game_music_player.h"
 #include "game/audio/persistent_audio.h"
+#include "game/config/settings_service.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
-#include "game/scenes/home_placeholder_scene.h"
+#include "game/scenes/home_scene.h"
 #include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/scenes/setting_scene.h"
@@ -32,7 +33,7 @@ constexpr SceneEntry kScenes[] = {
     {Constant::ScenesNames::SPLASH,
      [](engine::Engine& e, const SceneAssets& a) { buildSplashScene(e, *a.sounds); }},
     {Constant::ScenesNames::HOME,
-     [](engine::Engine& e, const SceneAssets&) { buildHomePlaceholderScene(e); }},
+     [](engine::Engine& e, const SceneAssets&) { buildHomeScene(e, gameSettings(e)); }},
     {Constant::ScenesNames::GAME, buildGameScene},
     {Constant::ScenesNames::SKIN_MANAGER,
      [](engine::Engine& e, const SceneAssets& a) { buildSkinScene(e, *a.meshes); }},

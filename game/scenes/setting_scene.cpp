@@ -13,7 +13,7 @@
 #include "game/menus/language_just_flag_listener.h"
 #include "game/menus/language_just_flag_panel.h"
 #include "game/menus/localized_dropdown_options.h"
-#include "game/scenes/menu_widgets.h"
+#include "game/scenes/scene_widgets.h"
 #include "game/state/constant.h"
 
 namespace game {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "ads_commands.h"
 #include "automation_driver.h"
 #include "engine/core/log.h"
 #include "engine/data/json.h"
@@ -39,6 +40,7 @@ class MenuWalk : public ::testing::Test {
         pondrel::registerPrefsCommand(*driver_, runtime_->prefs());
         pondrel::registerUiCommands(*driver_, *runtime_);
         pondrel::registerPlatformCommand(*driver_, recorded);
+        pondrel::registerAdsCommand(*driver_, runtime_->engine());
         runtime_->start();
     }
     void TearDown() override {
@@ -79,6 +81,9 @@ class MenuWalk : public ::testing::Test {
 TEST_F(MenuWalk, EveryButtonOfEverySceneIsPressedOnceWithoutAnError) {
     ask(R"({"cmd":"advance","seconds":3})");
     ASSERT_EQ(scene(), "Home");
+    ask(R"({"cmd":"advance","seconds":1})");
+    EXPECT_TRUE(ask(R"({"cmd":"click","name":"PrivacyAcceptButton"})").at("clicked").asBool());
+    ask(R"({"cmd":"advance","seconds":1})");
     // Where a press of each scene's buttons leads (or stays).
     std::set<std::string> reached;
     int pressed = 0;
@@ -98,14 +103,24 @@ TEST_F(MenuWalk, EveryButtonOfEverySceneIsPressedOnceWithoutAnError) {
             } else {
                 refused.insert(button);
             }
+            // A video asked for stays on screen until it is closed.
+            ask(R"({"cmd":"step","frames":70})");
+            if (ask(R"({"cmd":"ads"})").at("videoShowing").asBool())
+                ask(R"({"cmd":"ads","close":true})");
             ask(R"({"cmd":"step","frames":40})");
             reached.insert(scene());
         }
     }
     EXPECT_GE(pressed, 16);
-    // The game-over panel's buttons rest below the screen until a game ends.
-    EXPECT_EQ(refused, (std::set<std::string>{"HeartButton", "HomeButton", "PlayAgainButton",
-                                              "VideoButton"}));
+    // Only the buttons of panels and dialogs resting off screen until they are opened (the
+    // shop, the dialogs, the accepted privacy gate, the game-over panel) cannot be tapped.
+    EXPECT_EQ(refused,
+              (std::set<std::string>{
+                  "BuyCoinItem0", "BuyCoinItem1", "BuyCoinItem2", "BuyCoinItem3", "HeartButton",
+                  "HomeButton", "PlayAgainButton", "PrivacyAcceptButton", "PrivacyExitButton",
+                  "PrivacyLinkButton", "RateLaterButton", "RateNeverButton", "RateYesButton",
+                  "ResultCloseButton", "ShopCloseButton", "ShopTabCoins", "ShopTabHearts",
+                  "ShopTabVideos", "VideoButton"}));
     EXPECT_EQ(reached, (std::set<std::string>{"Home", "SkinManager", "Setting", "Game"}));
 
     ask(R"({"cmd":"load","scene":"Setting"})");
@@ -120,6 +135,16 @@ TEST_F(MenuWalk, EveryButtonOfEverySceneIsPressedOnceWithoutAnError) {
     Json opened = ask(R"({"cmd":"platform"})").at("opened");
     ASSERT_GE(opened.size(), 1u);
     EXPECT_EQ(opened[opened.size() - 1].asString(), "market://details?id=com.falvin.sudoku");
+    for (const char* name :
+         {"OtherAppsMoreButton", "FullScreenAppOpenButton", "FullScreenAppCloseButton"}) {
+        EXPECT_TRUE(
+            ask(std::string(R"({"cmd":"click","name":")") + name + "\"}").at("clicked").asBool())
+            << name;
+        ask(R"({"cmd":"step","frames":1})");
+    }
+    EXPECT_EQ(ask(R"({"cmd":"platform"})").at("opened").size(), opened.size() + 1);
+    ask(R"({"cmd":"click","name":"OtherAppsButton"})");
+    ask(R"({"cmd":"step","frames":1})");
     EXPECT_TRUE(ask(R"({"cmd":"click","name":"OtherAppsCloseButton"})").at("clicked").asBool());
     ask(R"({"cmd":"step","frames":1})");
     EXPECT_EQ(ask(R"({"cmd":"objects","name":"OtherAppsPanel"})").at("objects").size(), 0u);

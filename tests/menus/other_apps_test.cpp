@@ -9,12 +9,13 @@
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
 #include "engine/i18n/localization.h"
-#include "engine/platform/platform_system.h"
+#include "engine/platform/platform_hub.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_automation.h"
 #include "game/menus/full_screen_random_app.h"
+#include "game/menus/link_checks.h"
 #include "game/menus/my_apps_action.h"
 #include "game/menus/other_apps_catalogue.h"
 #include "game/menus/store_page.h"
@@ -39,7 +40,7 @@ class OtherApps : public ::testing::Test {
     /// A scene with a canvas holding both panels for `apps`, its first frame run.
     void build(const game::OtherAppsCatalogue& apps, std::uint64_t seed = 1, bool showList = true) {
         engine_ = std::make_unique<engine::Engine>(seed);
-        engine_->installSystem<engine::PlatformServicesSystem>(services_);
+        engine_->system<engine::PlatformHub>().services = &services_;
         engine_->system<engine::EventSystem>().setScreenSize({1280, 720});
         engine_->registerScene("Test", [&apps, showList](engine::Engine& e) {
             engine::GameObject& canvas = e.createObject("Canvas");
@@ -121,12 +122,12 @@ TEST(StorePage, OnlyPlainPackageIdsReachTheUrlHandler) {
     for (Case c : {Case{"com.falvin.pondrel", true}, Case{"A_b.9", true}, Case{"", false},
                    Case{"com.x&referrer=evil", false}, Case{"com x", false},
                    Case{"com/../x", false}, Case{"ir.app\n", false}}) {
-        EXPECT_EQ(game::isValidPackageId(c.id), c.valid) << c.id;
+        EXPECT_EQ(game::isPackageId(c.id), c.valid) << c.id;
     }
     engine::Log::setStderrEnabled(false);
     engine::Engine e(1);
     engine::RecordingPlatformServices services;
-    e.installSystem<engine::PlatformServicesSystem>(services);
+    e.system<engine::PlatformHub>().services = &services;
     EXPECT_FALSE(game::openStorePage(e, "x?id=y"));
     EXPECT_TRUE(game::openStorePage(e, "com.falvin.pondrel"));
     EXPECT_EQ(services.opened(),
@@ -139,7 +140,7 @@ TEST(OtherAppsCatalogue, TheShippedListLoadsAndABadEntryIsNamed) {
         game::OtherAppsCatalogue::load(game::OtherAppsCatalogue::defaultPath());
     EXPECT_GE(shipped.apps.size(), 4u);
     for (const auto& app : shipped.apps) {
-        EXPECT_TRUE(game::isValidPackageId(app.packageName));
+        EXPECT_TRUE(game::isPackageId(app.packageName));
         EXPECT_TRUE(std::filesystem::exists(engine::assetsDirectory() / app.icon)) << app.icon;
     }
     try {

@@ -50,6 +50,12 @@ class RuntimeTest : public ::testing::Test {
         for (int i = 0; i < 600 && e().activeSceneName() != "Home"; ++i) step(1);
         step(1);
         ASSERT_EQ(e().activeSceneName(), "Home");
+        // A first launch asks for the privacy policy before the menus' buttons show.
+        if (engine::PlayerPrefs::getInt("Accept_Private_Policy", 0) != 1) {
+            step(60);
+            ASSERT_TRUE(engine::clickButton(object("PrivacyAcceptButton")));
+            step(60);
+        }
     }
     /// Loads a scene as a button would and runs its first frame.
     void load(const std::string& scene) {
