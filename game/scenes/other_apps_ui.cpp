@@ -23,7 +23,9 @@ using engine::GameObject;
 using engine::Vec2;
 
 constexpr Vec2 kAppButtonSize{200, 130};
-constexpr Vec2 kAppItemSize{240, 200};
+constexpr Vec2 kAppItemSize{200, 170};
+/// Space the home screen's banner takes at the bottom of the screen.
+constexpr float kBannerClearance = 110;
 
 /// The shape both lists share: description (child 0), icon (child 1), the listener on itself.
 template <class Listener>
@@ -73,8 +75,8 @@ void closeButton(engine::Engine& e, GameObject& panel, const std::string& name) 
 engine::GameObject& addOtherAppsPanel(engine::Engine& e, engine::Transform& canvas,
                                       const OtherAppsCatalogue& catalogue,
                                       engine::GameObject* moreApps) {
-    GameObject& panel =
-        widgets::panel(e, "OtherAppsPanel", canvas, {0.5f, 0.5f}, {980, 600}, {0, 0});
+    GameObject& panel = widgets::panel(e, "OtherAppsPanel", canvas, {0.5f, 0.5f}, {980, 520},
+                                       {0, kBannerClearance * 0.5f});
     GameObject& title =
         widgets::place(e, "Title", panel.transform(), {0.5f, 1}, {600, 60}, {0, -46});
     widgets::label(e, title.transform(), "other_apps_title", 40).setBold(true);
@@ -119,7 +121,7 @@ engine::GameObject& addOtherAppsPanel(engine::Engine& e, engine::Transform& canv
 engine::GameObject& addFullScreenRandomApp(engine::Engine& e, engine::Transform& canvas,
                                            const OtherAppsCatalogue& catalogue, bool shown) {
     GameObject& panel = widgets::panel(e, "FullScreenRandomApp", canvas, {0.5f, 0.5f}, {1280, 720},
-                                       {0, 0}, {0.1f, 0.12f, 0.22f, 0.98f}, 0);
+                                       {0, 0}, {0.1f, 0.12f, 0.22f, 1}, 0);
     engine::rectTransformOf(panel).stretchToParent();
 
     GameObject& featured =
@@ -136,7 +138,8 @@ engine::GameObject& addFullScreenRandomApp(engine::Engine& e, engine::Transform&
 
     // Every app in a horizontal list below the featured one.
     GameObject& view = widgets::place(e, "MyAppsScrollView", panel.transform(), {0.5f, 0},
-                                      {1100, kAppItemSize.y + 20}, {0, 150});
+                                      {1100, kAppItemSize.y + 20},
+                                      {0, kBannerClearance + kAppItemSize.y * 0.5f + 20});
     auto& scroll = view.addComponent<engine::ScrollRect>();
     GameObject& content =
         widgets::place(e, "MyAppsContent", view.transform(), {0, 0.5f}, {0, 0}, {0, 0});
