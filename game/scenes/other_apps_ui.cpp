@@ -76,7 +76,7 @@ engine::GameObject& addOtherAppsPanel(engine::Engine& e, engine::Transform& canv
                                       const OtherAppsCatalogue& catalogue,
                                       engine::GameObject* moreApps) {
     GameObject& panel = widgets::panel(e, "OtherAppsPanel", canvas, {0.5f, 0.5f}, {980, 520},
-                                       {0, kBannerClearance * 0.5f});
+                                       {0, kBannerClearance * 0.5f}, {0.13f, 0.15f, 0.24f, 1});
     GameObject& title =
         widgets::place(e, "Title", panel.transform(), {0.5f, 1}, {600, 60}, {0, -46});
     widgets::label(e, title.transform(), "other_apps_title", 40).setBold(true);
