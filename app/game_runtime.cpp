@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/audio/audio_components.h"
+#include "engine/core/key_input.h"
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
 #include "engine/i18n/language.h"
@@ -13,6 +14,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/demo_scene.h"
 #include "engine/ui/event_system.h"
+#include "game/gameplay/pause_menu.h"
 #include "game/menus/splash_scene.h"
 #include "game/scenes/scenes.h"
 #include "game/state/constant.h"
@@ -116,11 +118,16 @@ engine::GameObject* GameRuntime::routePointer(const engine::UiPointerEvent& e) {
 }
 
 void GameRuntime::back() {
-    if (engine_->activeSceneName() != game::Constant::ScenesNames::GAME) return;
-    engine::Clock& clock = engine_->clock();
-    bool pause = clock.timeScale() > 0;
-    clock.setTimeScale(pause ? 0.0f : 1.0f);
-    engine::Log::info(pause ? "game paused" : "game resumed");
+    routeKey("Escape", true);
+    routeKey("Escape", false);
+}
+
+bool GameRuntime::routeKey(const std::string& key, bool down) {
+    return engine::dispatchKey(*engine_, engine::KeyEvent{key, down});
+}
+
+void GameRuntime::focusLost() {
+    game::pauseOnFocusLoss(*engine_);
 }
 
 void GameRuntime::setScreenSize(int width, int height) {

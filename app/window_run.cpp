@@ -31,7 +31,9 @@ void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
         e.y = p.y;
         runtime.routePointer(e);
     }
+    for (const engine::KeyChange& k : input.keys) runtime.routeKey(k.name, k.down);
     for (int i = 0; i < input.backPresses; ++i) runtime.back();
+    if (input.focusLost) runtime.focusLost();
 }
 
 int screenshotMode(GameRuntime& runtime, engine::Window& window) {

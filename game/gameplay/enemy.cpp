@@ -8,6 +8,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/require.h"
 #include "game/gameplay/scene_lookup.h"
 #include "game/state/constant.h"
@@ -57,10 +58,13 @@ void Enemy::update() {
 void Enemy::onContactBegin(engine::GameObject& other) {
     if (other.compareTag("Player") || other.compareTag("Skin")) {
         other.setActive(false);
+        if (GameFeedback* fx = gameFeedback(engine()))
+            fx->playerCaught(other.transform().position());
         controllerOf(engine()).gameOver();
         explodeEnemy();
     } else if (other.compareTag("Bullet")) {
         engine().destroy(other);
+        if (GameFeedback* fx = gameFeedback(engine())) fx->enemyKilled(transform().position());
         explodeEnemy();
         setEnabled(false);
     }

@@ -9,6 +9,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/game_over_panel_manager.h"
+#include "game/gameplay/game_over_scores.h"
 #include "game/gameplay/joy_stick.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/require.h"
@@ -124,6 +125,8 @@ void GameController::gameOver() {
         score->setEnabled(false);
         score->stopScoreManagment();
         score->saveScore();
+        if (auto* scores = gameOverPanel->getComponent<GameOverScores>())
+            scores->show(score->score);
     }
     joyStick->release();
     pad->setActive(false);

@@ -13,12 +13,14 @@
 #include "game/art/skins.h"
 #include "game/gameplay/arena_bounds.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/joy_stick.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/player_movement.h"
 #include "game/gameplay/score_managment.h"
 #include "game/scenes/collision_groups.h"
+#include "game/scenes/game_scene_feel.h"
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/scenes/scenes.h"
@@ -32,13 +34,21 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-GameObject& buildPlayer(engine::Engine& e) {
+GameObject& buildPlayer(engine::Engine& e, SceneMeshes& meshes) {
     GameObject& player = e.createObject("Player");
     player.setTag("Player");
     player.transform().setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
     GameObject& gun = e.createObject("gun", &player.transform());
     gun.transform().setLocalPosition(art::skinMuzzleOffset(0));
-    e.createObject("SkinTemp", &player.transform());
+    // The skin takes the placeholder's local scale as its world scale: the player's own.
+    e.createObject("SkinTemp", &player.transform())
+        .transform()
+        .setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
+    // A pale disc of light under the player, so it stands out from the floor and the enemies.
+    GameObject& ring = e.createObject("PlayerRing", &player.transform());
+    ring.transform().setLocalPosition({0, 0.02f, 0});
+    ring.addComponent<engine::MeshRenderer>(
+        meshes.get("player-ring", [] { return art::playerRingMesh(); }));
 
     Player& p = player.addComponent<Player>();
     p.bullet = templates::kBullet;
@@ -104,12 +114,13 @@ struct Hud {
     GameObject* fireButton = nullptr;
     engine::RtlTextLabel* scoreText = nullptr;
     GameObject* panel = nullptr;
+    GameObject* canvas = nullptr;
 };
 
 Hud buildHud(engine::Engine& e, GameObject& player) {
     Hud hud;
     GameObject& canvasObj = e.createObject("Canvas");
-    canvasObj.addComponent<engine::Canvas>();
+    canvasObj.addComponent<engine::Canvas>().setMatchWidthOrHeight(kCanvasMatchHeight);
     engine::Transform& root = canvasObj.transform();
 
     GameObject& area = uiObject(e, "JoyStick", root);
@@ -149,7 +160,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     fireImage.setCornerRadius(kFireButtonSize * 0.5f);
     engine::Ref<Player> gun(player.getComponent<Player>());
     fire.addComponent<engine::Button>().onClick().addListener([gun] {
-        if (Player* p = gun.get()) p->Fire();
+        if (Player* p = gun.get()) fireAndReport(p->engine(), *p);
     });
     hud.fireButton = &fire;
 
@@ -185,9 +196,9 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     panelImage.setCornerRadius(28);
     panel.addComponent<GameOverPanelManager>();
     GameObject& title = uiObject(e, "GameOverTitle", panel.transform());
-    pinned(title, {0.5f, 1}, {kPanelSize.x - 80, 80}, {0, -60});
+    pinned(title, {0.5f, 1}, {kPanelSize.x - 80, 64}, {0, -42});
     auto& titleLabel = title.addComponent<engine::RtlTextLabel>();
-    titleLabel.setFontSize(52);
+    titleLabel.setFontSize(46);
     titleLabel.setBold(true);
     titleLabel.setAlignment(engine::TextAlign::Center);
     titleLabel.setColor({1, 0.82f, 0.3f, 1});
@@ -196,7 +207,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     // Play again; the heart, video and home buttons come with the wallet, the ads and the home
     // scene.
     GameObject& again = uiObject(e, "PlayAgainButton", panel.transform());
-    pinned(again, {0.5f, 0}, {320, 84}, {0, 70});
+    pinned(again, {0.5f, 0}, {320, 84}, {0, 60});
     auto& againImage = again.addComponent<engine::Image>();
     againImage.setColor({0.35f, 0.78f, 0.45f, 1});
     againImage.setCornerRadius(24);
@@ -213,6 +224,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     againText.setColor({1, 1, 1, 1});
     againLabel.addComponent<engine::LocalizedTextBinding>("game_over_play_again");
     hud.panel = &panel;
+    hud.canvas = &canvasObj;
     return hud;
 }
 
@@ -222,11 +234,11 @@ void buildGameScene(engine::Engine& e, SceneMeshes& meshes) {
     installGameSystems(e);
     // The player is made first: its gun's start step runs before the controller's, so the first
     // wave's grant includes the gun's per-wave bonus.
-    GameObject& player = buildPlayer(e);
+    GameObject& player = buildPlayer(e, meshes);
 
     GameObject& camera = e.createObject("MainCamera");
     camera.transform().setPosition(player.transform().position() + kCameraOffset);
-    camera.transform().setRotation(engine::Quat::lookRotation(-kCameraOffset));
+    camera.transform().setRotation(engine::Quat::lookRotation(kCameraAim - kCameraOffset));
     camera.addComponent<engine::Camera>();
     camera.addComponent<PlayerMovement>().player = player;
 
@@ -252,6 +264,10 @@ void buildGameScene(engine::Engine& e, SceneMeshes& meshes) {
     score.scoreText = *hud.scoreText;
     score.setEnabled(false);
     hud.joyStick->scoreManagment = score;
+
+    buildGameFeel(e, meshes,
+                  PlaySceneParts{*hud.canvas, player, *e.find("Player/gun"), camera, *hud.joyStick,
+                                 *hud.fireButton, *hud.panel, score});
 }
 
 }  // namespace game

@@ -80,11 +80,12 @@ TEST_F(PlaySceneAutomation, ControlsAreReachedByPointerAndClickAndDescribed) {
     EXPECT_TRUE(ask(R"({"cmd":"click","name":"FireButton"})").at("clicked").asBool());
     EXPECT_EQ(object("BulletText").at("text").asString(), "12");
     // Outside every control a press goes through to the collider under it: the player stands
-    // at the centre of the view, its body just above (and right of the joystick's half).
-    Json player = ask(R"({"cmd":"pointer","phase":"down","x":650,"y":392,"finger":3})");
+    // a little above the centre of the view (the camera looks at a point just behind it), right
+    // of the joystick's half.
+    Json player = ask(R"({"cmd":"pointer","phase":"down","x":650,"y":422,"finger":3})");
     ASSERT_TRUE(player.at("target").isString()) << player.dump();
     EXPECT_EQ(player.at("target").asString(), "Player");
-    ask(R"({"cmd":"pointer","phase":"up","x":650,"y":392,"finger":3})");
+    ask(R"({"cmd":"pointer","phase":"up","x":650,"y":422,"finger":3})");
     Json sky = ask(R"({"cmd":"pointer","phase":"down","x":1000,"y":600,"finger":4})");
     EXPECT_TRUE(sky.at("target").isNull()) << sky.dump();
 }
