@@ -121,8 +121,6 @@ int runWindowed(const Options& options) {
         std::cerr << "pondrel: " << e.what() << "\n";
         return 1;
     }
-    engine::Log::info("GL context: " + window->contextInfo().version + " on " +
-                      window->contextInfo().renderer);
     auto renderer = engine::createGlRenderer();
     auto services = std::make_unique<engine::SdlPlatformServices>(*window);
     GameRuntime runtime(options, std::move(services), renderer.get());

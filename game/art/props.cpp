@@ -22,7 +22,7 @@ MeshData bulletMesh() {
 }
 
 MeshData playerRingMesh() {
-    MeshData disc = prism(28, 0.7f, 0.02f, {1.0f, 0.97f, 0.8f});
+    MeshData disc = prism(28, 0.7f, 0.02f, {0.3f, 0.9f, 1.0f});
     return grounded(std::move(disc));
 }
 

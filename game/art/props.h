@@ -9,7 +9,8 @@ namespace game::art {
 /// Bright elongated tracer along Z, 0.9 long and 0.12 thick, centred on the origin, its head
 /// (+Z) white-hot and its tail yellow.
 engine::MeshData bulletMesh();
-/// A pale flat disc of radius 0.7 lying on y = 0: the light under the player.
+/// A bright cyan flat disc of radius 0.7 lying on y = 0: the light under the player, a colour
+/// no enemy and not the floor has.
 engine::MeshData playerRingMesh();
 
 /// Floor tile of 1 x 1 on XZ centred on the origin, top at y = 0 facing up, made of

@@ -44,7 +44,7 @@ GameObject& buildPlayer(engine::Engine& e, SceneMeshes& meshes) {
     e.createObject("SkinTemp", &player.transform())
         .transform()
         .setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
-    // A pale disc of light under the player, so it stands out from the floor and the enemies.
+    // A cyan disc of light under the player, so it stands out from the floor and the enemies.
     GameObject& ring = e.createObject("PlayerRing", &player.transform());
     ring.transform().setLocalPosition({0, 0.02f, 0});
     ring.addComponent<engine::MeshRenderer>(

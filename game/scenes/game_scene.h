@@ -18,7 +18,7 @@ namespace game_scene {
 /// scale of 1 the spawn area reaches 49.5 from the centre, well beyond the 30-unit margin.
 inline constexpr float kArenaSize = 100;
 /// The player is drawn (and collides) a little larger than life, to read at a glance.
-inline constexpr float kPlayerScale = 1.3f;
+inline constexpr float kPlayerScale = 1.5f;
 inline constexpr float kWallThickness = 1;
 inline constexpr float kWallHeight = 2;
 /// The joystick's walking speed (units per second) and turning rate.

@@ -79,7 +79,7 @@ void buildWaveBanner(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& host = child(e, "WaveBannerHost", p.canvas);
     place(host, {0.5f, 0.5f}, {0, 0}, {0, 0});
     GameObject& banner = child(e, "WaveBanner", host);
-    place(banner, {0.5f, 0.5f}, {360, 150}, {0, 150});
+    place(banner, {0.5f, 0.5f}, {360, 150}, {0, 205});
     plate(banner, 0.6f);
     GameObject& caption = child(e, "WaveCaption", banner);
     place(caption, {0.5f, 1}, {340, 56}, {0, -36});
@@ -170,8 +170,8 @@ void buildScoreTexts(engine::Engine& e, const PlaySceneParts& p) {
         const char* valueName;
         float x;
     };
-    const Row rows[] = {{"GameOverScoreCaption", "score", "GameOverScoreText", -170},
-                        {"GameOverBestCaption", "best_score", "GameOverBestText", 170}};
+    const Row rows[] = {{"GameOverScoreCaption", "score", "GameOverScoreText", 170},
+                        {"GameOverBestCaption", "best_score", "GameOverBestText", -170}};
     engine::Ref<engine::TextLabel> values[2];
     for (int i = 0; i < 2; ++i) {
         const Row& r = rows[i];
