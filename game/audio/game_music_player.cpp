@@ -4,17 +4,17 @@
 #include "engine/core/game_object.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/audio/generated_sounds.h"
+#include "game/state/constant.h"
 
 namespace game {
 
 namespace {
 /// The stored music level is 0 to 10; 5 when nothing is stored.
-constexpr const char* kMusicLevelKey = "SoundView_Music";
-constexpr int kDefaultLevel = 5;
+constexpr int kDefaultLevel = PrefDefaults::SoundVolume;
 }  // namespace
 
 void GameMusicPlayer::start() {
-    engine::AudioSystem& audio = engine::AudioEngineSystem::of(engine());
+    engine::AudioSystem& audio = engine().system<engine::AudioEngineSystem>().audio();
     if (audio.output() != engine::AudioOutputKind::Device) return;  // nothing would hear it
     if (!library_->game) library_->game = gameMusic();
     auto* source = gameObject().getComponent<engine::AudioSourceComponent>();
@@ -23,7 +23,8 @@ void GameMusicPlayer::start() {
     source->source().setGroup("Music");
     source->setLoop(true);
     int level = engine::PlayerPrefs::isBound()
-                    ? engine::PlayerPrefs::getInt(kMusicLevelKey, kDefaultLevel)
+                    ? engine::PlayerPrefs::getInt(
+                          toString(Constant::SoundViewType::SoundView_Music), kDefaultLevel)
                     : kDefaultLevel;
     source->setVolume(static_cast<float>(level) * 0.1f);
     source->play();

@@ -4,13 +4,13 @@
 
 #include "engine/audio/audio_components.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene_lookup.h"
 #include "engine/render/particle_effect.h"
 #include "engine/tween/tween_system.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/play_hints.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/player_movement.h"
-#include "game/gameplay/scene_lookup.h"
 
 namespace game {
 
@@ -21,7 +21,7 @@ constexpr float kDeathFlashSize = 4.5f;
 }  // namespace
 
 GameFeedback* gameFeedback(engine::Engine& engine) {
-    engine::GameObject* o = detail::sceneLookup(engine).named("GameFeedback");
+    engine::GameObject* o = engine.system<engine::SceneLookup>().named("GameFeedback");
     return o ? o->getComponent<GameFeedback>() : nullptr;
 }
 
@@ -79,7 +79,7 @@ void GameFeedback::flash(engine::Vec3 at, float size) {
     if (!engine().hasTemplate(kFlashTemplate)) return;
     engine::GameObject& f = engine().instantiate(kFlashTemplate, at + engine::Vec3{0, 0.8f, 0});
     f.transform().setLocalScale({size * 0.3f, size * 0.3f, size * 0.3f});
-    engine::tweenSystem(engine()).scale(f, {size, size, size}, kFlashSeconds);
+    engine().system<engine::TweenSystem>().scale(f, {size, size, size}, kFlashSeconds);
     engine().destroy(f, kFlashSeconds);
 }
 

@@ -43,7 +43,7 @@ void WaveBanner::update() {
             if (engine::TextLabel* n = number.get()) n->setText(std::to_string(waveAt(lastScore_)));
             b->setActive(true);
             b->transform().setLocalScale({kPopFrom, kPopFrom, 1});
-            engine::tweenSystem(engine()).scale(*b, {1, 1, 1}, kPopSeconds);
+            engine().system<engine::TweenSystem>().scale(*b, {1, 1, 1}, kPopSeconds);
             hideAt_ = now + kShowSeconds;
         }
     }

@@ -6,18 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/pointer_event.h"
+
 namespace engine {
-
-enum class PointerPhase { Down, Drag, Up };
-
-/// A mouse or touch contact. The mouse is finger 0; touches take the lowest free id.
-struct PointerEvent {
-    PointerPhase phase = PointerPhase::Down;
-    int finger = 0;
-    float x = 0;
-    float y = 0;
-    bool operator==(const PointerEvent&) const = default;
-};
 
 /// A key that went down or up (repeats of a held key are left out), named as SDL names it:
 /// "Space", "W", "Left", ... Escape and the phone's back key count as back presses instead.

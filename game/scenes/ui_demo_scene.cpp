@@ -1,11 +1,13 @@
-#include "engine/ui/demo_scene.h"
+#include "game/scenes/ui_demo_scene.h"
 
 #include <string>
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 
-namespace engine::ui {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -36,7 +38,7 @@ TextLabel& label(Engine& e, Transform& parent, const std::string& text, float si
 
 }  // namespace
 
-void buildDemoScene(Engine& e) {
+void buildUiDemoScene(Engine& e) {
     GameObject& canvasObj = e.createObject("DemoCanvas");
     canvasObj.addComponent<Canvas>();
     Transform& root = canvasObj.transform();
@@ -130,4 +132,4 @@ void buildDemoScene(Engine& e) {
     }
 }
 
-}  // namespace engine::ui
+}  // namespace game
