@@ -108,6 +108,37 @@ TEST_F(PlaySceneAutomation, AfterGameOverPlayAgainStartsAFreshGame) {
     EXPECT_EQ(ask(R"({"cmd":"objects","tag":"Enemy"})").at("objects").size(), 8u);
 }
 
+TEST_F(PlaySceneAutomation, KeysSteerFireAndPauseAsTheKeyboardWould) {
+    ask(R"({"cmd":"step","frames":1})");
+    Json start = object("Player").at("position");
+    EXPECT_TRUE(ask(R"({"cmd":"key","key":"D","phase":"down"})").at("handled").asBool());
+    ask(R"({"cmd":"step","frames":30})");
+    EXPECT_TRUE(ask(R"({"cmd":"key","key":"D","phase":"up"})").at("handled").asBool());
+    EXPECT_GT(object("Player").at("position")[0].asDouble(), start[0].asDouble() + 2);
+    EXPECT_EQ(object("ScoreText").at("text").asString(), "Score : 1") << "the first key starts it";
+
+    std::string bullets = object("BulletText").at("text").asString();
+    EXPECT_TRUE(ask(R"({"cmd":"key","key":"Space","phase":"press"})").at("handled").asBool());
+    EXPECT_EQ(object("BulletText").at("text").asString(), std::to_string(std::stoi(bullets) - 1));
+
+    EXPECT_TRUE(ask(R"({"cmd":"key","key":"Escape","phase":"press"})").at("handled").asBool());
+    EXPECT_TRUE(object("PauseOverlay").at("activeInHierarchy").asBool());
+    EXPECT_FALSE(ask(R"({"cmd":"key","key":"Space","phase":"press"})").at("handled").asBool());
+    EXPECT_FALSE(ask(R"({"cmd":"click","name":"FireButton"})").at("clicked").asBool());
+    ask(R"({"cmd":"advance","seconds":3})");
+    EXPECT_EQ(object("ScoreText").at("text").asString(), "Score : 1") << "no score while paused";
+    EXPECT_TRUE(ask(R"({"cmd":"click","name":"PauseResumeButton"})").at("clicked").asBool());
+    EXPECT_EQ(ask(R"({"cmd":"objects","name":"PauseOverlay"})").at("objects").size(), 0u);
+
+    EXPECT_FALSE(ask(R"({"cmd":"key","key":"F7","phase":"press"})").at("handled").asBool());
+    for (const char* bad : {R"({"cmd":"key","key":"W"})", R"({"cmd":"key","phase":"down"})",
+                            R"({"cmd":"key","key":"W","phase":"hold"})",
+                            R"({"cmd":"key","key":"","phase":"down"})"}) {
+        Json a = Json::parse(driver_->handleLine(bad));
+        EXPECT_FALSE(a.at("ok").asBool()) << bad;
+    }
+}
+
 TEST_F(PlaySceneAutomation, SliderAndDropdownOnTheUiDemo) {
     ask(R"({"cmd":"load","scene":"UiDemo"})");
     EXPECT_DOUBLE_EQ(

@@ -145,3 +145,16 @@ TEST(ProcessTest, AWrongCipherSaltStopsTheGameNamingTheSettingsField) {
 }
 
 }  // namespace
+
+TEST(ProcessTest, WithoutADisplayTheGameSaysSoAndNamesHeadless) {
+    auto dir = freshDir("no-display");
+    // A name without '=' removes the variable from the child's environment.
+    auto r = runProcess({PONDREL_BINARY, "--data-dir", dir.string()}, "",
+                        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("scene loaded"), std::string::npos) << "no invisible game runs: " << r.err;
+    EXPECT_TRUE(r.out.empty());
+    std::filesystem::remove_all(dir);
+}
