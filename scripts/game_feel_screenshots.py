@@ -116,9 +116,9 @@ def play_size(binary, size, out):
             else:
                 # Keep away from the pack, back towards the middle near the walls.
                 ax = sum(-(e["position"][0] - player[0]) / max(math.dist(e["position"], player), 1) ** 2
-                         for e in enemies) - player[0] * 0.002
+                         for e in enemies) - player[0] * 0.01
                 az = sum(-(e["position"][2] - player[2]) / max(math.dist(e["position"], player), 1) ** 2
-                         for e in enemies) - player[2] * 0.002
+                         for e in enemies) - player[2] * 0.01
                 game.steer(ax, az)
                 game.ask(cmd="step", frames=6)
         game.steer(0, 0)

@@ -29,6 +29,23 @@ bool edgeMarkerPosition(engine::Vec2 ndc, bool behind, engine::Vec2 size, float 
     return true;
 }
 
+engine::Vec2 keepClearOfHud(engine::Vec2 at, engine::Vec2 size, float scale) {
+    // The HUD's top-left block (caption and bullet count) and the score label, canvas units.
+    const float leftBlockWidth = 330 * scale, leftBlockHeight = 140 * scale;
+    const float scoreHalfWidth = 230 * scale;
+    bool onTop = at.y >= size.y - (OffscreenMarkers::kEdgeMargin + 8) * scale;
+    if (onTop) {
+        if (at.x < leftBlockWidth) at.x = leftBlockWidth;
+        float fromCentre = at.x - size.x * 0.5f;
+        if (std::fabs(fromCentre) < scoreHalfWidth) {
+            at.x = size.x * 0.5f + (fromCentre < 0 ? -scoreHalfWidth : scoreHalfWidth);
+        }
+    } else if (at.x < leftBlockWidth && at.y > size.y - leftBlockHeight) {
+        at.y = size.y - leftBlockHeight;
+    }
+    return at;
+}
+
 engine::GameObject& OffscreenMarkers::marker(int index) {
     while (static_cast<int>(markers_.size()) <= index) {
         engine::GameObject& m =
@@ -72,6 +89,7 @@ void OffscreenMarkers::lateUpdate() {
             engine::Vec2 at;
             if (!edgeMarkerPosition({ndc.x, ndc.y}, behind, screen, kEdgeMargin * scale, at))
                 continue;
+            at = keepClearOfHud(at, screen, scale);
             engine::GameObject& m = marker(shown_++);
             m.setActive(true);
             m.transform().setPosition({at.x, at.y, 0});

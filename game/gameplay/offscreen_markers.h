@@ -22,6 +22,11 @@ namespace game {
 bool edgeMarkerPosition(engine::Vec2 ndc, bool behind, engine::Vec2 size, float margin,
                         engine::Vec2& out);
 
+/// Moves a marker at `at` (pixels, on a screen of `size`) along its edge out of the corners
+/// that the HUD uses: the bullet count at the top left and the score at the top centre
+/// (`scale`: pixels per canvas unit).
+engine::Vec2 keepClearOfHud(engine::Vec2 at, engine::Vec2 size, float scale);
+
 class OffscreenMarkers : public engine::Behaviour {
   public:
     static constexpr int kMaxMarkers = 32;

@@ -348,6 +348,23 @@ TEST(EdgeMarker, PointsOnScreenAreNotMarkedOthersSitInsideTheEdgeTowardsThem) {
     }
 }
 
+TEST(EdgeMarker, MarkersStayOutOfTheHudsTopCorners) {
+    Vec2 size{1280, 720};
+    struct Case {
+        Vec2 at, want;
+    };
+    for (const Case& c : {Case{{100, 698}, {330, 698}},    // under the bullet count: along the top
+                          Case{{22, 650}, {22, 580}},      // beside it: down the left edge
+                          Case{{600, 698}, {410, 698}},    // under the score: to its nearer side
+                          Case{{700, 698}, {870, 698}},    //
+                          Case{{1000, 698}, {1000, 698}},  // clear
+                          Case{{22, 300}, {22, 300}}}) {
+        Vec2 got = game::keepClearOfHud(c.at, size, 1);
+        EXPECT_NEAR(got.x, c.want.x, 1e-3) << c.at.x << "," << c.at.y;
+        EXPECT_NEAR(got.y, c.want.y, 1e-3) << c.at.x << "," << c.at.y;
+    }
+}
+
 TEST(KeyDirection, OppositeKeysCancelAndDiagonalsAreUnit) {
     EXPECT_EQ(game::keyDirection(true, true, false, false).x, 0);
     EXPECT_NEAR(game::keyDirection(false, true, false, true).x, 0.70710678f, 1e-6);
