@@ -102,6 +102,7 @@ def play_size(binary, size, out):
                         break
                     game.ask(cmd="step", frames=1)
                 if game.exploding() and not kill_shot:
+                    game.ask(cmd="step", frames=4)  # the burst and the flash at their widest
                     shot("kill")
                     kill_shot = True
             elif score >= 10 and game.objects(name="WaveBanner"):

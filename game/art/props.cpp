@@ -15,7 +15,7 @@ using engine::Vec3;
 
 MeshData bulletMesh() {
     const std::array<ProfilePoint, 5> profile{
-        {{0, -0.45f}, {0.035f, -0.3f}, {0.06f, 0.25f}, {0.06f, 0.37f}, {0, 0.45f}}};
+        {{0, -0.6f}, {0.05f, -0.4f}, {0.09f, 0.35f}, {0.09f, 0.5f}, {0, 0.6f}}};
     MeshData core = lathe(profile, 6, {1.0f, 0.92f, 0.3f});
     recolorFacing(core, {0, 1, 0}, 0.3f, {1.0f, 1.0f, 0.9f});  // hot white head
     return placed(std::move(core), {{}, engine::Quat::angleAxis(90, {1, 0, 0})});

@@ -6,7 +6,7 @@
 
 namespace game::art {
 
-/// Bright elongated tracer along Z, 0.9 long and 0.12 thick, centred on the origin, its head
+/// Bright elongated tracer along Z, 1.2 long and 0.18 thick, centred on the origin, its head
 /// (+Z) white-hot and its tail yellow.
 engine::MeshData bulletMesh();
 /// A bright cyan flat disc of radius 0.7 lying on y = 0: the light under the player, a colour

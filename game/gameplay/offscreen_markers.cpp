@@ -38,7 +38,11 @@ engine::Vec2 keepClearOfHud(engine::Vec2 at, engine::Vec2 size, float scale) {
         if (at.x < leftBlockWidth) at.x = leftBlockWidth;
         float fromCentre = at.x - size.x * 0.5f;
         if (std::fabs(fromCentre) < scoreHalfWidth) {
-            at.x = size.x * 0.5f + (fromCentre < 0 ? -scoreHalfWidth : scoreHalfWidth);
+            // The nearer side of the score, unless that is under the bullet count (narrow
+            // screens).
+            float left = size.x * 0.5f - scoreHalfWidth;
+            bool goLeft = fromCentre < 0 && left >= leftBlockWidth;
+            at.x = goLeft ? left : size.x * 0.5f + scoreHalfWidth;
         }
     } else if (at.x < leftBlockWidth && at.y > size.y - leftBlockHeight) {
         at.y = size.y - leftBlockHeight;

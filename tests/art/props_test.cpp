@@ -26,7 +26,7 @@ TEST(Bullet, IsABrightTracerAlongZ) {
     EXPECT_THAT(art_test::closedSolidProblems(mesh), testing::IsEmpty());
     game::art::Bounds b = game::art::bounds(mesh);
     Vec3 size = b.size();
-    EXPECT_NEAR(size.z, 0.9f, 0.05f);
+    EXPECT_NEAR(size.z, 1.2f, 0.05f);
     EXPECT_LT(size.x, size.z / 2);
     EXPECT_LT(size.y, size.z / 2);
     Vec3 centre = (b.min + b.max) * 0.5f;

@@ -363,6 +363,9 @@ TEST(EdgeMarker, MarkersStayOutOfTheHudsTopCorners) {
         EXPECT_NEAR(got.x, c.want.x, 1e-3) << c.at.x << "," << c.at.y;
         EXPECT_NEAR(got.y, c.want.y, 1e-3) << c.at.x << "," << c.at.y;
     }
+    // At 4:3 the two blocks meet: a marker under the score goes to its right.
+    Vec2 narrow = game::keepClearOfHud({450, 698}, {960, 720}, 1);
+    EXPECT_NEAR(narrow.x, 710, 1e-3);
 }
 
 TEST(KeyDirection, OppositeKeysCancelAndDiagonalsAreUnit) {
