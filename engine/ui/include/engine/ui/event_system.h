@@ -115,6 +115,7 @@ class EventSystem : public EngineSystem {
     /// Whether the Render phase builds the draw list (on by default; headless runs may not need
     /// it: layout still runs).
     void setBuildDrawListEachFrame(bool v) { drawEachFrame_ = v; }
+    bool buildsDrawListEachFrame() const { return drawEachFrame_; }
 
     /// The text engine labels lay out with; made on first use (loads the fonts).
     TextEngine& textEngine();
