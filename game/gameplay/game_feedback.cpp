@@ -16,7 +16,7 @@ namespace game {
 
 namespace {
 constexpr float kFlashSeconds = 0.16f;
-constexpr float kKillFlashSize = 2.2f;
+constexpr float kKillFlashSize = 1.5f;
 constexpr float kDeathFlashSize = 4.5f;
 }  // namespace
 

@@ -66,12 +66,13 @@ GameObject& child(engine::Engine& e, const char* name, GameObject& parent) {
 
 void buildStartHint(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& hint = child(e, "StartHint", p.canvas);
-    place(hint, {0.5f, 0.5f}, {640, 84}, {0, -170});
+    // Above the player and clear of the pad and the fire button on every screen from 4:3 on.
+    place(hint, {0.5f, 0.5f}, {560, 72}, {0, 170});
     plate(hint);
     hint.addComponent<engine::CanvasGroup>().setBlocksRaycasts(false);
     GameObject& text = child(e, "StartHintText", hint);
     engine::rectTransformOf(text).stretchToParent();
-    label(text, 34, kWhite, "game_start_hint");
+    label(text, 30, kWhite, "game_start_hint");
     hint.addComponent<StartHint>().scoreManagment = p.score;
 }
 
