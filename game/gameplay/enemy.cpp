@@ -47,8 +47,6 @@ void Enemy::update() {
 void Enemy::onContactBegin(engine::GameObject& other) {
     if (other.compareTag("Player") || other.compareTag("Skin")) {
         other.setActive(false);
-        if (GameFeedback* fx = gameFeedback(engine()))
-            fx->playerCaught(other.transform().position());
         controllerOf(engine()).gameOver();
         explodeEnemy();
     } else if (other.compareTag("Bullet")) {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/gameplay/enemy.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/game_over_scores.h"
 #include "game/gameplay/joy_stick.h"
@@ -128,6 +129,8 @@ void GameController::gameOver() {
         if (auto* scores = gameOverPanel->getComponent<GameOverScores>())
             scores->show(score->score);
     }
+    if (GameFeedback* fx = gameFeedback(engine()))
+        fx->playerCaught(playerObj->transform().position());
     joyStick->release();
     pad->setActive(false);
     fireBtn->setActive(false);

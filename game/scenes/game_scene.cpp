@@ -123,6 +123,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     GameObject& canvasObj = e.createObject("Canvas");
     canvasObj.addComponent<engine::Canvas>().setMatchWidthOrHeight(kCanvasMatchHeight);
     engine::Transform& root = canvasObj.transform();
+    hud.canvas = &canvasObj;
 
     GameObject& area = uiObject(e, "JoyStick", root);
     engine::RectTransform& areaRect = engine::rectTransformOf(area);
@@ -197,9 +198,9 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     panelImage.setCornerRadius(28);
     panel.addComponent<GameOverPanelManager>();
     GameObject& title = uiObject(e, "GameOverTitle", panel.transform());
-    pinned(title, {0.5f, 1}, {kPanelSize.x - 80, 64}, {0, -42});
+    pinned(title, {0.5f, 1}, {kPanelSize.x - 80, 80}, {0, -60});
     auto& titleLabel = title.addComponent<engine::RtlTextLabel>();
-    titleLabel.setFontSize(46);
+    titleLabel.setFontSize(52);
     titleLabel.setBold(true);
     titleLabel.setAlignment(engine::TextAlign::Center);
     titleLabel.setColor({1, 0.82f, 0.3f, 1});
@@ -208,7 +209,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     // Play again; the heart, video and home buttons come with the wallet, the ads and the home
     // scene.
     GameObject& again = uiObject(e, "PlayAgainButton", panel.transform());
-    pinned(again, {0.5f, 0}, {320, 84}, {0, 60});
+    pinned(again, {0.5f, 0}, {320, 84}, {0, 70});
     auto& againImage = again.addComponent<engine::Image>();
     againImage.setColor({0.35f, 0.78f, 0.45f, 1});
     againImage.setCornerRadius(24);
@@ -225,7 +226,6 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     againText.setColor({1, 1, 1, 1});
     againLabel.addComponent<engine::LocalizedTextBinding>("game_over_play_again");
     hud.panel = &panel;
-    hud.canvas = &canvasObj;
     return hud;
 }
 

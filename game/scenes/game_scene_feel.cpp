@@ -165,23 +165,25 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
 
 void buildScoreTexts(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& panel = p.gameOverPanel;
-    struct Row {
+    // Beside the title, in the panel's top band, so the row of buttons below keeps its room.
+    // Read right to left: this game's score first, on the right.
+    struct Block {
         const char* captionName;
         const char* key;
         const char* valueName;
         float x;
     };
-    const Row rows[] = {{"GameOverScoreCaption", "score", "GameOverScoreText", 170},
-                        {"GameOverBestCaption", "best_score", "GameOverBestText", -170}};
+    const Block blocks[] = {{"GameOverScoreCaption", "score", "GameOverScoreText", 290},
+                            {"GameOverBestCaption", "best_score", "GameOverBestText", -290}};
     engine::Ref<engine::TextLabel> values[2];
     for (int i = 0; i < 2; ++i) {
-        const Row& r = rows[i];
-        GameObject& caption = child(e, r.captionName, panel);
-        place(caption, {0.5f, 0.5f}, {300, 40}, {r.x, 34});
-        label(caption, 26, {0.8f, 0.82f, 0.9f, 1}, r.key);
-        GameObject& value = child(e, r.valueName, panel);
-        place(value, {0.5f, 0.5f}, {300, 56}, {r.x, -6});
-        auto& l = label(value, 46, i == 0 ? kWhite : kGold);
+        const Block& b = blocks[i];
+        GameObject& caption = child(e, b.captionName, panel);
+        place(caption, {0.5f, 1}, {160, 30}, {b.x, -28});
+        label(caption, 22, {0.8f, 0.82f, 0.9f, 1}, b.key);
+        GameObject& value = child(e, b.valueName, panel);
+        place(value, {0.5f, 1}, {160, 48}, {b.x, -68});
+        auto& l = label(value, 42, i == 0 ? kWhite : kGold);
         l.setBold(true);
         l.setText("0");
         values[i] = engine::Ref<engine::TextLabel>(&l);
