@@ -44,6 +44,11 @@ void PauseMenu::gotoHome() {
     engine().loadScene(std::string(Constant::ScenesNames::HOME));
 }
 
+void PauseMenu::gotoSettings() {
+    engine().clock().setTimeScale(1);
+    engine().loadScene(std::string(Constant::ScenesNames::SETTING));
+}
+
 PauseMenu* findPauseMenu(engine::Engine& engine) {
     return engine.findObjectOfType<PauseMenu>();
 }

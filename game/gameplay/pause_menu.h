@@ -30,6 +30,8 @@ class PauseMenu : public engine::Behaviour, public engine::KeyHandler {
     void resume();
     /// The overlay's home button.
     void gotoHome();
+    /// The overlay's settings button (shown when the settings scene exists).
+    void gotoSettings();
 
   private:
     bool paused_ = false;

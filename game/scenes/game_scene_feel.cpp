@@ -1,5 +1,8 @@
 #include "game/scenes/game_scene_feel.h"
 
+#include <string>
+#include <vector>
+
 #include "engine/audio/audio_components.h"
 #include "engine/i18n/localized_text.h"
 #include "engine/render/particle_effect.h"
@@ -21,6 +24,7 @@
 #include "game/gameplay/player_movement.h"
 #include "game/gameplay/score_managment.h"
 #include "game/scenes/scene_meshes.h"
+#include "game/state/constant.h"
 
 namespace game {
 
@@ -134,8 +138,11 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
     // The dimmed screen takes every touch, so nothing under it is pressed while paused.
     auto& dim = overlay.addComponent<engine::Image>();
     dim.setColor({0.03f, 0.04f, 0.08f, 0.62f});
+    // The settings button comes with the settings scene.
+    const bool settings = e.hasScene(std::string(Constant::ScenesNames::SETTING));
+    const float buttonStep = 106;
     GameObject& card = child(e, "PauseCard", overlay);
-    place(card, {0.5f, 0.5f}, {520, 360}, {0, 0});
+    place(card, {0.5f, 0.5f}, {520, settings ? 360 + buttonStep : 360}, {0, 0});
     auto& cardImage = card.addComponent<engine::Image>();
     cardImage.setColor({0.12f, 0.13f, 0.2f, 0.95f});
     cardImage.setCornerRadius(28);
@@ -147,18 +154,32 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
     menu.overlay = overlay;
     menu.joyStick = p.joyStick;
     engine::Ref<PauseMenu> ref(&menu);
-    overlayButton(e, "PauseResumeButton", card, {0, 6}, {0.35f, 0.78f, 0.45f, 1}, "game_resume")
-        .getComponent<engine::Button>()
-        ->onClick()
-        .addListener([ref] {
-            if (PauseMenu* m = ref.get()) m->resume();
-        });
-    overlayButton(e, "PauseHomeButton", card, {0, -110}, {0.3f, 0.45f, 0.85f, 1}, "game_over_home")
-        .getComponent<engine::Button>()
-        ->onClick()
-        .addListener([ref] {
-            if (PauseMenu* m = ref.get()) m->gotoHome();
-        });
+    struct Entry {
+        const char* name;
+        Color color;
+        const char* key;
+        void (PauseMenu::*action)();
+    };
+    std::vector<Entry> entries = {
+        {"PauseResumeButton", {0.35f, 0.78f, 0.45f, 1}, "game_resume", &PauseMenu::resume}};
+    if (settings) {
+        entries.push_back({"PauseSettingsButton",
+                           {0.55f, 0.5f, 0.7f, 1},
+                           "home_settings",
+                           &PauseMenu::gotoSettings});
+    }
+    entries.push_back(
+        {"PauseHomeButton", {0.3f, 0.45f, 0.85f, 1}, "game_over_home", &PauseMenu::gotoHome});
+    float y = (settings ? buttonStep * 0.5f : 0) + 6;
+    for (const Entry& entry : entries) {
+        overlayButton(e, entry.name, card, {0, y}, entry.color, entry.key)
+            .getComponent<engine::Button>()
+            ->onClick()
+            .addListener([ref, action = entry.action] {
+                if (PauseMenu* m = ref.get()) (m->*action)();
+            });
+        y -= buttonStep + 10;
+    }
     overlay.setActive(false);
     return menu;
 }

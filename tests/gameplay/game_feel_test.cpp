@@ -128,6 +128,26 @@ TEST_F(GameFeelTest, EverySceneLoadStartsUnpaused) {
     EXPECT_EQ(score().score, 3);
 }
 
+TEST_F(GameFeelTest, PauseButtonsLeaveUnpausedAndSettingsComesWithItsScene) {
+    loadGame();
+    EXPECT_EQ(anyObject("PauseSettingsButton"), nullptr) << "no settings scene, no button";
+    std::vector<std::string> built;
+    for (const char* name : {"Home", "Setting"}) {
+        e().registerScene(name, [&built, name](engine::Engine&) { built.push_back(name); });
+    }
+    for (const char* button : {"PauseHomeButton", "PauseSettingsButton"}) {
+        SCOPED_TRACE(button);
+        e().loadScene("Game");
+        step();
+        tap("Escape");
+        ASSERT_EQ(e().clock().timeScale(), 0);
+        ASSERT_TRUE(engine::clickButton(object(button)));
+        step();
+        EXPECT_EQ(e().clock().timeScale(), 1);
+    }
+    EXPECT_EQ(built, (std::vector<std::string>{"Home", "Setting"}));
+}
+
 TEST_F(GameFeelTest, HiddenPanelIsWhollyOffScreenAndShownPanelWhollyOnAtEveryAspect) {
     loadGame();
     struct Size {
