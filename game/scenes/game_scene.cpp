@@ -62,8 +62,9 @@ GameObject& buildPlayer(engine::Engine& e, SceneMeshes& meshes) {
     rb.setKinematic(true);
     rb.setUseGravity(false);
     // The player is moved by its transform, so the walls hold it through its bounds.
+    // The body's collider is scaled with the player.
     player.addComponent<ArenaBounds>(kArenaSize * 0.5f - kWallThickness * 0.5f -
-                                     templates::kPlayerColliderRadius);
+                                     templates::kPlayerColliderRadius * kPlayerScale);
     return player;
 }
 
