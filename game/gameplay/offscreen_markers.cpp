@@ -57,9 +57,18 @@ engine::GameObject& OffscreenMarkers::marker(int index) {
         engine::RectTransform& r = engine::rectTransformOf(m);
         r.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         r.setSizeDelta({kMarkerSize, kMarkerSize});
-        auto& image = m.addComponent<engine::Image>();
-        image.setColor({1, 0.25f, 0.2f, 0.9f});
-        image.setCornerRadius(kMarkerSize * 0.5f);
+        // A red dot in a white ring: not to be taken for anything on the floor.
+        auto& ring = m.addComponent<engine::Image>();
+        ring.setColor({1, 1, 1, 0.95f});
+        ring.setCornerRadius(kMarkerSize * 0.5f);
+        ring.setRaycastTarget(false);
+        engine::GameObject& dot = engine().createObject("Dot", &m.transform());
+        engine::RectTransform& d = engine::rectTransformOf(dot);
+        d.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        d.setSizeDelta({kMarkerSize - 8, kMarkerSize - 8});
+        auto& image = dot.addComponent<engine::Image>();
+        image.setColor({0.95f, 0.2f, 0.15f, 1});
+        image.setCornerRadius((kMarkerSize - 8) * 0.5f);
         image.setRaycastTarget(false);
         markers_.emplace_back(&m);
     }

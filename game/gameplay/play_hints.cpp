@@ -3,9 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/audio_components.h"
 #include "engine/core/engine.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/canvas_group.h"
+#include "game/gameplay/enemy.h"
 #include "game/gameplay/score_managment.h"
 
 namespace game {
@@ -45,6 +47,10 @@ void WaveBanner::update() {
             b->transform().setLocalScale({kPopFrom, kPopFrom, 1});
             engine().system<engine::TweenSystem>().scale(*b, {1, 1, 1}, kPopSeconds);
             hideAt_ = now + kShowSeconds;
+            if (engine::AudioSourceComponent* s = sound.get()) {
+                s->setVolume(explosionVolume());
+                s->play();
+            }
         }
     }
     if (hideAt_ >= 0 && now >= hideAt_) {

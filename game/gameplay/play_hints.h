@@ -7,6 +7,10 @@
 #include "engine/core/ref.h"
 #include "engine/ui/text_label.h"
 
+namespace engine {
+class AudioSourceComponent;
+}
+
 namespace game {
 
 class ScoreManagment;
@@ -29,6 +33,8 @@ class WaveBanner : public engine::Behaviour {
     engine::Ref<ScoreManagment> scoreManagment;
     engine::Ref<engine::GameObject> banner;
     engine::Ref<engine::TextLabel> number;
+    /// Played as the banner shows (at the effects volume).
+    engine::Ref<engine::AudioSourceComponent> sound;
 
     void start() override;
     void update() override;

@@ -98,6 +98,7 @@ void buildWaveBanner(engine::Engine& e, const PlaySceneParts& p) {
     w.scoreManagment = p.score;
     w.banner = banner;
     w.number = engine::Ref<engine::TextLabel>(&numberLabel);
+    w.sound = host.addComponent<engine::AudioSourceComponent>(notification());
     banner.setActive(false);
 }
 
