@@ -66,7 +66,7 @@ void KeySteering::steer() {
         if (!joy->gameObject().activeInHierarchy() || !joy->pad->gameObject().activeInHierarchy())
             return;
         engine::Vec3 centre = joy->pad->transform().position();
-        joy->press({centre.x, centre.y});
+        joy->press({centre.x, centre.y}, kKeyFinger);
         owning_ = joy->clicked;
         if (!owning_) return;
     }
@@ -74,12 +74,12 @@ void KeySteering::steer() {
     // The pad's radius in screen pixels, for any canvas scale.
     engine::Vec3 scale = joy->pad->transform().lossyScale();
     float reach = joy->pad->rect().width * 0.5f * std::max(scale.x, 1e-3f) * kPushBeyondRim;
-    joy->drag({centre.x + dir.x * reach, centre.y + dir.y * reach});
+    joy->drag({centre.x + dir.x * reach, centre.y + dir.y * reach}, kKeyFinger);
 }
 
 void KeySteering::letGo() {
     JoyStick* joy = joyStick.get();
-    if (owning_ && joy && joy->clicked) joy->release();
+    if (owning_ && joy) joy->release(kKeyFinger);
     owning_ = false;
 }
 

@@ -24,6 +24,9 @@ engine::Vec2 keyDirection(bool left, bool right, bool down, bool up);
 
 class KeySteering : public engine::Behaviour, public engine::KeyHandler {
   public:
+    /// The pointer id the keys hold the stick with: no finger or mouse has it.
+    static constexpr int kKeyFinger = 100;
+
     // Set in the scene.
     engine::Ref<JoyStick> joyStick;
     engine::Ref<engine::GameObject> fireButton;
