@@ -140,8 +140,8 @@ TEST(ProcessTest, ADeeplyNestedSettingsFileIsRefusedLikeAnyBadOne) {
         << game.err;
     // The support tool still dumps, and says why it cannot decrypt.
     engine::PreferencesStore::open(dir / "data" / "prefs.sqlite")->setString("Coin", "abc");
-    auto dump = runProcess(
-        {PONDREL_BINARY, "--prefs-dump", "--data-dir", (dir / "data").string()}, "", env);
+    auto dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", (dir / "data").string()},
+                           "", env);
     EXPECT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_NE(dump.err.find("nesting deeper than 64 levels"), std::string::npos) << dump.err;
     EXPECT_EQ(engine::Json::parse(dump.out).at("Coin").at("error").asString(),
