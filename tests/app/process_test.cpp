@@ -160,7 +160,7 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
         "garbage\n"
         "{\"id\":2,\"cmd\":\"advance\",\"seconds\":3}\n"
         "{\"id\":3,\"cmd\":\"screenshot\",\"path\":\"/tmp/x.png\"}\n"
-        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"PlayButton\"}\n";
+        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"PlayButton\",\"includeInactive\":true}\n";
     auto r = runProcess(
         {PONDREL_BINARY, "--headless", "--automation", "--seed", "2", "--data-dir", dir.string()},
         input);
@@ -179,6 +179,8 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
     EXPECT_EQ(answers[2].at("scene").asString(), "Home") << "the splash leads to the home scene";
     EXPECT_NE(answers[3].at("error").asString().find("needs a window"), std::string::npos);
     EXPECT_EQ(answers[4].at("objects")[0].at("path").asString(), "Canvas/PlayButton");
+    EXPECT_FALSE(answers[4].at("objects")[0].at("active").asBool())
+        << "on a first launch the privacy gate keeps the play button hidden";
     std::filesystem::remove_all(dir);
 }
 
