@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
+#include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/scene_render.h"
 #include "engine/ui/event_system.h"
@@ -53,20 +54,28 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
     std::uint64_t seed = options_.seed ? *options_.seed : freshSeed();
     engine::Log::info("random seed " + std::to_string(seed));
     engine_ = std::make_unique<engine::Engine>(seed);
+    store_ = std::make_unique<engine::SimulatedStore>(
+        engine::SimulatedStore::developmentSigningKey(), dataDir / "simulated_store.json");
     installSystems(seed);
 }
 
 GameRuntime::~GameRuntime() {
     engine_.reset();
+    store_.reset();
     engine::PlayerPrefs::bind(nullptr);
 }
 
 void GameRuntime::installSystems(std::uint64_t seed) {
     engine::Engine& e = *engine_;
     bool window = renderer_ != ownRenderer_.get();
+    // The phone's services and the store's billing client, reached by behaviours through the hub.
+    engine::PlatformHub& hub = e.system<engine::PlatformHub>();
+    hub.services = services_.get();
+    hub.billing = store_.get();
+    e.installSystem<engine::SimulatedStoreDelivery>(e, *store_);
     try {
         game::installGameSystems(
-            e, {window ? renderer_ : nullptr, options_.width, options_.height, seed});
+            e, {window ? renderer_ : nullptr, options_.width, options_.height, seed, &settings_});
     } catch (const std::exception& ex) {
         throw StartupError(std::string("engine systems: ") + ex.what());
     }

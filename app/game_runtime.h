@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/platform/object_pointer.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/simulated_store.h"
 #include "engine/prefs/preferences_store.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
@@ -39,6 +40,8 @@ class GameRuntime {
     engine::Engine& engine() { return *engine_; }
     engine::PreferencesStore& prefs() { return *prefs_; }
     engine::PlatformServices& services() { return *services_; }
+    /// The store behind the billing client (the simulated one on the desktop and headless).
+    engine::SimulatedStore& store() { return *store_; }
     engine::Renderer& renderer() { return *renderer_; }
     /// The frame drawer; null when headless.
     engine::RenderSystem* renderSystem() { return renderSystem_; }
@@ -63,6 +66,7 @@ class GameRuntime {
     game::GameSettings settings_;
     std::unique_ptr<engine::PreferencesStore> prefs_;
     std::unique_ptr<engine::PlatformServices> services_;
+    std::unique_ptr<engine::SimulatedStore> store_;
     std::unique_ptr<engine::Renderer> ownRenderer_;
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;

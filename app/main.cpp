@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ads_commands.h"
 #include "automation_driver.h"
+#include "billing_commands.h"
 #include "bot.h"
 #include "game_runtime.h"
 #include "options.h"
@@ -25,6 +27,8 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::registerPrefsCommand(driver, runtime.prefs());
     pondrel::registerUiCommands(driver, runtime);
     pondrel::registerPlatformCommand(driver, recorded);
+    pondrel::registerBillingCommand(driver, runtime.store());
+    pondrel::registerAdsCommand(driver, runtime.engine());
     driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
         throw pondrel::AutomationError("screenshot needs a window: run without --headless");
     });

@@ -160,7 +160,7 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
         "garbage\n"
         "{\"id\":2,\"cmd\":\"advance\",\"seconds\":3}\n"
         "{\"id\":3,\"cmd\":\"screenshot\",\"path\":\"/tmp/x.png\"}\n"
-        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"BulletText\"}\n";
+        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"PlayButton\",\"includeInactive\":true}\n";
     auto r = runProcess(
         {PONDREL_BINARY, "--headless", "--automation", "--seed", "2", "--data-dir", dir.string()},
         input);
@@ -176,9 +176,11 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
     EXPECT_EQ(answers[0].at("scene").asString(), "Splash")
         << "the splash is up before the first answer";
     EXPECT_FALSE(answers[1].at("ok").asBool());
-    EXPECT_EQ(answers[2].at("scene").asString(), "Game") << "the splash leads to the play scene";
+    EXPECT_EQ(answers[2].at("scene").asString(), "Home") << "the splash leads to the home scene";
     EXPECT_NE(answers[3].at("error").asString().find("needs a window"), std::string::npos);
-    EXPECT_EQ(answers[4].at("objects")[0].at("text").asString(), "13");
+    EXPECT_EQ(answers[4].at("objects")[0].at("path").asString(), "Canvas/PlayButton");
+    EXPECT_FALSE(answers[4].at("objects")[0].at("active").asBool())
+        << "on a first launch the privacy gate keeps the play button hidden";
     std::filesystem::remove_all(dir);
 }
 
