@@ -1,5 +1,7 @@
 #include "game/state/coin_manager.h"
 
+#include <string>
+
 #include "engine/prefs/player_prefs.h"
 #include "game/state/constant.h"
 #include "game/state/cripto.h"
@@ -32,8 +34,10 @@ void CoinManager::decrieaseCoin(int numberOfIncreaseCoin) {
 }
 
 void CoinManager::store(int value) {
-    engine::PlayerPrefs::setString(Constant::SharePreferences::COIN,
-                                   Cripto::EncryptText(std::to_string(value)));
+    // A balance is on disk before the caller goes on (a power cut must not undo it).
+    const std::string text = Cripto::EncryptText(std::to_string(value));
+    engine::PlayerPrefs::transaction(
+        [&] { engine::PlayerPrefs::setString(Constant::SharePreferences::COIN, text); });
 }
 
 }  // namespace game

@@ -24,8 +24,10 @@ void HeartManager::decreaceOneHeart() {
 }
 
 void HeartManager::store(int value) {
-    engine::PlayerPrefs::setString(Constant::SharePreferences::Exilar,
-                                   Cripto::EncryptText(std::to_string(value)));
+    // A balance is on disk before the caller goes on (a power cut must not undo it).
+    const std::string text = Cripto::EncryptText(std::to_string(value));
+    engine::PlayerPrefs::transaction(
+        [&] { engine::PlayerPrefs::setString(Constant::SharePreferences::Exilar, text); });
 }
 
 }  // namespace game
