@@ -52,6 +52,8 @@ struct Constant {
         static constexpr std::string_view SoundSetting = "SoundSetting";
         static constexpr std::string_view PlayMusicInBackground = "PlayMusicInBackground";
         static constexpr std::string_view BackgroundVolumeValue = "BackgroundVolumeValue";
+        /// JSON list of the store orders already credited, so each is credited once.
+        static constexpr std::string_view CreditedOrders = "CreditedOrders";
     };
 
     struct MyStatics {
