@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/platform/object_pointer.h"
@@ -56,8 +57,14 @@ class GameRuntime {
     /// Routes one pointer event now: to the UI control under a press, else to the 3D object
     /// under it; drags and releases follow their press. Returns the object that took it.
     engine::GameObject* routePointer(const engine::PointerEvent& e);
-    /// The desktop's back key (Escape): pauses or resumes the play scene.
+    /// The desktop's back key (Escape) or the phone's: a press of "Escape" (pauses or resumes
+    /// the play scene).
     void back();
+    /// Routes one key event now to the scene's key handlers (named as the platform layer names
+    /// keys: "Escape", "Space", "W", "Left", ...). Returns whether one took it.
+    bool routeKey(const std::string& key, bool down);
+    /// The window lost focus: the play scene pauses.
+    void focusLost();
 
   private:
     void installSystems(std::uint64_t seed);

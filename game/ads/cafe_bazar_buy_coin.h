@@ -19,7 +19,8 @@ namespace game {
 class CafeBazarBuyCoin : public engine::Behaviour {
   public:
     /// Preference key of the ids of the orders already credited (a JSON list).
-    static constexpr std::string_view kCreditedOrdersKey = "CreditedOrders";
+    static constexpr std::string_view kCreditedOrdersKey =
+        Constant::SharePreferences::CreditedOrders;
 
     /// `rsaKey`: the store's public key for this app (Base64 DER, a build setting).
     explicit CafeBazarBuyCoin(std::string rsaKey) : RSA_Key(std::move(rsaKey)) {}

@@ -22,11 +22,15 @@ std::string CoinManager::getAllCoin() {
 }
 
 void CoinManager::increaseCoin(int numberOfIncreaseCoin) {
-    store(addChecked(parseDecimal(getAllCoin()), numberOfIncreaseCoin));
+    engine::PlayerPrefs::transaction(
+        [&] { store(addChecked(parseDecimal(getAllCoin()), numberOfIncreaseCoin)); });
 }
 
 void CoinManager::decrieaseCoin(int numberOfIncreaseCoin) {
-    store(addChecked(parseDecimal(getAllCoin()), -static_cast<long long>(numberOfIncreaseCoin)));
+    engine::PlayerPrefs::transaction([&] {
+        store(
+            addChecked(parseDecimal(getAllCoin()), -static_cast<long long>(numberOfIncreaseCoin)));
+    });
 }
 
 void CoinManager::store(int value) {

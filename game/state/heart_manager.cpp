@@ -16,11 +16,11 @@ int HeartManager::getAllHeart() {
 }
 
 void HeartManager::addHeart(int numberOfExilir) {
-    store(addChecked(getAllHeart(), numberOfExilir));
+    engine::PlayerPrefs::transaction([&] { store(addChecked(getAllHeart(), numberOfExilir)); });
 }
 
 void HeartManager::decreaceOneHeart() {
-    store(addChecked(getAllHeart(), -1));
+    engine::PlayerPrefs::transaction([&] { store(addChecked(getAllHeart(), -1)); });
 }
 
 void HeartManager::store(int value) {

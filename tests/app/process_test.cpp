@@ -140,8 +140,8 @@ TEST(ProcessTest, ADeeplyNestedSettingsFileIsRefusedLikeAnyBadOne) {
         << game.err;
     // The support tool still dumps, and says why it cannot decrypt.
     engine::PreferencesStore::open(dir / "data" / "prefs.sqlite")->setString("Coin", "abc");
-    auto dump = runProcess(
-        {PONDREL_BINARY, "--prefs-dump", "--data-dir", (dir / "data").string()}, "", env);
+    auto dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", (dir / "data").string()},
+                           "", env);
     EXPECT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_NE(dump.err.find("nesting deeper than 64 levels"), std::string::npos) << dump.err;
     EXPECT_EQ(engine::Json::parse(dump.out).at("Coin").at("error").asString(),
@@ -229,3 +229,16 @@ TEST(ProcessTest, AWrongCipherSaltStopsTheGameNamingTheSettingsField) {
 }
 
 }  // namespace
+
+TEST(ProcessTest, WithoutADisplayTheGameSaysSoAndNamesHeadless) {
+    auto dir = freshDir("no-display");
+    // A name without '=' removes the variable from the child's environment.
+    auto r = runProcess({PONDREL_BINARY, "--data-dir", dir.string()}, "",
+                        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("scene loaded"), std::string::npos) << "no invisible game runs: " << r.err;
+    EXPECT_TRUE(r.out.empty());
+    std::filesystem::remove_all(dir);
+}
