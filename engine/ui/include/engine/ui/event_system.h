@@ -24,6 +24,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class TextEngine;
+class IconAtlas;
 
 /// Same order as the platform layer's pointer phases.
 enum class UiPointerPhase { Down, Drag, Up };
@@ -125,6 +126,9 @@ class EventSystem : public EngineSystem {
     /// The text engine labels lay out with; made on first use (loads the fonts).
     TextEngine& textEngine();
     void setTextEngine(std::shared_ptr<TextEngine> engine) { text_ = std::move(engine); }
+    /// The icon atlases vector images draw from (assetsDirectory()/icons unless set).
+    IconAtlas& icons();
+    void setIcons(std::shared_ptr<IconAtlas> icons) { icons_ = std::move(icons); }
 
     /// Graphics in draw order from the last layout pass.
     const std::vector<UiHitEntry>& hitList() const { return hits_; }
@@ -157,6 +161,7 @@ class EventSystem : public EngineSystem {
     ui::DrawList drawList_;
     bool drawEachFrame_ = true;
     std::shared_ptr<TextEngine> text_;
+    std::shared_ptr<IconAtlas> icons_;
 };
 
 /// The engine's UI system, added when it has none.
