@@ -47,7 +47,8 @@ Vec2 flat(Vec3 v) {
 
 class Autopilot {
   public:
-    explicit Autopilot(engine::Engine& engine) : engine_(engine), ui_(engine::uiSystem(engine)) {}
+    explicit Autopilot(engine::Engine& engine)
+        : engine_(engine), ui_(engine.system<engine::EventSystem>()) {}
 
     /// Looks at the scene after a frame and queues the input for the next one.
     void decide(BotResult& result) {
@@ -132,11 +133,11 @@ class Autopilot {
         if (!pressed_) {
             Vec3 rest = pad->transform().position();
             pressAt_ = {rest.x, rest.y};
-            ui_.pushPointer({engine::UiPointerPhase::Down, kJoyFinger, pressAt_.x, pressAt_.y});
+            ui_.pushPointer({engine::PointerPhase::Down, kJoyFinger, pressAt_.x, pressAt_.y});
             pressed_ = true;
         }
         Vec2 to = pressAt_ + direction * kDragReach;
-        ui_.pushPointer({engine::UiPointerPhase::Drag, kJoyFinger, to.x, to.y});
+        ui_.pushPointer({engine::PointerPhase::Drag, kJoyFinger, to.x, to.y});
     }
 
     void fire(BotResult& result) {
@@ -145,8 +146,8 @@ class Autopilot {
         auto rect = engine::describeUiObject(*button).screenRect;
         if (!rect) return;
         Vec2 c = rect->center();
-        ui_.pushPointer({engine::UiPointerPhase::Down, kFireFinger, c.x, c.y});
-        ui_.pushPointer({engine::UiPointerPhase::Up, kFireFinger, c.x, c.y});
+        ui_.pushPointer({engine::PointerPhase::Down, kFireFinger, c.x, c.y});
+        ui_.pushPointer({engine::PointerPhase::Up, kFireFinger, c.x, c.y});
         ++result.bulletsFired;
         nextFire_ = frame_ + kFireCooldownFrames;
     }
@@ -207,7 +208,7 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
     BotResult result;
     result.seed = engine.random().seed();
     engine.loadScene("Game");
-    engine::uiSystem(engine).setBuildDrawListEachFrame(false);
+    engine.system<engine::EventSystem>().setBuildDrawListEachFrame(false);
     double gameStart = engine.clock().time();
     Autopilot pilot(engine);
     Tally tally;

@@ -2,19 +2,14 @@
 
 #include <random>
 
-#include "engine/audio/audio_components.h"
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
-#include "engine/i18n/language.h"
-#include "engine/i18n/localization.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/render/particle_effect.h"
 #include "engine/render/scene_render.h"
-#include "engine/tween/tween_system.h"
-#include "engine/ui/demo_scene.h"
 #include "engine/ui/event_system.h"
-#include "game/menus/splash_scene.h"
-#include "game/scenes/scenes.h"
+#include "game/scenes/game_systems.h"
+#include "game/scenes/scene_registry.h"
+#include "game/state/cipher_salt_check.h"
 #include "game/state/constant.h"
 #include "game/state/cripto.h"
 
@@ -44,6 +39,12 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
     engine::PlayerPrefs::bind(prefs_.get());
     game::Cripto::configureSalt(settings_.cipherSalt);
     game::Cripto::configureKeyDirectory(dataDir);
+    try {
+        game::checkCipherSalt();
+    } catch (const std::runtime_error& e) {
+        throw StartupError(std::string("build settings: ") + e.what());
+    }
+    game::StoreLinks::configure(settings_.storeWebAddress);
 
     if (!renderer_) {
         ownRenderer_ = engine::createNullRenderer();
@@ -52,7 +53,7 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
     std::uint64_t seed = options_.seed ? *options_.seed : freshSeed();
     engine::Log::info("random seed " + std::to_string(seed));
     engine_ = std::make_unique<engine::Engine>(seed);
-    installSystems();
+    installSystems(seed);
 }
 
 GameRuntime::~GameRuntime() {
@@ -60,55 +61,33 @@ GameRuntime::~GameRuntime() {
     engine::PlayerPrefs::bind(nullptr);
 }
 
-void GameRuntime::installSystems() {
-    bool window = renderer_ != ownRenderer_.get();
+void GameRuntime::installSystems(std::uint64_t seed) {
     engine::Engine& e = *engine_;
-    // Order matters within a phase: the UI builds its draw list in Render before the frame is
-    // drawn, so the render system comes last.
-    e.addSystem<engine::AudioEngineSystem>(window ? engine::AudioOutputKind::Device
-                                                  : engine::AudioOutputKind::Null);
-    auto& particles = e.addSystem<engine::ParticleWorld>(engine::ParticleSettings{},
-                                                         static_cast<std::uint32_t>(1));
+    bool window = renderer_ != ownRenderer_.get();
     try {
-        e.addSystem<engine::Localization>(
-            engine::loadLanguageFolder(engine::defaultStringsFolder()));
+        game::installGameSystems(
+            e, {window ? renderer_ : nullptr, options_.width, options_.height, seed});
     } catch (const std::exception& ex) {
-        throw StartupError(std::string("string tables: ") + ex.what());
+        throw StartupError(std::string("engine systems: ") + ex.what());
     }
-    game::installGameSystems(e);
-    engine::tweenSystem(e);
-    auto& ui = engine::uiSystem(e);
-    ui.setScreenSize({float(options_.width), float(options_.height)});
-    ui.setBuildDrawListEachFrame(window);
-    if (window) {
-        auto& rs = e.addSystem<engine::RenderSystem>(
-            e, *renderer_, engine::SceneRenderSettings{options_.width, options_.height, 0});
-        rs.addContributor([&particles](engine::RenderFrame& f) { particles.contribute(f); });
-        uiBridge_ = std::make_unique<UiFrameBridge>(*renderer_);
-        rs.addContributor(
-            [this, &ui](engine::RenderFrame& f) { uiBridge_->translate(ui.drawList(), f); });
-        renderSystem_ = &rs;
-    }
+    renderSystem_ = e.findSystem<engine::RenderSystem>();
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));
-    game::registerMenuScenes(e);
-    game::registerGameScenes(e, renderer_);
-    // Every UI control on one screen, for checking the toolkit's look (--scene UiDemo).
-    e.registerScene("UiDemo", [](engine::Engine& engine) { engine::ui::buildDemoScene(engine); });
+    game::registerScenes(e, renderer_);
 }
 
-engine::GameObject* GameRuntime::routePointer(const engine::UiPointerEvent& e) {
-    auto& ui = engine::uiSystem(*engine_);
+engine::GameObject* GameRuntime::routePointer(const engine::PointerEvent& e) {
+    auto& ui = engine_->system<engine::EventSystem>();
     switch (e.phase) {
-        case engine::UiPointerPhase::Down:
+        case engine::PointerPhase::Down:
             ui.updateLayout();
             if (ui.raycast({e.x, e.y})) return ui.dispatch(e);
             if (engine::GameObject* o = objectPointer_->down(e.finger, e.x, e.y)) return o;
             return ui.dispatch(e);
-        case engine::UiPointerPhase::Drag:
+        case engine::PointerPhase::Drag:
             if (objectPointer_->holds(e.finger)) return objectPointer_->drag(e.finger, e.x, e.y);
             return ui.dispatch(e);
-        case engine::UiPointerPhase::Up:
+        case engine::PointerPhase::Up:
             if (objectPointer_->holds(e.finger)) return objectPointer_->up(e.finger, e.x, e.y);
             return ui.dispatch(e);
     }
@@ -125,12 +104,13 @@ void GameRuntime::back() {
 
 void GameRuntime::setScreenSize(int width, int height) {
     if (renderSystem_) renderSystem_->setViewport(width, height);
-    engine::uiSystem(*engine_).setScreenSize({float(width), float(height)});
+    engine_->system<engine::EventSystem>().setScreenSize({float(width), float(height)});
     objectPointer_->setScreenSize(float(width), float(height));
 }
 
 void GameRuntime::start() {
-    std::string first = options_.startScene ? *options_.startScene : "Splash";
+    std::string first = options_.startScene ? *options_.startScene
+                                            : std::string(game::Constant::ScenesNames::SPLASH);
     if (!engine_->hasScene(first)) throw StartupError("unknown scene '" + first + "'");
     engine_->loadScene(first);
 }

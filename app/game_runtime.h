@@ -2,6 +2,7 @@
 // Everything one run of the game needs, wired in one place: the engine with its systems, the
 // player's preferences, the build settings, the platform services and the game's scenes.
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -13,7 +14,6 @@
 #include "engine/ui/event_system.h"
 #include "game/config/game_settings.h"
 #include "options.h"
-#include "ui_frame_bridge.h"
 
 namespace engine {
 class RenderSystem;
@@ -52,12 +52,12 @@ class GameRuntime {
     void setScreenSize(int width, int height);
     /// Routes one pointer event now: to the UI control under a press, else to the 3D object
     /// under it; drags and releases follow their press. Returns the object that took it.
-    engine::GameObject* routePointer(const engine::UiPointerEvent& e);
+    engine::GameObject* routePointer(const engine::PointerEvent& e);
     /// The desktop's back key (Escape): pauses or resumes the play scene.
     void back();
 
   private:
-    void installSystems();
+    void installSystems(std::uint64_t seed);
 
     Options options_;
     game::GameSettings settings_;
@@ -67,7 +67,6 @@ class GameRuntime {
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr;
-    std::unique_ptr<UiFrameBridge> uiBridge_;
     std::unique_ptr<engine::ObjectPointerRouter> objectPointer_;
 };
 

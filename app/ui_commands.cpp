@@ -20,13 +20,13 @@ void registerUiCommands(AutomationDriver& driver, GameRuntime& runtime) {
     });
     driver.registerCommand("pointer", [&runtime](const Json& req) {
         std::string phase = AutomationDriver::requireString(req, "phase");
-        engine::UiPointerEvent e;
+        engine::PointerEvent e;
         if (phase == "down") {
-            e.phase = engine::UiPointerPhase::Down;
+            e.phase = engine::PointerPhase::Down;
         } else if (phase == "drag") {
-            e.phase = engine::UiPointerPhase::Drag;
+            e.phase = engine::PointerPhase::Drag;
         } else if (phase == "up") {
-            e.phase = engine::UiPointerPhase::Up;
+            e.phase = engine::PointerPhase::Up;
         } else {
             throw AutomationError("argument 'phase' must be \"down\", \"drag\" or \"up\"");
         }

@@ -23,14 +23,7 @@ constexpr double kMaxFrameSeconds = 0.1;
 /// Hands the window's input to the game before the next frame.
 void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     if (input.resized) runtime.setScreenSize(input.resized->width, input.resized->height);
-    for (const engine::PointerEvent& p : input.pointers) {
-        engine::UiPointerEvent e;
-        e.phase = static_cast<engine::UiPointerPhase>(static_cast<int>(p.phase));
-        e.finger = p.finger;
-        e.x = p.x;
-        e.y = p.y;
-        runtime.routePointer(e);
-    }
+    for (const engine::PointerEvent& p : input.pointers) runtime.routePointer(p);
     for (int i = 0; i < input.backPresses; ++i) runtime.back();
 }
 

@@ -20,7 +20,8 @@
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/player.h"
-#include "game/scenes/scenes.h"
+#include "game/scenes/game_systems.h"
+#include "game/scenes/scene_registry.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ class PlayScene {
         engine::PlayerPrefs::bind(store_.get());
         engine_ = std::make_unique<engine::Engine>(17);
         game::installGameSystems(*engine_);
-        engine::uiSystem(*engine_).setBuildDrawListEachFrame(false);
-        game::registerGameScenes(*engine_);
+        engine_->system<engine::EventSystem>().setBuildDrawListEachFrame(false);
+        game::registerScenes(*engine_);
         engine_->loadScene("Game");
         engine_->stepFrames(1);
 
@@ -52,13 +53,13 @@ class PlayScene {
         // The player cannot be caught: the game goes on however close the enemies come.
         for (auto* c : player_->getComponentsInChildren<engine::Collider>()) c->setEnabled(false);
         panel_ = engine_->find("GameOverPanel")->getComponent<game::GameOverPanelManager>();
-        physics_ = engine::PhysicsSystem::of(*engine_);
+        physics_ = engine_->findSystem<engine::PhysicsSystem>();
 
         engine::GameObject* pad = engine_->find("Pad");
         engine::Vec3 rest = pad->transform().position();
         touch_ = {rest.x, rest.y};
-        engine::uiSystem(*engine_).pushPointer(
-            {engine::UiPointerPhase::Down, 0, touch_.x, touch_.y});
+        engine_->system<engine::EventSystem>().pushPointer(
+            {engine::PointerPhase::Down, 0, touch_.x, touch_.y});
         topUp();
         engine_->stepFrames(2);
     }
@@ -78,7 +79,8 @@ class PlayScene {
     void input() {
         angle_ += 0.05f;
         engine::Vec2 to = touch_ + engine::Vec2{std::cos(angle_), std::sin(angle_)} * 80.0f;
-        engine::uiSystem(*engine_).pushPointer({engine::UiPointerPhase::Drag, 0, to.x, to.y});
+        engine_->system<engine::EventSystem>().pushPointer(
+            {engine::PointerPhase::Drag, 0, to.x, to.y});
         topUp();
         if (++frame_ % 30 == 0) panel_->hideGameOverPanel();
     }
@@ -128,7 +130,7 @@ class PlayScene {
         engine::Vec3 p = player_->transform().position();
         for (engine::GameObject* o : engine_->findAllWithTag("Enemy")) {
             engine::Transform& t = o->transform();
-            t.setPosition(game::moveTowards(t.position(), p, 3 * dt));
+            t.setPosition(engine::moveTowards(t.position(), p, 3 * dt));
         }
     }
 

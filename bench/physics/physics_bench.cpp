@@ -32,7 +32,7 @@ class Arena {
         half_ = std::sqrt(float(enemies)) * 2 + 5;
         settings.worldMin = {-half_ - 10, -20, -half_ - 10};
         settings.worldMax = {half_ + 10, 20, half_ + 10};
-        physics_ = &engine_.addSystem<engine::PhysicsSystem>(settings);
+        physics_ = &engine_.installSystem<engine::PhysicsSystem>(settings);
 
         GameObject& player = engine_.createObject("Player");
         player.addComponent<engine::CapsuleCollider>(0.5f, 2.0f)

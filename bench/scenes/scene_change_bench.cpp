@@ -1,6 +1,7 @@
 // The frames a player sees around scene changes: a headless run splash -> game -> splash with
-// the sound system on (SDL's dummy audio device, so the play scene's music is loaded and
-// mixed as in a window), timing every frame (ms counters; "time" is the whole paced run). A scene
+// the game's systems as the app installs them, sound included (the null output advances the
+// play scene's music as a device would), timing every frame (ms counters; "time" is the
+// whole paced run). A scene
 // change's own work (building the scene, loading its sounds and music) is the frame that loads it.
 
 #include <benchmark/benchmark.h>
@@ -16,13 +17,10 @@
 #include "engine/audio/audio_components.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/i18n/language.h"
-#include "engine/i18n/localization.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/preferences_store.h"
-#include "engine/ui/event_system.h"
-#include "game/menus/splash_scene.h"
-#include "game/scenes/scenes.h"
+#include "game/scenes/game_systems.h"
+#include "game/scenes/scene_registry.h"
 
 namespace {
 
@@ -46,13 +44,8 @@ RunTimes runOnce(const std::filesystem::path& dir) {
     RunTimes t;
     {
         engine::Engine e(7);
-        e.addSystem<engine::AudioEngineSystem>(engine::AudioOutputKind::Device);
-        e.addSystem<engine::Localization>(
-            engine::loadLanguageFolder(engine::defaultStringsFolder()));
         game::installGameSystems(e);
-        engine::uiSystem(e).setBuildDrawListEachFrame(false);
-        game::registerMenuScenes(e);
-        game::registerGameScenes(e);
+        game::registerScenes(e);
         constexpr double kDt = 1.0 / 60;
         // Frames are paced at 60 per second as on a screen, so work the game hands to other
         // threads has the time it would have there.
@@ -75,7 +68,7 @@ RunTimes runOnce(const std::filesystem::path& dir) {
         e.frame(kDt);
         t.toGame = millisecondsSince(start);
         for (int i = 0; i < 120; ++i) t.longestPlay = std::max(t.longestPlay, frame());
-        t.musicPlaying = engine::AudioEngineSystem::of(e).playingCount() > 0;
+        t.musicPlaying = e.system<engine::AudioEngineSystem>().audio().playingCount() > 0;
 
         std::this_thread::sleep_until(next);
         start = Clock::now();
@@ -91,7 +84,6 @@ RunTimes runOnce(const std::filesystem::path& dir) {
 }
 
 void BM_SceneChangeRun(benchmark::State& state) {
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::Log::setStderrEnabled(false);
     std::string pattern =
         (std::filesystem::temp_directory_path() / "pondrel-scenes-XXXXXX").string();

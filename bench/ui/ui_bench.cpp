@@ -21,7 +21,7 @@ struct GridScene {
 
     explicit GridScene(bool labels) {
         Log::setStderrEnabled(false);
-        ui = &uiSystem(engine);
+        ui = &engine.system<engine::EventSystem>();
         ui->setScreenSize({1920, 1080});
         GameObject& canvas = engine.createObject("Canvas");
         canvas.addComponent<Canvas>();
@@ -79,8 +79,8 @@ BENCHMARK(BM_LayoutAndHitTest200)->Unit(benchmark::kMicrosecond);
 void BM_TapThroughEventSystem200(benchmark::State& state) {
     GridScene s(false);
     for (auto _ : state) {
-        s.ui->dispatch({UiPointerPhase::Down, 0, 960, 540});
-        s.ui->dispatch({UiPointerPhase::Up, 0, 960, 540});
+        s.ui->dispatch({PointerPhase::Down, 0, 960, 540});
+        s.ui->dispatch({PointerPhase::Up, 0, 960, 540});
     }
 }
 BENCHMARK(BM_TapThroughEventSystem200)->Unit(benchmark::kMicrosecond);

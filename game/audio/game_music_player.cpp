@@ -4,13 +4,13 @@
 #include "engine/core/game_object.h"
 #include "engine/data/data_file.h"
 #include "engine/prefs/player_prefs.h"
+#include "game/state/constant.h"
 
 namespace game {
 
 namespace {
 /// The stored music level is 0 to 10; 5 when nothing is stored.
-constexpr const char* kMusicLevelKey = "SoundView_Music";
-constexpr int kDefaultLevel = 5;
+constexpr int kDefaultLevel = PrefDefaults::SoundVolume;
 }  // namespace
 
 MusicLibrary::MusicLibrary(std::filesystem::path folder)
@@ -40,14 +40,10 @@ void MusicLibrary::waitForAll() {
     game_->wait();
 }
 
-void GameMusicPlayer::start() {
-    engine::AudioSystem& audio = engine::AudioEngineSystem::of(engine());
-    heard_ = audio.output() == engine::AudioOutputKind::Device;
-    if (heard_) tryPlay();
-}
+void GameMusicPlayer::start() { tryPlay(); }
 
 void GameMusicPlayer::update() {
-    if (heard_ && !started_) tryPlay();
+    if (!started_) tryPlay();
 }
 
 void GameMusicPlayer::tryPlay() {
@@ -60,7 +56,8 @@ void GameMusicPlayer::tryPlay() {
     source->source().setGroup("Music");
     source->setLoop(true);
     int level = engine::PlayerPrefs::isBound()
-                    ? engine::PlayerPrefs::getInt(kMusicLevelKey, kDefaultLevel)
+                    ? engine::PlayerPrefs::getInt(
+                          toString(Constant::SoundViewType::SoundView_Music), kDefaultLevel)
                     : kDefaultLevel;
     source->setVolume(static_cast<float>(level) * 0.1f);
     source->play();

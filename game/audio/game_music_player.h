@@ -1,7 +1,8 @@
 #pragma once
-/// The play scene's looping music, only where it can be heard (a run with a sound device); its
-/// volume is the stored music level. The loop comes from the music library, which decodes it
-/// on a worker thread: the player starts it on the first frame it is ready, never waiting.
+/// The play scene's looping music at the stored music level, with a sound device or the null
+/// output alike (which advances playback as a device would). The loop comes from the music
+/// library, which decodes it on a worker thread: the player starts it on the first frame it is
+/// ready and never waits for it.
 
 #include <filesystem>
 #include <memory>
@@ -50,7 +51,6 @@ class GameMusicPlayer : public engine::Behaviour {
     void tryPlay();
 
     std::shared_ptr<MusicLibrary> library_;
-    bool heard_ = false;
     bool started_ = false;
 };
 

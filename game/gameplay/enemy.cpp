@@ -4,18 +4,17 @@
 
 #include "engine/audio/audio_components.h"
 #include "engine/core/engine.h"
+#include "engine/core/scene_lookup.h"
 #include "engine/physics/colliders.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/require.h"
-#include "game/gameplay/scene_lookup.h"
 #include "game/state/constant.h"
 
 namespace game {
 
 namespace {
-constexpr std::string_view kEffectVolumeKey = "SoundView_Effect";
 
 GameController& controllerOf(engine::Engine& engine) {
     return detail::requireComponent<GameController>(detail::requireObject(engine, "GameController"),
@@ -23,20 +22,9 @@ GameController& controllerOf(engine::Engine& engine) {
 }
 }  // namespace
 
-engine::Vec3 moveTowards(engine::Vec3 current, engine::Vec3 target, float maxDistanceDelta) {
-    engine::Vec3 to = target - current;
-    float sqDistance = engine::dot(to, to);
-    if (sqDistance == 0 ||
-        (maxDistanceDelta >= 0 && sqDistance <= maxDistanceDelta * maxDistanceDelta)) {
-        return target;
-    }
-    float distance = std::sqrt(sqDistance);
-    return current + to / distance * maxDistanceDelta;
-}
-
 float explosionVolume() {
     return static_cast<float>(engine::PlayerPrefs::getInt(
-               kEffectVolumeKey, Constant::MyStatics::DefualtSoundVolume)) *
+               toString(Constant::SoundViewType::SoundView_Effect), PrefDefaults::SoundVolume)) *
            0.1f;
 }
 
@@ -45,12 +33,13 @@ void Enemy::start() {
 }
 
 void Enemy::update() {
-    if (!lookup_) lookup_ = &detail::sceneLookup(engine());
-    engine::GameObject* player = lookup_->taggedPlayer();
+    if (!lookup_) lookup_ = &engine().system<engine::SceneLookup>();
+    engine::GameObject* player = lookup_->tagged("Player");
     if (!player) return;
     engine::Vec3 target = player->transform().position();
     engine::Transform& t = transform();
-    t.setPosition(moveTowards(t.position(), target, enemySpeed * engine().clock().deltaTime()));
+    t.setPosition(
+        engine::moveTowards(t.position(), target, enemySpeed * engine().clock().deltaTime()));
     t.lookAt(target, {0, 1, 0});
 }
 

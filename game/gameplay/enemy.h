@@ -9,15 +9,11 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
-namespace game {
-
-namespace detail {
+namespace engine {
 class SceneLookup;
 }
 
-/// `current` moved towards `target` by at most `maxDistanceDelta`, landing exactly on the
-/// target instead of passing it.
-engine::Vec3 moveTowards(engine::Vec3 current, engine::Vec3 target, float maxDistanceDelta);
+namespace game {
 
 /// Volume of an explosion for the stored effects level "SoundView_Effect" (0..10, default 5).
 float explosionVolume();
@@ -38,7 +34,7 @@ class Enemy : public engine::Behaviour {
     void explodeEnemy();
 
   private:
-    detail::SceneLookup* lookup_ = nullptr;  ///< the engine's, lives as long as it
+    engine::SceneLookup* lookup_ = nullptr;  ///< the engine's, lives as long as it
 };
 
 }  // namespace game

@@ -7,11 +7,11 @@
 namespace game {
 
 void GameOverPanelManager::showGameOverPanel() {
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kShownY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
 }
 
 void GameOverPanelManager::hideGameOverPanel() {
-    engine::tweenSystem(engine()).moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
 }
 
 void GameOverPanelManager::gotoHome() {

@@ -17,7 +17,7 @@ constexpr float kZeroSqLength = 1e-10f;
 constexpr float kMinDirectionLength = 0.00001f;
 
 float fixedPhysicsStep(engine::Engine& engine) {
-    if (auto* physics = engine::PhysicsSystem::of(engine)) {
+    if (auto* physics = engine.findSystem<engine::PhysicsSystem>()) {
         return static_cast<float>(physics->settings().fixedStep);
     }
     return static_cast<float>(engine::Engine::kFixedDelta);
@@ -31,28 +31,6 @@ engine::Coroutine playerMove(engine::Ref<JoyStick> self) {
 }
 
 }  // namespace
-
-engine::Quat slerp(engine::Quat a, engine::Quat b, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    float cosTheta = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    if (cosTheta < 0) {
-        b = {-b.x, -b.y, -b.z, -b.w};
-        cosTheta = -cosTheta;
-    }
-    float wa, wb;
-    if (cosTheta > 0.9995f) {
-        wa = 1 - t;
-        wb = t;
-    } else {
-        float theta = std::acos(std::min(cosTheta, 1.0f));
-        float sinTheta = std::sin(theta);
-        wa = std::sin((1 - t) * theta) / sinTheta;
-        wb = std::sin(t * theta) / sinTheta;
-    }
-    engine::Quat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb,
-                   a.w * wa + b.w * wb};
-    return q.normalized();
-}
 
 void JoyStick::onPointerDown(const engine::PointerEventData& e) {
     press(e.position);
@@ -107,7 +85,7 @@ void JoyStick::movePlayerOneFrame() {
     if (pad->gameObject().activeInHierarchy()) t.translate(move * (moveSpeed * dt));
     if (engine::dot(move, move) >= kZeroSqLength) {
         engine::Quat look = engine::Quat::lookRotation(move / moveSpeed, {0, 1, 0});
-        t.setRotation(slerp(t.rotation(), look, moveSpeed * dt));
+        t.setRotation(engine::slerp(t.rotation(), look, moveSpeed * dt));
     }
 }
 

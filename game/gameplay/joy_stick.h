@@ -15,9 +15,6 @@ namespace game {
 
 class ScoreManagment;
 
-/// Spherical interpolation from `a` to `b` along the shorter arc, `t` clamped to [0, 1].
-engine::Quat slerp(engine::Quat a, engine::Quat b, float t);
-
 class JoyStick : public engine::Behaviour,
                  public engine::PointerDownHandler,
                  public engine::DragHandler,

@@ -7,12 +7,12 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
-#include "game/gameplay/scene_lookup.h"
+#include "engine/core/scene_lookup.h"
 
 namespace game::detail {
 
 inline engine::GameObject& requireObject(engine::Engine& engine, std::string_view name) {
-    engine::GameObject* o = sceneLookup(engine).named(name);
+    engine::GameObject* o = engine.system<engine::SceneLookup>().named(name);
     if (!o) throw engine::EngineError("no scene object named '" + std::string(name) + "'");
     return *o;
 }

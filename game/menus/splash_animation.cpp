@@ -23,7 +23,8 @@ void SplashAnimation::start() {
     options.onComplete = [self = engine::Ref<SplashAnimation>(this)] {
         if (SplashAnimation* s = self.get()) engine::startRoutine(*s, waitThenLoad(*s));
     };
-    engine::tweenSystem(engine()).scale(gameObject(), {1, 1, 1}, kGrowSeconds, std::move(options));
+    engine().system<engine::TweenSystem>().scale(gameObject(), {1, 1, 1}, kGrowSeconds,
+                                                 std::move(options));
 }
 
 }  // namespace game

@@ -53,7 +53,7 @@ std::string Utils::ToFormattedString(TimeSpan ts, std::string_view format) {
 void Utils::DebugDrawX(engine::Vec2 point, std::optional<engine::Color> color,
                        std::optional<float> duration, float len) {
     if (!engine::Engine::hasCurrent()) return;
-    engine::DebugLines& lines = engine::debugLines(engine::Engine::current());
+    engine::DebugLines& lines = engine::Engine::current().system<engine::DebugLines>();
     engine::Color c = engine::DebugLines::kDefaultColor;
     float d = engine::DebugLines::kDefaultDuration;
     if (color) {

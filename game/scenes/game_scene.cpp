@@ -11,6 +11,7 @@
 #include "engine/ui/text_label.h"
 #include "game/art/props.h"
 #include "game/art/skins.h"
+#include "game/audio/game_music_player.h"
 #include "game/gameplay/arena_bounds.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_over_panel_manager.h"
@@ -20,8 +21,8 @@
 #include "game/gameplay/score_managment.h"
 #include "game/scenes/collision_groups.h"
 #include "game/scenes/game_templates.h"
+#include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
-#include "game/scenes/scenes.h"
 
 namespace game {
 
@@ -218,8 +219,8 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
 
 }  // namespace
 
-void buildGameScene(engine::Engine& e, SceneMeshes& meshes) {
-    installGameSystems(e);
+void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
+    SceneMeshes& meshes = *assets.meshes;
     // The player is made first: its gun's start step runs before the controller's, so the first
     // wave's grant includes the gun's per-wave bonus.
     GameObject& player = buildPlayer(e);
@@ -252,6 +253,8 @@ void buildGameScene(engine::Engine& e, SceneMeshes& meshes) {
     score.scoreText = *hud.scoreText;
     score.setEnabled(false);
     hud.joyStick->scoreManagment = score;
+
+    e.createObject("GameMusic").addComponent<GameMusicPlayer>(assets.music);
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@
 
 namespace game {
 
-class SceneMeshes;
+struct SceneAssets;
 
 namespace game_scene {
 
@@ -41,6 +41,6 @@ inline constexpr engine::Vec2 kPanelSize{760, 270};
 }  // namespace game_scene
 
 /// Builds the play scene into the engine's active scene (the scene builder of "Game").
-void buildGameScene(engine::Engine& engine, SceneMeshes& meshes);
+void buildGameScene(engine::Engine& engine, const SceneAssets& assets);
 
 }  // namespace game

@@ -23,8 +23,9 @@ struct AppConstants {
         /// Initial and reset value of the store-review countdown.
         static constexpr int defualtNumberOfWaiting = 5;
         static constexpr std::string_view Title = "Share As";
-        static inline const std::string TextShare =
-            std::string(ShareMessage::Sentence) + " " + StoreLinks::appPage(packageName);
+        static std::string TextShare() {
+            return std::string(ShareMessage::Sentence) + " " + StoreLinks::appPage(packageName);
+        }
         static constexpr int DefualtSoundVolume = 5;
         static constexpr std::string_view DefualtLanguage = "DefualtLanguage";
         static constexpr std::string_view FirstCoin = "20";

@@ -11,7 +11,24 @@ namespace {
                             std::to_string(value));
 }
 
+std::string& storeWebAddress() {
+    static std::string address;
+    return address;
+}
+
 }  // namespace
+
+void StoreLinks::configure(std::string webAddress) {
+    storeWebAddress() = std::move(webAddress);
+}
+
+const std::string& StoreLinks::webAddress() {
+    const std::string& address = storeWebAddress();
+    if (address.empty()) {
+        throw std::logic_error("the store's web address is not configured (store.webAddress)");
+    }
+    return address;
+}
 
 std::string_view toString(Constant::SoundViewType value) {
     switch (value) {

@@ -7,11 +7,14 @@
 
 namespace game {
 
-/// The store's web address for app pages and the link to one app's page on it.
+/// The store's web address for app pages and the link to one app's page on it. The address is
+/// a build setting ("store.webAddress"), given once at start.
 struct StoreLinks {
-    static constexpr std::string_view WebAddress = "https://cafebazaar.ir";
+    static void configure(std::string webAddress);
+    /// Throws std::logic_error before configure().
+    static const std::string& webAddress();
     static std::string appPage(std::string_view packageId) {
-        return std::string(WebAddress) + "/app/" + std::string(packageId);
+        return webAddress() + "/app/" + std::string(packageId);
     }
 };
 
@@ -27,6 +30,8 @@ struct Constant {
         static constexpr std::string_view SKIN_MANAGER = "SkinManager";
         static constexpr std::string_view GAME = "Game";
         static constexpr std::string_view SETTING = "Setting";
+        /// The first scene of a launch; it makes the persistent services.
+        static constexpr std::string_view SPLASH = "Splash";
     };
 
     /// Preference keys the game reads and writes through PlayerPrefs.
@@ -61,8 +66,11 @@ struct Constant {
     };
 
     static constexpr std::string_view Title = "Share As";
-    static inline const std::string TextShare =
-        std::string(ShareMessage::Sentence) + " " + StoreLinks::appPage("com.falvin.mossbeck");
+    /// The share sentence and the store link of the shared app.
+    static std::string TextShare() {
+        return std::string(ShareMessage::Sentence) + " " +
+               StoreLinks::appPage("com.falvin.mossbeck");
+    }
     /// Key of the chosen language (its position in the localization list).
     static constexpr std::string_view DefualtLanguage = "DefualtLanguage";
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/data/data_file.h"
 #include "engine/data/json.h"
 #include "engine/prefs/preferences_store.h"
 #include "run_process.h"
@@ -111,6 +112,36 @@ TEST(ProcessTest, AnUnusableDataFolderStopsTheStartWithStatus1) {
     EXPECT_TRUE(r.out.empty());
     EXPECT_NE(r.err.find("data directory"), std::string::npos) << r.err;
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A build whose cipher salt does not match the shipped starting balance must not start: every
+// coin read would fail later with a padding error.
+TEST(ProcessTest, AWrongCipherSaltStopsTheGameNamingTheSettingsField) {
+    auto root = freshDir("wrong-salt");
+    auto assets = root / "assets";
+    std::filesystem::create_directories(root);
+    std::filesystem::copy(engine::assetsDirectory(), assets,
+                          std::filesystem::copy_options::recursive);
+    auto settingsFile = assets / "settings.json";
+    engine::Json settings = engine::Json::parse(engine::readTextFile(settingsFile));
+    settings.set("cipherSalt", "0807060504030201");
+    {
+        std::FILE* f = std::fopen(settingsFile.c_str(), "w");
+        std::fputs(settings.dump().c_str(), f);
+        std::fclose(f);
+    }
+    auto r = runProcess(
+        {PONDREL_BINARY, "--headless", "--automation", "--data-dir", (root / "data").string()},
+        "{\"cmd\":\"state\"}\n", {"PONDREL_ASSETS=" + assets.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("assets/settings.json"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cipherSalt"), std::string::npos) << r.err;
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

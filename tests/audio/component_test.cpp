@@ -13,7 +13,7 @@ engine::AudioClip halfSecondClip() {
 
 TEST(AudioSourceComponentTest, PlaysOnTheGameClockAndStopsWhenDisabled) {
     engine::Engine e;
-    e.addSystem<engine::AudioEngineSystem>();
+    e.installSystem<engine::AudioEngineSystem>();
     auto& o = e.createObject("Enemy");
     auto& src = o.addComponent<engine::AudioSourceComponent>(halfSecondClip());
     EXPECT_FLOAT_EQ(src.clip().length(), 0.5f);
@@ -28,11 +28,14 @@ TEST(AudioSourceComponentTest, PlaysOnTheGameClockAndStopsWhenDisabled) {
     EXPECT_FALSE(src.isPlaying());
 }
 
-TEST(AudioSourceComponentTest, WithoutAnAudioSystemUseIsAnError) {
+TEST(AudioSourceComponentTest, TheAudioSystemIsMadeOnFirstUseWithTheNullOutput) {
     engine::Engine e;
+    EXPECT_EQ(e.findSystem<engine::AudioEngineSystem>(), nullptr);
     auto& src = e.createObject("O").addComponent<engine::AudioSourceComponent>();
-    EXPECT_THROW(src.play(), engine::EngineError);
-    EXPECT_FALSE(src.isPlaying());
+    src.play();
+    auto* audio = e.findSystem<engine::AudioEngineSystem>();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->audio().output(), engine::AudioOutputKind::Null);
 }
 
 }  // namespace

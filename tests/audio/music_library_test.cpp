@@ -57,7 +57,7 @@ class MusicPlayerTest : public ::testing::Test {
     game::GameMusicPlayer& player(engine::Engine& e, std::shared_ptr<game::MusicLibrary> lib,
                                   engine::AudioOutputKind output) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-        e.addSystem<engine::AudioEngineSystem>(output);
+        e.installSystem<engine::AudioEngineSystem>(output);
         return e.createObject("GameMusic").addComponent<game::GameMusicPlayer>(std::move(lib));
     }
 };
@@ -66,7 +66,7 @@ TEST_F(MusicPlayerTest, StartsTheLoopOnTheFirstFrameItIsReady) {
     engine::Engine e;
     auto library = std::make_shared<game::MusicLibrary>();
     game::GameMusicPlayer& p = player(e, library, engine::AudioOutputKind::Device);
-    if (engine::AudioEngineSystem::of(e).output() != engine::AudioOutputKind::Device) {
+    if (e.system<engine::AudioEngineSystem>().audio().output() != engine::AudioOutputKind::Device) {
         GTEST_SKIP() << "SDL has no dummy audio driver here";
     }
     library->waitForAll();
@@ -95,13 +95,14 @@ TEST_F(MusicPlayerTest, MissingMusicLogsOnceAndTheFramesGoOn) {
     EXPECT_NE(errors[0].find("pondrel-music"), std::string::npos) << errors[0];
 }
 
-TEST_F(MusicPlayerTest, SilentRunsDoNotLoadMusic) {
+TEST_F(MusicPlayerTest, TheNullOutputPlaysTheLoopToo) {
     engine::Engine e;
     auto library = std::make_shared<game::MusicLibrary>();
     game::GameMusicPlayer& p = player(e, library, engine::AudioOutputKind::Null);
-    e.stepFrames(3);
-    EXPECT_FALSE(p.started());
-    EXPECT_EQ(p.gameObject().getComponent<engine::AudioSourceComponent>(), nullptr);
+    library->waitForAll();
+    e.stepFrames(1);
+    EXPECT_TRUE(p.started());
+    EXPECT_EQ(e.system<engine::AudioEngineSystem>().audio().playingCount(), 1u);
 }
 
 }  // namespace

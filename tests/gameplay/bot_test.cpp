@@ -13,7 +13,8 @@ class BotTest : public GameSceneTest {
     pondrel::BotResult play(std::uint64_t seed, double seconds) {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>(seed);
-        game::registerGameScenes(*engine_);
+        game::installGameSystems(*engine_);
+        game::registerScenes(*engine_);
         return pondrel::runBot(*engine_, {seconds});
     }
 };
@@ -48,7 +49,8 @@ TEST_F(BotTest, PlaysTwoMinutesOfGameTimeWithoutErrors) {
 
 TEST_F(BotTest, CommandPrintsOneJsonLineWithEveryField) {
     engine_ = std::make_unique<engine::Engine>(3);
-    game::registerGameScenes(*engine_);
+    game::installGameSystems(*engine_);
+    game::registerScenes(*engine_);
     std::ostringstream out;
     EXPECT_EQ(pondrel::runBotCommand(*engine_, {5}, out), 0);
     std::string text = out.str();

@@ -23,14 +23,14 @@ TEST(MoveTowardsTest, StepsTowardsTheTargetAndLandsExactlyOnIt) {
         {{0, 0, 0}, {10, 0, 0}, -1, {-1, 0, 0}},  // a negative step backs away
     };
     for (const Case& c : cases) {
-        Vec3 got = game::moveTowards(c.from, c.to, c.step);
+        Vec3 got = engine::moveTowards(c.from, c.to, c.step);
         EXPECT_NEAR(got.x, c.expected.x, 1e-6);
         EXPECT_NEAR(got.y, c.expected.y, 1e-6);
         EXPECT_NEAR(got.z, c.expected.z, 1e-6);
     }
     // Landing is exact, not merely close.
     Vec3 target{12.345f, 0.5f, -7.25f};
-    EXPECT_EQ(game::moveTowards({12.3f, 0.5f, -7.2f}, target, 0.1f), target);
+    EXPECT_EQ(engine::moveTowards({12.3f, 0.5f, -7.2f}, target, 0.1f), target);
 }
 
 TEST_F(GameSceneTest, EnemyChasesThePlayerFacingItAtItsOwnSpeed) {

@@ -22,8 +22,9 @@
 #include "game/gameplay/joy_stick.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/score_managment.h"
+#include "game/scenes/game_systems.h"
 #include "game/scenes/game_templates.h"
-#include "game/scenes/scenes.h"
+#include "game/scenes/scene_registry.h"
 
 namespace game {
 /// Runs the score keeper's timer tick without waiting a second for it.
@@ -65,9 +66,9 @@ class GameSceneTest : public ::testing::Test {
         engine_.reset();
         engine_ = std::make_unique<engine::Engine>(seed);
         game::installGameSystems(*engine_);
-        engine::uiSystem(*engine_).setBuildDrawListEachFrame(false);
+        engine_->system<engine::EventSystem>().setBuildDrawListEachFrame(false);
         if (withRenderer) renderer_ = engine::createNullRenderer();
-        game::registerGameScenes(*engine_, renderer_.get());
+        game::registerScenes(*engine_, renderer_.get());
         engine_->loadScene("Game");
         engine_->stepFrames(1);
     }
@@ -115,18 +116,16 @@ class GameSceneTest : public ::testing::Test {
     }
 
     /// Pointer events go through the event system in the next frame's input phase.
-    void pointer(engine::UiPointerPhase phase, engine::Vec2 at, int finger = 0) {
-        engine::uiSystem(*engine_).pushPointer({phase, finger, at.x, at.y});
+    void pointer(engine::PointerPhase phase, engine::Vec2 at, int finger = 0) {
+        engine_->system<engine::EventSystem>().pushPointer({phase, finger, at.x, at.y});
         step(1);
     }
     void press(engine::Vec2 at = kTouch, int finger = 0) {
-        pointer(engine::UiPointerPhase::Down, at, finger);
+        pointer(engine::PointerPhase::Down, at, finger);
     }
-    void drag(engine::Vec2 at, int finger = 0) {
-        pointer(engine::UiPointerPhase::Drag, at, finger);
-    }
+    void drag(engine::Vec2 at, int finger = 0) { pointer(engine::PointerPhase::Drag, at, finger); }
     void release(engine::Vec2 at = kTouch, int finger = 0) {
-        pointer(engine::UiPointerPhase::Up, at, finger);
+        pointer(engine::PointerPhase::Up, at, finger);
     }
     bool clickFire() { return engine::clickButton(object("FireButton")); }
 

@@ -24,17 +24,17 @@ TEST_F(GameSceneTest, PressMovesThePadUnderTheFingerReleasePutsItBack) {
     // The touch area takes presses anywhere on the left of the screen, the pad's place too.
     for (Vec2 at : {Vec2{400, 300}, Vec2{20, 700}, Vec2{rest.x, rest.y}}) {
         engine::GameObject* target =
-            engine::uiSystem(e()).dispatch({engine::UiPointerPhase::Down, 0, at.x, at.y});
+            e().system<engine::EventSystem>().dispatch({engine::PointerPhase::Down, 0, at.x, at.y});
         ASSERT_NE(target, nullptr);
         EXPECT_EQ(target->name(), "JoyStick");
-        engine::uiSystem(e()).dispatch({engine::UiPointerPhase::Up, 0, at.x, at.y});
+        e().system<engine::EventSystem>().dispatch({engine::PointerPhase::Up, 0, at.x, at.y});
         EXPECT_EQ(pad.transform().position(), rest);
     }
     // The right half is not the joystick's.
     engine::GameObject* right =
-        engine::uiSystem(e()).dispatch({engine::UiPointerPhase::Down, 0, 900, 600});
+        e().system<engine::EventSystem>().dispatch({engine::PointerPhase::Down, 0, 900, 600});
     EXPECT_TRUE(right == nullptr || right->name() != "JoyStick");
-    engine::uiSystem(e()).dispatch({engine::UiPointerPhase::Up, 0, 900, 600});
+    e().system<engine::EventSystem>().dispatch({engine::PointerPhase::Up, 0, 900, 600});
     EXPECT_FALSE(joyStick().clicked);
 
     press({400, 300});

@@ -16,7 +16,7 @@ using i18n_test::LogCapture;
 
 class BindingTest : public ::testing::Test {
   protected:
-    BindingTest() : loc_(engine_.addSystem<Localization>(i18n_test::twoLanguages())) {
+    BindingTest() : loc_(engine_.installSystem<Localization>(i18n_test::twoLanguages())) {
         engine_.registerScene("Menu", [](engine::Engine&) {});
         engine_.registerScene("Other", [](engine::Engine&) {});
         engine_.loadScene("Menu");
@@ -181,7 +181,7 @@ TEST(BindingWithoutServiceTest, ShowsTheKeyAndWarnsOnce) {
 TEST(BindingLifetimeTest, EngineTeardownWithBindingsIsClean) {
     LogCapture log;
     auto e = std::make_unique<engine::Engine>();
-    auto& loc = e->addSystem<Localization>(i18n_test::twoLanguages());
+    auto& loc = e->installSystem<Localization>(i18n_test::twoLanguages());
     e->registerScene("S", [](engine::Engine& en) {
         for (int i = 0; i < 5; ++i) {
             std::string name = "L";

@@ -139,7 +139,7 @@ TEST(LocalizationTest, ReachedThroughTheRunningEngine) {
         engine::Engine e;
         EXPECT_EQ(Localization::find(e), nullptr);
         EXPECT_THROW(Localization::current(), LocalizationError);
-        auto& loc = e.addSystem<Localization>(twoLanguages());
+        auto& loc = e.installSystem<Localization>(twoLanguages());
         EXPECT_EQ(&Localization::current(), &loc);
         EXPECT_EQ(Localization::find(e), &loc);
     }

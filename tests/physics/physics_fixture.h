@@ -30,7 +30,7 @@ class ContactRecorder : public engine::Component {
   public:
     explicit ContactRecorder(std::vector<ContactEvent>& log) : log_(log) {}
     void onContactBegin(engine::GameObject& other) override {
-        auto* physics = engine::PhysicsSystem::of(engine());
+        auto* physics = engine().findSystem<engine::PhysicsSystem>();
         log_.push_back({gameObject().name(), other.name(), physics ? physics->stepCount() : 0});
     }
 
@@ -40,7 +40,7 @@ class ContactRecorder : public engine::Component {
 
 class PhysicsFixture : public ::testing::Test {
   protected:
-    PhysicsFixture() : physics_(engine_.addSystem<engine::PhysicsSystem>()) {
+    PhysicsFixture() : physics_(engine_.installSystem<engine::PhysicsSystem>()) {
         engine::Log::setStderrEnabled(false);
     }
     ~PhysicsFixture() override { engine::Log::setStderrEnabled(true); }

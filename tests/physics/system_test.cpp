@@ -103,7 +103,7 @@ TEST(PhysicsSystemAddedLate, FindsCollidersMadeBeforeIt) {
     off.addComponent<engine::BoxCollider>();
     off.setActive(false);
     engine.stepFrames(2);
-    auto& physics = engine.addSystem<engine::PhysicsSystem>();
+    auto& physics = engine.installSystem<engine::PhysicsSystem>();
     engine.stepFrames(1);
     EXPECT_TRUE(physics.hasBody(a));
     EXPECT_FALSE(physics.hasBody(off));
@@ -153,7 +153,7 @@ RunResult seededRun(std::uint64_t seed) {
     engine::Log::setStderrEnabled(false);
     RunResult out;
     engine::Engine engine(seed);
-    engine.addSystem<engine::PhysicsSystem>();
+    engine.installSystem<engine::PhysicsSystem>();
     constexpr std::uint16_t kPlayer = 1, kEnemy = 2, kBullet = 4, kWall = 8;
     GameObject& player = engine.createObject("Player");
     player.addComponent<engine::CapsuleCollider>(0.5f, 2.0f)

@@ -26,7 +26,7 @@ class Turner : public engine::Behaviour, public engine::ObjectPointerHandler {
 class ObjectPointerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        engine_.addSystem<engine::PhysicsSystem>();
+        engine_.installSystem<engine::PhysicsSystem>();
         auto& cam = engine_.createObject("Camera");
         cam.addComponent<engine::Camera>();
         cam.transform().setPosition({0, 0, -10});  // looking along +Z at the origin

@@ -80,7 +80,8 @@ namespace {
 
 TEST(ParticleEffectTest, PlayBurstsAtTheObjectAndParticlesDieOnTheGameClock) {
     engine::Engine e;
-    auto& world = e.addSystem<engine::ParticleWorld>(engine::ParticleSettings{.lifetime = 0.5f});
+    auto& world =
+        e.installSystem<engine::ParticleWorld>(engine::ParticleSettings{.lifetime = 0.5f});
     auto& o = e.createObject("Enemy");
     o.transform().setPosition({3, 0, 4});
     auto& fx = o.addComponent<engine::ParticleEffect>(engine::Color{1, 0, 0, 1}, 12);

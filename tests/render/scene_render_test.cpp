@@ -128,7 +128,7 @@ TEST_F(SceneRender, CameraAndLightComeFromTheirObjects) {
 
 TEST_F(SceneRender, RenderSystemDrawsEachFrameWithContributorsAndScreenshots) {
     meshObject("Enemy", cube_, {0, 0, 0}, 0.5f);
-    auto& system = engine_.addSystem<RenderSystem>(engine_, *renderer_);
+    auto& system = engine_.installSystem<RenderSystem>(engine_, *renderer_);
     int contributed = 0;
     system.addContributor([&](RenderFrame& frame) {
         ++contributed;

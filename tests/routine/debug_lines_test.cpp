@@ -6,8 +6,8 @@ namespace {
 
 TEST(DebugLines, LinesStayForTheirDurationAndAtLeastOneFrame) {
     engine::Engine engine(1);
-    engine::DebugLines& lines = engine::debugLines(engine);
-    EXPECT_EQ(&lines, &engine::debugLines(engine)) << "one sink per engine";
+    engine::DebugLines& lines = engine.system<engine::DebugLines>();
+    EXPECT_EQ(&lines, &engine.system<engine::DebugLines>()) << "one sink per engine";
     lines.drawLine({0, 0, 0}, {1, 0, 0});
     lines.drawLine({0, 0, 0}, {0, 1, 0}, {1, 0, 0, 1}, 0.5f);
     ASSERT_EQ(lines.lines().size(), 2u);
@@ -27,7 +27,7 @@ TEST(DebugLines, LinesStayForTheirDurationAndAtLeastOneFrame) {
 
 TEST(DebugLines, LineDrawnAtTheEndOfAFrameIsShownInTheNextOne) {
     engine::Engine engine(1);
-    engine::DebugLines& lines = engine::debugLines(engine);
+    engine::DebugLines& lines = engine.system<engine::DebugLines>();
     engine.addPhaseHook(engine::FramePhase::EndOfFrame, [&] {
         if (engine.clock().frameCount() == 0) lines.drawLine({}, {1, 1, 0});
     });

@@ -108,7 +108,7 @@ class RoutineTest : public ::testing::Test {
   protected:
     LogCapture log_;
     engine::Engine engine_{1};
-    engine::RoutineScheduler& scheduler_ = engine::routineScheduler(engine_);
+    engine::RoutineScheduler& scheduler_ = engine_.system<engine::RoutineScheduler>();
     Host& host_ = engine_.createObject("Host").addComponent<Host>();
     std::vector<std::string> steps_;
 

@@ -17,7 +17,7 @@ class TimerTest : public ::testing::Test {
   protected:
     LogCapture log_;
     engine::Engine engine_{1};
-    engine::TimerSystem& timers_ = engine::timerSystem(engine_);
+    engine::TimerSystem& timers_ = engine_.system<engine::TimerSystem>();
     Host& host_ = engine_.createObject("GameController").addComponent<Host>();
     std::vector<float> ticks_;  ///< game clock at each call
     Strings at_;                ///< frame and phase of each call

@@ -149,7 +149,7 @@ struct CrossCase {
 
 TEST(DebugDrawX, DrawsTwoLinesCrossingAtThePoint) {
     engine::Engine engine(1);
-    auto& sink = engine::debugLines(engine);
+    auto& sink = engine.system<engine::DebugLines>();
     const engine::Color red{1, 0, 0, 1};
     const CrossCase cases[] = {
         {"default", std::nullopt, std::nullopt, engine::DebugLines::kDefaultColor,

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/config/game_settings.h"
 #include "game/state/app_constants.h"
 #include "game/state/constant.h"
 
@@ -45,9 +46,6 @@ TEST(Constant, KeysNamesAndTextsAreExactlyAsStored) {
         {"MyStatics::ReviewsType", S::ReviewsType, "ReviewsType"},
         {"Title", Constant::Title, "Share As"},
         {"DefualtLanguage", Constant::DefualtLanguage, "DefualtLanguage"},
-        {"TextShare", Constant::TextShare,
-         "ی بازی خیلی باحال پیدا کردم برو از کافه بازار دانلودش کن "
-         "https://cafebazaar.ir/app/com.falvin.mossbeck"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(c.actual, c.expected) << "Constant::" << c.field;
 }
@@ -106,9 +104,6 @@ TEST(AppConstants, ValuesAreExactlyAsGiven) {
         {"bundleVersion", AppConstants::bundleVersion, "1.0.5"},
         {"packageName", S::packageName, "com.falvin.pondrel"},
         {"Title", S::Title, "Share As"},
-        {"TextShare", S::TextShare,
-         "ی بازی خیلی باحال پیدا کردم برو از کافه بازار دانلودش کن "
-         "https://cafebazaar.ir/app/com.falvin.pondrel"},
         {"DefualtLanguage", S::DefualtLanguage, "DefualtLanguage"},
         {"FirstCoin", S::FirstCoin, "20"},
         {"BuyCoinText", S::BuyCoinText, "BuyCoinText"},
@@ -141,6 +136,19 @@ TEST(AppConstants, EnumerationsCountFromZeroInOrder) {
     EXPECT_EQ(static_cast<int>(AppConstants::ReviewsType::ShowLater), 1);
     EXPECT_EQ(static_cast<int>(AppConstants::Cards::Rank::Ace), 12);
     EXPECT_EQ(static_cast<int>(AppConstants::Cards::Suit::Spades), 3);
+}
+
+TEST(Constant, ShareTextsLinkToTheStoreAddressOfTheShippedSettings) {
+    const auto settings = game::GameSettings::load(game::GameSettings::defaultPath());
+    game::StoreLinks::configure(settings.storeWebAddress);
+    EXPECT_EQ(Constant::TextShare(),
+              "ی بازی خیلی باحال پیدا کردم برو از کافه بازار دانلودش کن "
+              "https://cafebazaar.ir/app/com.falvin.mossbeck");
+    EXPECT_EQ(AppConstants::MyStatics::TextShare(),
+              "ی بازی خیلی باحال پیدا کردم برو از کافه بازار دانلودش کن "
+              "https://cafebazaar.ir/app/com.falvin.pondrel");
+    game::StoreLinks::configure("https://store.example");
+    EXPECT_EQ(game::StoreLinks::appPage("a.b"), "https://store.example/app/a.b");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "game/config/game_settings.h"
+#include "game/state/cipher_salt_check.h"
 #include "game/state/constant.h"
 #include "game/state/cripto.h"
 #include "state_fixture.h"
@@ -159,6 +161,29 @@ TEST(CriptoSalt, ParsesExactlySixteenHexDigits) {
             EXPECT_THAT(e.what(), testing::HasSubstr(bad));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CipherSaltCheck, TheShippedSaltDecryptsTheStartingBalance) {
+    const auto settings = game::GameSettings::load(game::GameSettings::defaultPath());
+    game::Cripto::configureSalt(settings.cipherSalt);
+    EXPECT_NO_THROW(game::checkCipherSalt());
+}
+
+TEST(CipherSaltCheck, AnotherSaltIsRefusedNamingTheFileAndField) {
+    game::Cripto::configureSalt(game::Cripto::parseSalt("0807060504030201"));
+    try {
+        game::checkCipherSalt();
+        ADD_FAILURE() << "a wrong salt was accepted";
+    } catch (const std::runtime_error& e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find("assets/settings.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("cipherSalt"), std::string::npos) << what;
+    }
+    game::Cripto::configureSalt(game::Cripto::parseSalt("0102030405060708"));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class TweenTest : public ::testing::Test {
         engine::Log::setStderrEnabled(true);
     }
     engine::Engine engine_{1};
-    engine::TweenSystem& tweens_ = engine::tweenSystem(engine_);
+    engine::TweenSystem& tweens_ = engine_.system<engine::TweenSystem>();
     engine::GameObject& panel_ = engine_.createObject("Panel");
     std::vector<std::string> errors_;
     int sink_ = 0;

@@ -148,8 +148,8 @@ TEST_F(EventSystemTest, OnePressPerFinger) {
 TEST_F(EventSystemTest, QueuedEventsAreRoutedInTheInputPhase) {
     int clicks = 0;
     makeButton("B", root(), {200, 100}, {0, 0}, clicks);
-    ui().pushPointer({UiPointerPhase::Down, 0, 640, 360});
-    ui().pushPointer({UiPointerPhase::Up, 0, 640, 360});
+    ui().pushPointer({PointerPhase::Down, 0, 640, 360});
+    ui().pushPointer({PointerPhase::Up, 0, 640, 360});
     EXPECT_EQ(clicks, 0);
     engine_.stepFrames(1);
     EXPECT_EQ(clicks, 1);

@@ -209,36 +209,3 @@ TEST_F(TextLabelTest, PersianTextShapesAndWraps) {
 
 }  // namespace
 }  // namespace engine::testing
-
-namespace engine::testing {
-namespace {
-
-TEST(DemoScene, BuildsEveryControlAndDraws) {
-    Engine engine;
-    Log::setStderrEnabled(false);
-    ui::buildDemoScene(engine);
-    for (const char* name : {"DemoButton", "DemoSlider", "DemoDropdown", "DemoScroll",
-                             "DemoVectorImage", "DemoTitle"}) {
-        EXPECT_NE(engine.find(name), nullptr) << name;
-    }
-    engine.stepFrames(2);
-    const ui::DrawList& list = uiSystem(engine).drawList();
-    std::size_t quads = 0, runs = 0, bitmaps = 0;
-    for (const auto& c : list.commands) {
-        if (auto* q = std::get_if<ui::Quad>(&c)) {
-            ++quads;
-            if (q->bitmap) ++bitmaps;
-        } else {
-            ++runs;
-        }
-    }
-    EXPECT_GT(quads, 20u);
-    EXPECT_GT(runs, 5u);
-    EXPECT_EQ(bitmaps, 16u);  // the star and the row of icons
-    EXPECT_EQ(chooseDropdownOption(*engine.find("DemoDropdown"), 1), 1);
-    EXPECT_TRUE(clickButton(*engine.find("DemoButton")));
-    Log::setStderrEnabled(true);
-}
-
-}  // namespace
-}  // namespace engine::testing

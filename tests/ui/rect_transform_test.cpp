@@ -161,7 +161,7 @@ TEST_F(RectTransformTest, ChangingAnchorsOrPivotKeepsAnchoredPositionAndSize) {
 
 TEST(CanvasInScene, ObjectsBuiltWithTheSceneArePlacedAgainstTheCanvas) {
     Engine engine;
-    uiSystem(engine).setScreenSize({1920, 1080});
+    engine.system<engine::EventSystem>().setScreenSize({1920, 1080});
     engine.registerScene("Home", [](Engine& e) {
         GameObject& canvas = e.createObject("Canvas");
         canvas.addComponent<Canvas>();

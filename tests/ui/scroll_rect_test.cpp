@@ -21,7 +21,7 @@ class ScrollRectTest : public UiTest {
         scroll_->setContent(&rectTransformOf(*content_));
     }
     float contentY() { return content_->transform().localPosition().y; }
-    void pushAndStep(UiPointerPhase phase, float x, float y) {
+    void pushAndStep(PointerPhase phase, float x, float y) {
         ui().pushPointer({phase, 0, x, y});
         engine_.stepFrames(1);
     }
@@ -62,9 +62,9 @@ TEST_F(ScrollRectTest, DragOnAButtonInsideScrollsAndDoesNotClick) {
 
 TEST_F(ScrollRectTest, InertiaDecaysOnTheClockAndStops) {
     build(5000);
-    pushAndStep(UiPointerPhase::Down, 640, 250);
-    for (int i = 1; i <= 10; ++i) pushAndStep(UiPointerPhase::Drag, 640, 250 + 20.0f * i);
-    pushAndStep(UiPointerPhase::Up, 640, 450);
+    pushAndStep(PointerPhase::Down, 640, 250);
+    for (int i = 1; i <= 10; ++i) pushAndStep(PointerPhase::Drag, 640, 250 + 20.0f * i);
+    pushAndStep(PointerPhase::Up, 640, 450);
     float releasedAt = contentY();
     float v0 = scroll_->velocity().y;
     EXPECT_GT(v0, 600);  // 20 px a frame is 1200 px/s; the estimate lags a little behind
@@ -89,9 +89,9 @@ TEST_F(ScrollRectTest, InertiaDecaysOnTheClockAndStops) {
 TEST_F(ScrollRectTest, InertiaOffStopsAtRelease) {
     build(5000);
     scroll_->setInertia(false);
-    pushAndStep(UiPointerPhase::Down, 640, 250);
-    for (int i = 1; i <= 5; ++i) pushAndStep(UiPointerPhase::Drag, 640, 250 + 20.0f * i);
-    pushAndStep(UiPointerPhase::Up, 640, 350);
+    pushAndStep(PointerPhase::Down, 640, 250);
+    for (int i = 1; i <= 5; ++i) pushAndStep(PointerPhase::Drag, 640, 250 + 20.0f * i);
+    pushAndStep(PointerPhase::Up, 640, 350);
     float y = contentY();
     engine_.stepFrames(30);
     EXPECT_EQ(contentY(), y);
@@ -166,9 +166,9 @@ TEST_F(ScrollRectTest, ScrollBarsShowPositionAndMayBeDestroyed) {
 
     engine_.destroy(bar);
     EXPECT_EQ(scroll_->verticalScrollbar(), nullptr);
-    pushAndStep(UiPointerPhase::Down, 640, 400);
-    pushAndStep(UiPointerPhase::Drag, 640, 300);
-    pushAndStep(UiPointerPhase::Up, 640, 300);
+    pushAndStep(PointerPhase::Down, 640, 400);
+    pushAndStep(PointerPhase::Drag, 640, 300);
+    pushAndStep(PointerPhase::Up, 640, 300);
     engine_.stepFrames(30);
     EXPECT_LT(contentY(), 850);
 }

@@ -27,7 +27,7 @@ class UiTest : public ::testing::Test {
     }
     ~UiTest() override { Log::setStderrEnabled(true); }
 
-    EventSystem& ui() { return uiSystem(engine_); }
+    EventSystem& ui() { return engine_.system<engine::EventSystem>(); }
     Transform& root() { return canvasObject_.transform(); }
 
     /// A UI object of `size` at anchoredPosition `pos` with the given anchors and pivot.
@@ -55,13 +55,13 @@ class UiTest : public ::testing::Test {
     }
 
     GameObject* down(float x, float y, int finger = 0) {
-        return ui().dispatch({UiPointerPhase::Down, finger, x, y});
+        return ui().dispatch({PointerPhase::Down, finger, x, y});
     }
     GameObject* drag(float x, float y, int finger = 0) {
-        return ui().dispatch({UiPointerPhase::Drag, finger, x, y});
+        return ui().dispatch({PointerPhase::Drag, finger, x, y});
     }
     GameObject* up(float x, float y, int finger = 0) {
-        return ui().dispatch({UiPointerPhase::Up, finger, x, y});
+        return ui().dispatch({PointerPhase::Up, finger, x, y});
     }
     GameObject* tap(float x, float y) {
         down(x, y);

@@ -6,15 +6,9 @@ void AudioEngineSystem::onPhase(FramePhase phase) {
     if (phase == FramePhase::Render) audio_->update(Engine::current().clock().deltaTime());
 }
 
-AudioSystem& AudioEngineSystem::of(Engine& engine) {
-    auto* s = engine.system<AudioEngineSystem>();
-    if (!s) throw EngineError("no audio system in this engine");
-    return s->audio();
-}
-
 AudioSource& AudioSourceComponent::source() {
     if (!source_) {
-        source_ = std::make_unique<AudioSource>(AudioEngineSystem::of(engine()));
+        source_ = std::make_unique<AudioSource>(engine().system<AudioEngineSystem>().audio());
         source_->setGroup("SFX");
         if (pendingClip_) {
             source_->setClip(std::move(*pendingClip_));

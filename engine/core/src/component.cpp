@@ -37,7 +37,11 @@ void Component::setEnabled(bool enabled) {
 }
 
 std::string Component::typeName() const {
-    const char* mangled = typeid(*this).name();
+    return readableTypeName(typeid(*this));
+}
+
+std::string readableTypeName(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);

@@ -76,10 +76,22 @@ void Engine::addPhaseHook(FramePhase phase, std::function<void()> fn) {
     hooks_.emplace_back(phase, std::move(fn));
 }
 
+void Engine::addSystemEntry(SystemEntry entry) {
+    // After every system of the same or a lower order: equal orders keep their arrival.
+    auto at =
+        std::upper_bound(systems_.begin(), systems_.end(), entry.schedule.order,
+                         [](int order, const SystemEntry& s) { return order < s.schedule.order; });
+    systems_.insert(at, std::move(entry));
+}
+
 void Engine::runPhase(FramePhase phase) {
     phase_ = phase;
+    const std::uint32_t bit = phaseBit(phase);
+    // Index loop: a system may make another one while it runs.
     for (std::size_t i = 0; i < systems_.size(); ++i) {
-        guarded("engine system", [&] { systems_[i]->onPhase(phase); });
+        if (!(systems_[i].schedule.phases & bit)) continue;
+        EngineSystem* system = systems_[i].system.get();
+        guarded("engine system", [&] { system->onPhase(phase); });
     }
     for (std::size_t i = 0; i < hooks_.size(); ++i) {
         if (hooks_[i].first == phase) guarded("frame hook", [&] { hooks_[i].second(); });
@@ -100,10 +112,10 @@ void Engine::runStartSteps() {
 
 void Engine::runUpdates(bool late) {
     // Components added during the loop have not started, so they are skipped until next frame.
-    for (std::size_t i = 0; i < registry_.size(); ++i) {
-        Component* c = registry_[i];
+    std::vector<Component*>& items = late ? lateUpdaters_.items : updaters_.items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Component* c = items[i];
         if (!c || !c->started_ || !c->activeNotified_ || c->destroyed_) continue;
-        if (late ? c->noLateUpdate_ : c->noUpdate_) continue;
         if (late) {
             guardedLazy([&] { return describe(*c, "lateUpdate"); }, [c] { c->lateUpdate(); });
         } else {
@@ -119,11 +131,8 @@ void Engine::finishFrame() {
         pendingScene_.reset();
         performSceneLoad(name);
     }
-    if (registryHoles_ > 64 && registryHoles_ * 4 > registry_.size()) {
-        std::erase(registry_, nullptr);
-        for (std::size_t i = 0; i < registry_.size(); ++i) registry_[i]->registryIndex_ = i;
-        registryHoles_ = 0;
-    }
+    compact(updaters_, &Component::updateIndex_);
+    compact(lateUpdaters_, &Component::lateUpdateIndex_);
 }
 
 void Engine::processDestroyQueue() {
@@ -351,8 +360,33 @@ void Engine::endBatch() {
 }
 
 void Engine::registerComponent(Component& c) {
-    c.registryIndex_ = registry_.size();
-    registry_.push_back(&c);
+    auto steps = static_cast<unsigned>(c.frameSteps_);
+    if (steps & unsigned(FrameSteps::Update)) {
+        c.updateIndex_ = updaters_.items.size();
+        updaters_.items.push_back(&c);
+    }
+    if (steps & unsigned(FrameSteps::LateUpdate)) {
+        c.lateUpdateIndex_ = lateUpdaters_.items.size();
+        lateUpdaters_.items.push_back(&c);
+    }
+}
+
+void Engine::unregisterComponent(Component& c) {
+    auto drop = [&c](StepList& list, std::size_t index) {
+        if (index < list.items.size() && list.items[index] == &c) {
+            list.items[index] = nullptr;
+            ++list.holes;
+        }
+    };
+    drop(updaters_, c.updateIndex_);
+    drop(lateUpdaters_, c.lateUpdateIndex_);
+}
+
+void Engine::compact(StepList& list, std::size_t Component::*index) {
+    if (list.holes <= 64 || list.holes * 4 <= list.items.size()) return;
+    std::erase(list.items, nullptr);
+    for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->*index = i;
+    list.holes = 0;
 }
 
 void Engine::componentAttached(Component& c) {
@@ -383,7 +417,7 @@ void Engine::deactivate(Component& c) {
     if (!c.activeNotified_) return;
     c.activeNotified_ = false;
     guardedLazy([&] { return describe(c, "onDisable"); }, [&] { c.onDisable(); });
-    for (auto& s : systems_) s->onComponentDeactivated(c);
+    for (auto& s : systems_) s.system->onComponentDeactivated(c);
 }
 
 void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
@@ -414,11 +448,8 @@ void Engine::teardownComponent(Component& c) {
     deactivate(c);
     c.destroyed_ = true;
     if (c.awoken_) guardedLazy([&] { return describe(c, "onDestroy"); }, [&] { c.onDestroy(); });
-    for (auto& s : systems_) s->onComponentDestroyed(c);
-    if (c.registryIndex_ < registry_.size() && registry_[c.registryIndex_] == &c) {
-        registry_[c.registryIndex_] = nullptr;
-        ++registryHoles_;
-    }
+    for (auto& s : systems_) s.system->onComponentDestroyed(c);
+    unregisterComponent(c);
     std::erase(pendingStart_, &c);
     std::erase(batchQueue_, &c);
     c.invalidateHandles();
@@ -430,7 +461,7 @@ void Engine::teardown(GameObject& object) {
     Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) teardown(t.child(i).gameObject());
     for (auto& c : object.components_) teardownComponent(*c);
-    for (auto& s : systems_) s->onObjectDestroyed(object);
+    for (auto& s : systems_) s.system->onObjectDestroyed(object);
     if (object.tag_ != "Untagged") retag(object, object.tag_, "Untagged");
     object.invalidateHandles();
 }

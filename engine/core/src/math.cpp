@@ -1,5 +1,7 @@
 #include "engine/core/math.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace engine {
@@ -177,6 +179,38 @@ Mat4 Mat4::inverse() const {
     float invDet = 1.0f / det;
     for (int i = 0; i < 16; ++i) inv[i] *= invDet;
     return r;
+}
+
+Quat slerp(Quat a, Quat b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    float cosTheta = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (cosTheta < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        cosTheta = -cosTheta;
+    }
+    float wa, wb;
+    if (cosTheta > 0.9995f) {
+        wa = 1 - t;
+        wb = t;
+    } else {
+        float theta = std::acos(std::min(cosTheta, 1.0f));
+        float sinTheta = std::sin(theta);
+        wa = std::sin((1 - t) * theta) / sinTheta;
+        wb = std::sin(t * theta) / sinTheta;
+    }
+    Quat q{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
+    return q.normalized();
+}
+
+Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistanceDelta) {
+    Vec3 to = target - current;
+    float sqDistance = dot(to, to);
+    if (sqDistance == 0 ||
+        (maxDistanceDelta >= 0 && sqDistance <= maxDistanceDelta * maxDistanceDelta)) {
+        return target;
+    }
+    float distance = std::sqrt(sqDistance);
+    return current + to / distance * maxDistanceDelta;
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 
 namespace engine {
 
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
 Scene::~Scene() = default;
 
 namespace {

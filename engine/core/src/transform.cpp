@@ -10,6 +10,10 @@
 
 namespace engine {
 
+Transform::Transform(GameObject& owner) : owner_(owner) {}
+
+Transform::~Transform() = default;
+
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
     return parent_->transformPoint(localPosition_);

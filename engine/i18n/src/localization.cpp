@@ -42,7 +42,7 @@ Localization& Localization::current() {
 }
 
 Localization* Localization::find(const Engine& engine) {
-    return engine.system<Localization>();
+    return engine.findSystem<Localization>();
 }
 
 int Localization::indexOf(std::string_view code) const {

@@ -7,12 +7,14 @@
 namespace engine {
 
 void Collider::onEnable() {
-    if (PhysicsSystem* physics = PhysicsSystem::of(engine())) physics->requestRebuild(gameObject());
+    if (PhysicsSystem* physics = engine().findSystem<engine::PhysicsSystem>())
+        physics->requestRebuild(gameObject());
 }
 
 void Collider::shapeChanged() {
     if (!body_ && !isActiveAndEnabled()) return;
-    if (PhysicsSystem* physics = PhysicsSystem::of(engine())) physics->requestRebuild(gameObject());
+    if (PhysicsSystem* physics = engine().findSystem<engine::PhysicsSystem>())
+        physics->requestRebuild(gameObject());
 }
 
 void Collider::setCenter(Vec3 center) {

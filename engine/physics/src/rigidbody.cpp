@@ -49,7 +49,7 @@ void Rigidbody::setKinematic(bool kinematic) {
 void Rigidbody::setUseGravity(bool use) {
     useGravity_ = use;
     if (body_ && body_->dynamic) {
-        if (PhysicsSystem* physics = PhysicsSystem::of(engine()))
+        if (PhysicsSystem* physics = engine().findSystem<engine::PhysicsSystem>())
             body_->applyGravity(toBt(physics->gravity()));
     }
 }
@@ -84,7 +84,8 @@ void Rigidbody::onEnable() {
 
 void Rigidbody::rebuild() {
     if (!body_ && !isActiveAndEnabled()) return;
-    if (PhysicsSystem* physics = PhysicsSystem::of(engine())) physics->requestRebuild(gameObject());
+    if (PhysicsSystem* physics = engine().findSystem<engine::PhysicsSystem>())
+        physics->requestRebuild(gameObject());
 }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ void ObjectPointerRouter::deliver(GameObject& o, F&& fn) {
 
 GameObject* ObjectPointerRouter::down(int finger, float x, float y) {
     if (held_.count(finger)) return nullptr;
-    auto* physics = PhysicsSystem::of(engine_);
+    auto* physics = engine_.findSystem<engine::PhysicsSystem>();
     auto ray = screenRay(engine_, x, y, width_, height_);
     if (!physics || !ray) return nullptr;
     auto hit = physics->raycast(ray->origin, ray->direction, 10000.0f);

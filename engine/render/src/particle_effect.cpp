@@ -6,7 +6,7 @@ namespace engine {
 
 void ParticleEffect::play() {
     ++playCount_;
-    if (auto* world = engine().system<ParticleWorld>()) {
+    if (auto* world = engine().findSystem<ParticleWorld>()) {
         world->particles().burst(transform().position(), color_, count_);
     }
 }

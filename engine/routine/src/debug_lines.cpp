@@ -19,9 +19,4 @@ void DebugLines::onPhase(FramePhase phase) {
     }
 }
 
-DebugLines& debugLines(Engine& engine) {
-    if (auto* s = engine.system<DebugLines>()) return *s;
-    return engine.addSystem<DebugLines>(engine);
-}
-
 }  // namespace engine

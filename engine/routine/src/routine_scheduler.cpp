@@ -281,14 +281,9 @@ void RoutineScheduler::onComponentDestroyed(Component& c) {
     stopAllRoutines(c);
 }
 
-RoutineScheduler& routineScheduler(Engine& engine) {
-    if (auto* s = engine.system<RoutineScheduler>()) return *s;
-    return engine.addSystem<RoutineScheduler>(engine);
-}
-
 RoutineHandle startRoutine(Behaviour& owner, std::unique_ptr<Routine> routine, std::string name) {
-    return routineScheduler(owner.engine())
-        .startRoutine(owner, std::move(routine), std::move(name));
+    return owner.engine().system<engine::RoutineScheduler>().startRoutine(owner, std::move(routine),
+                                                                          std::move(name));
 }
 
 RoutineHandle startRoutine(Behaviour& owner, Coroutine routine, std::string name) {
@@ -296,15 +291,15 @@ RoutineHandle startRoutine(Behaviour& owner, Coroutine routine, std::string name
 }
 
 void stopRoutine(Behaviour& owner, const RoutineHandle& handle) {
-    routineScheduler(owner.engine()).stopRoutine(handle);
+    owner.engine().system<engine::RoutineScheduler>().stopRoutine(handle);
 }
 
 void stopRoutine(Behaviour& owner, std::string_view name) {
-    routineScheduler(owner.engine()).stopRoutine(owner, name);
+    owner.engine().system<engine::RoutineScheduler>().stopRoutine(owner, name);
 }
 
 void stopAllRoutines(Behaviour& owner) {
-    routineScheduler(owner.engine()).stopAllRoutines(owner);
+    owner.engine().system<engine::RoutineScheduler>().stopAllRoutines(owner);
 }
 
 }  // namespace engine

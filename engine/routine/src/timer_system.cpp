@@ -95,31 +95,27 @@ void TimerSystem::onComponentDestroyed(Component& c) {
     cancelInvoke(c);
 }
 
-TimerSystem& timerSystem(Engine& engine) {
-    if (auto* s = engine.system<TimerSystem>()) return *s;
-    return engine.addSystem<TimerSystem>(engine);
-}
-
 void invokeRepeating(Behaviour& owner, std::string name, std::function<void()> fn,
                      float delaySeconds, float periodSeconds) {
-    timerSystem(owner.engine())
-        .invokeRepeating(owner, std::move(name), std::move(fn), delaySeconds, periodSeconds);
+    owner.engine().system<engine::TimerSystem>().invokeRepeating(
+        owner, std::move(name), std::move(fn), delaySeconds, periodSeconds);
 }
 
 void invoke(Behaviour& owner, std::string name, std::function<void()> fn, float delaySeconds) {
-    timerSystem(owner.engine()).invoke(owner, std::move(name), std::move(fn), delaySeconds);
+    owner.engine().system<engine::TimerSystem>().invoke(owner, std::move(name), std::move(fn),
+                                                        delaySeconds);
 }
 
 void cancelInvoke(Behaviour& owner, std::string_view name) {
-    timerSystem(owner.engine()).cancelInvoke(owner, name);
+    owner.engine().system<engine::TimerSystem>().cancelInvoke(owner, name);
 }
 
 void cancelInvoke(Behaviour& owner) {
-    timerSystem(owner.engine()).cancelInvoke(owner);
+    owner.engine().system<engine::TimerSystem>().cancelInvoke(owner);
 }
 
 bool isInvoking(Behaviour& owner, std::string_view name) {
-    return timerSystem(owner.engine()).isInvoking(owner, name);
+    return owner.engine().system<engine::TimerSystem>().isInvoking(owner, name);
 }
 
 }  // namespace engine

@@ -307,9 +307,4 @@ void TweenSystem::onPhase(FramePhase phase) {
     std::erase_if(tweens_, [](const auto& t) { return t->done; });
 }
 
-TweenSystem& tweenSystem(Engine& engine) {
-    if (auto* s = engine.system<TweenSystem>()) return *s;
-    return engine.addSystem<TweenSystem>(engine);
-}
-
 }  // namespace engine

@@ -17,7 +17,7 @@ float canvasScaleFor(Vec2 screen, Vec2 reference, float match) {
 }
 
 EventSystem& Canvas::system() const {
-    return uiSystem(engine());
+    return engine().system<engine::EventSystem>();
 }
 
 Vec2 Canvas::screenSize() const {

@@ -43,11 +43,6 @@ GameObject* objectOf(const Ref<Component>& c) {
 EventSystem::EventSystem(Engine& engine) : engine_(engine) {}
 EventSystem::~EventSystem() = default;
 
-EventSystem& uiSystem(Engine& engine) {
-    if (auto* s = engine.system<EventSystem>()) return *s;
-    return engine.addSystem<EventSystem>(engine);
-}
-
 float EventSystem::referenceScale() const {
     return canvasScaleFor(screen_, {1280, 720}, 0.5f);
 }
@@ -138,13 +133,13 @@ void EventSystem::finishPress(int finger, Press& p, Vec2 pos, bool allowClick) {
     }
 }
 
-GameObject* EventSystem::dispatch(UiPointerEvent e) {
+GameObject* EventSystem::dispatch(PointerEvent e) {
     updateLayout();
     Vec2 pos{e.x, e.y};
     int finger = e.finger;
     auto it = presses_.find(finger);
     switch (e.phase) {
-        case UiPointerPhase::Down: {
+        case PointerPhase::Down: {
             if (it != presses_.end()) {
                 Press old = it->second;
                 presses_.erase(it);
@@ -170,7 +165,7 @@ GameObject* EventSystem::dispatch(UiPointerEvent e) {
             }
             return hit;
         }
-        case UiPointerPhase::Drag: {
+        case PointerPhase::Drag: {
             if (it == presses_.end()) return nullptr;
             Press& p = it->second;
             float threshold = dragThreshold_ * referenceScale();
@@ -195,7 +190,7 @@ GameObject* EventSystem::dispatch(UiPointerEvent e) {
             if (!target) target = q.hit.get();
             return target;
         }
-        case UiPointerPhase::Up: {
+        case PointerPhase::Up: {
             if (it == presses_.end()) return nullptr;
             Press p = it->second;
             presses_.erase(it);
@@ -211,7 +206,7 @@ GameObject* EventSystem::dispatch(UiPointerEvent e) {
 
 void EventSystem::onPhase(FramePhase phase) {
     if (phase == FramePhase::Input) {
-        std::vector<UiPointerEvent> events;
+        std::vector<PointerEvent> events;
         events.swap(queue_);
         for (const auto& e : events) dispatch(e);
     } else if (phase == FramePhase::Render) {

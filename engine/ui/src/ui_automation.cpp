@@ -23,7 +23,7 @@ bool clickButton(GameObject& object) {
     if (!object.activeInHierarchy() || object.isDestroyed()) return false;
     Button* b = object.getComponent<Button>();
     if (!b || !b->isInteractable()) return false;
-    EventSystem& es = uiSystem(object.engine());
+    EventSystem& es = object.engine().system<engine::EventSystem>();
     es.updateLayout();
     auto* rt = object.getComponent<RectTransform>();
     if (!rt) return false;
@@ -32,8 +32,8 @@ bool clickButton(GameObject& object) {
     if (c.x < 0 || c.y < 0 || c.x > screen.x || c.y > screen.y) return false;  // off screen
     GameObject* hit = es.raycast(c);
     if (!hit || !hit->transform().isChildOf(object.transform())) return false;
-    es.dispatch({UiPointerPhase::Down, kAutomationFinger, c.x, c.y});
-    es.dispatch({UiPointerPhase::Up, kAutomationFinger, c.x, c.y});
+    es.dispatch({PointerPhase::Down, kAutomationFinger, c.x, c.y});
+    es.dispatch({PointerPhase::Up, kAutomationFinger, c.x, c.y});
     return true;
 }
 

@@ -17,11 +17,10 @@ class AudioEngineSystem : public EngineSystem {
   public:
     explicit AudioEngineSystem(AudioOutputKind output = AudioOutputKind::Null)
         : audio_(std::make_unique<AudioSystem>(output)) {}
+    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Render), 100};
+
     AudioSystem& audio() { return *audio_; }
     void onPhase(FramePhase phase) override;
-
-    /// The audio system of `engine`; throws EngineError when none was added.
-    static AudioSystem& of(Engine& engine);
 
   private:
     std::unique_ptr<AudioSystem> audio_;

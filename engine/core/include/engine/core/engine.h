@@ -6,12 +6,15 @@
 /// NextFrame (routines) -> Timers -> Tweens -> after-update steps -> Render -> EndOfFrame
 /// (routines) -> deferred destruction and scene loads. One main thread; nothing is locked.
 
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -24,8 +27,20 @@ namespace engine {
 
 enum class FramePhase { Input, Physics, NextFrame, Timers, Tweens, Render, EndOfFrame };
 
+constexpr std::uint32_t phaseBit(FramePhase p) {
+    return 1u << static_cast<std::uint32_t>(p);
+}
+
+/// Where a system runs: the phases it takes part in and its place among the systems of each
+/// phase (lower runs first). Systems run in this order whatever the order they were made in.
+struct SystemSchedule {
+    std::uint32_t phases = 0;  ///< phaseBit(...) | ...; 0 for a service with no frame work
+    int order = 0;
+};
+
 /// A part of the engine that runs at fixed points of the frame and hears about components going
-/// away, so it can drop what it holds for them.
+/// away, so it can drop what it holds for them. Each system class states its place in the
+/// frame as `static constexpr SystemSchedule kSchedule`.
 class EngineSystem {
   public:
     virtual ~EngineSystem() = default;
@@ -38,6 +53,11 @@ class EngineSystem {
     virtual void onObjectDestroyed(GameObject& o) { (void)o; }
 };
 
+template <class T>
+concept ScheduledSystem = std::derived_from<T, EngineSystem> && requires {
+    { T::kSchedule } -> std::convertible_to<SystemSchedule>;
+};
+
 /// A scene name, template path or object that does not exist.
 class EngineError : public std::runtime_error {
   public:
@@ -46,7 +66,7 @@ class EngineError : public std::runtime_error {
 
 class Engine {
   public:
-    /// `fixedDelta`: seconds of one headless frame.
+    /// `seed` seeds the engine's one random generator.
     explicit Engine(std::uint64_t seed = 1);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -73,19 +93,39 @@ class Engine {
     bool inFrame() const { return inFrame_; }
 
     // --- systems
-    template <class T, class... Args>
-    T& addSystem(Args&&... args) {
-        auto s = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *s;
-        systems_.push_back(std::move(s));
-        return ref;
+    /// The system of type T, made on first use: from the engine when T takes one, else by
+    /// default. A system that needs settings is made first with installSystem; asking for one
+    /// that was never installed and cannot be made alone throws EngineError.
+    template <ScheduledSystem T>
+    T& system() {
+        if (T* found = findSystem<T>()) return *found;
+        if constexpr (std::is_constructible_v<T, Engine&>) {
+            return installSystem<T>(*this);
+        } else if constexpr (std::is_default_constructible_v<T>) {
+            return installSystem<T>();
+        } else {
+            throw EngineError("engine system " + readableTypeName(typeid(T)) + " is not installed");
+        }
     }
-    template <class T>
-    T* system() const {
-        for (auto& s : systems_) {
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    /// The system of type T when it has been made; null otherwise (for parts that do without).
+    template <ScheduledSystem T>
+    T* findSystem() const {
+        for (const SystemEntry& s : systems_) {
+            if (*s.type == typeid(T)) return static_cast<T*>(s.system.get());
         }
         return nullptr;
+    }
+    /// Makes the system of type T from `args`; throws EngineError when one is there already.
+    template <ScheduledSystem T, class... Args>
+    T& installSystem(Args&&... args) {
+        if (findSystem<T>()) {
+            throw EngineError("engine system " + readableTypeName(typeid(T)) +
+                              " is installed twice");
+        }
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *made;
+        addSystemEntry({&typeid(T), SystemSchedule(T::kSchedule), std::move(made)});
+        return ref;
     }
     /// Runs `fn` at `phase` every frame (for glue that needs no class).
     void addPhaseHook(FramePhase phase, std::function<void()> fn);
@@ -152,7 +192,10 @@ class Engine {
     void processDestroyQueue();
     void performSceneLoad(const std::string& name);
 
+    struct StepList;
     void registerComponent(Component& c);
+    void unregisterComponent(Component& c);
+    static void compact(StepList& list, std::size_t Component::*index);
     void componentAttached(Component& c);
     void activate(Component& c);
     void deactivate(Component& c);
@@ -163,9 +206,16 @@ class Engine {
     void eraseObject(GameObject& object);
     void retag(GameObject& object, const std::string& from, const std::string& to);
 
+    struct SystemEntry {
+        const std::type_info* type;
+        SystemSchedule schedule;
+        std::unique_ptr<EngineSystem> system;
+    };
+    void addSystemEntry(SystemEntry entry);
+
     Clock clock_;
     Random random_;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<SystemEntry> systems_;  ///< sorted by schedule order, then by arrival
     std::vector<std::pair<FramePhase, std::function<void()>>> hooks_;
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
     std::map<std::string, TemplateBuilder, std::less<>> templates_;
@@ -174,8 +224,14 @@ class Engine {
     std::optional<std::string> pendingScene_;
     std::string noScene_;
 
-    std::vector<Component*> registry_;  ///< every live component in creation order
-    std::size_t registryHoles_ = 0;
+    /// Components with a per-frame (after-update) step, in creation order; destroyed ones
+    /// leave a null hole until the list is compacted at the end of a frame.
+    struct StepList {
+        std::vector<Component*> items;
+        std::size_t holes = 0;
+    };
+    StepList updaters_;
+    StepList lateUpdaters_;
     std::vector<Component*> pendingStart_;  ///< enabled since the last start phase
     std::vector<Component*> batchQueue_;
     int batchDepth_ = 0;

@@ -46,6 +46,7 @@ class GameObject : public Trackable {
     T& addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
+        static_cast<Component&>(ref).frameSteps_ = frameStepsOf<T>();
         attach(std::move(c));
         return ref;
     }

@@ -106,4 +106,10 @@ struct Mat4 {
     Mat4 inverse() const;
 };
 
+/// `current` moved towards `target` by at most `maxDistanceDelta`, landing exactly on the
+/// target instead of passing it.
+Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistanceDelta);
+/// Spherical interpolation from `a` to `b` along the shorter arc, `t` clamped to [0, 1].
+Quat slerp(Quat a, Quat b, float t);
+
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 /// The localization service: the list of languages, the language in use, and the text of a key
-/// in it. It is an engine system: add it once with engine.addSystem<Localization>(...), and reach
-/// it from game code through Localization::current() (the running engine's) or
+/// in it. It is an engine system: add it once with engine.installSystem<Localization>(...), and
+/// reach it from game code through Localization::current() (the running engine's) or
 /// Localization::find(engine). Main thread only.
 ///
 /// Loading a language updates every LocalizedTextBinding of the engine at once (inside the call),
@@ -31,11 +31,13 @@ class LocalizationError : public std::runtime_error {
 class Localization : public EngineSystem {
   public:
     using Listener = std::function<void(const Language&)>;
+    /// A service: no frame work of its own.
+    static constexpr SystemSchedule kSchedule{0, 0};
 
     /// Takes the languages in list order; the first one is in use from the start. Throws
     /// LocalizationError for an empty list or a repeated code.
     /// The shipped tables:
-    /// engine.addSystem<Localization>(loadLanguageFolder(defaultStringsFolder())).
+    /// engine.installSystem<Localization>(loadLanguageFolder(defaultStringsFolder())).
     explicit Localization(std::vector<LanguageTable> languages);
     ~Localization() override;
     Localization(const Localization&) = delete;

@@ -1,7 +1,7 @@
 #pragma once
 /// The physics world of the engine. Added once by the app or a scene set-up with
-/// `engine.addSystem<PhysicsSystem>()`; at the frame's Physics phase it runs fixed steps of 1/60 s
-/// of game time (an accumulator, a few steps at most per frame), and after each step calls
+/// `engine.installSystem<PhysicsSystem>()`; at the frame's Physics phase it runs fixed steps of
+/// 1/60 s of game time (an accumulator, a few steps at most per frame), and after each step calls
 /// onContactBegin(other) on every component of both objects of each pair that began touching,
 /// in the order of the objects' ids so that a seeded run repeats.
 ///
@@ -66,8 +66,7 @@ class PhysicsSystem : public EngineSystem {
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-    /// The engine's physics system, or null when none was added.
-    static PhysicsSystem* of(Engine& engine) { return engine.system<PhysicsSystem>(); }
+    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Physics), 100};
 
     const PhysicsSettings& settings() const { return settings_; }
     Vec3 gravity() const { return settings_.gravity; }

@@ -5,18 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/pointer_event.h"
+
 namespace engine {
-
-enum class PointerPhase { Down, Drag, Up };
-
-/// A mouse or touch contact. The mouse is finger 0; touches take the lowest free id.
-struct PointerEvent {
-    PointerPhase phase = PointerPhase::Down;
-    int finger = 0;
-    float x = 0;
-    float y = 0;
-    bool operator==(const PointerEvent&) const = default;
-};
 
 struct WindowSize {
     int width = 0;

@@ -30,6 +30,7 @@ class ParticleWorld : public EngineSystem {
   public:
     explicit ParticleWorld(ParticleSettings settings = {}, std::uint32_t seed = 1)
         : particles_(settings, seed) {}
+    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Tweens), 200};
     ParticleSystem& particles() { return particles_; }
     /// Adds the live particles to a frame (a RenderSystem contributor).
     void contribute(RenderFrame& frame) const { particles_.appendTo(frame.particles); }

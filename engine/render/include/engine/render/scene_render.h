@@ -32,6 +32,8 @@ class RenderSystem : public EngineSystem {
 
     /// `renderer` must outlive the system.
     RenderSystem(Engine& engine, Renderer& renderer, SceneRenderSettings settings = {});
+    /// Last in Render: everything else has built its part of the frame.
+    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Render), 900};
 
     void addContributor(Contributor contributor);
     void setViewport(int width, int height);

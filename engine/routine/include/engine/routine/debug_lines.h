@@ -25,6 +25,9 @@ class DebugLines : public EngineSystem {
     static constexpr float kDefaultDuration = 0;
 
     explicit DebugLines(Engine& engine) : engine_(engine) {}
+    /// After the frame is drawn and after the routines of the frame's end.
+    static constexpr SystemSchedule kSchedule{
+        phaseBit(FramePhase::Render) | phaseBit(FramePhase::EndOfFrame), 950};
 
     void drawLine(Vec3 from, Vec3 to, Color color = kDefaultColor,
                   float duration = kDefaultDuration);
@@ -38,8 +41,5 @@ class DebugLines : public EngineSystem {
     Engine& engine_;
     std::vector<DebugLine> lines_;
 };
-
-/// The engine's debug-line sink, added to it on first use.
-DebugLines& debugLines(Engine& engine);
 
 }  // namespace engine

@@ -24,6 +24,8 @@ class RoutineScheduler : public EngineSystem {
   public:
     explicit RoutineScheduler(Engine& engine);
     ~RoutineScheduler() override;
+    static constexpr SystemSchedule kSchedule{
+        phaseBit(FramePhase::NextFrame) | phaseBit(FramePhase::EndOfFrame), 100};
 
     /// Starts `routine` on `owner` and runs its first step now. Returns an empty handle when the
     /// routine finished in that step, or when `owner` is not active and enabled (refused with an
@@ -67,9 +69,6 @@ class RoutineScheduler : public EngineSystem {
     bool iterating_ = false;            ///< a phase walks entries_; no compaction meanwhile
     std::int64_t lastEndOfFrame_ = -1;  ///< frame whose EndOfFrame phase has begun
 };
-
-/// The engine's scheduler, added to it on first use.
-RoutineScheduler& routineScheduler(Engine& engine);
 
 /// Convenience through the behaviour's engine (see RoutineScheduler).
 RoutineHandle startRoutine(Behaviour& owner, std::unique_ptr<Routine> routine,

@@ -24,6 +24,7 @@ namespace engine {
 class TimerSystem : public EngineSystem {
   public:
     explicit TimerSystem(Engine& engine);
+    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Timers), 100};
 
     /// Calls `fn` after `delaySeconds`, then every `periodSeconds`, until cancelled. Throws
     /// std::invalid_argument for a period below 0.00001 s (or not a number).
@@ -58,9 +59,6 @@ class TimerSystem : public EngineSystem {
     Engine& engine_;
     std::vector<std::unique_ptr<Timer>> timers_;
 };
-
-/// The engine's timer system, added to it on first use.
-TimerSystem& timerSystem(Engine& engine);
 
 /// Convenience through the behaviour's engine (see TimerSystem).
 void invokeRepeating(Behaviour& owner, std::string name, std::function<void()> fn,

@@ -36,6 +36,7 @@ class TweenSystem : public EngineSystem {
   public:
     explicit TweenSystem(Engine& engine);
     ~TweenSystem() override;
+    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Tweens), 100};
 
     // Local position: all axes, or one axis leaving the others as they stand each frame.
     TweenId moveLocal(GameObject& target, Vec3 to, float duration, TweenOptions options = {});
@@ -90,8 +91,5 @@ class TweenSystem : public EngineSystem {
     std::vector<std::unique_ptr<Tween>> tweens_;
     TweenId nextId_ = 1;
 };
-
-/// The engine's tween system, added to it on first use.
-TweenSystem& tweenSystem(Engine& engine);
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/pointer_event.h"
 #include "engine/core/ref.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_types.h"
@@ -25,17 +26,6 @@ class Canvas;
 class Graphic;
 class TextEngine;
 class IconAtlas;
-
-/// Same order as the platform layer's pointer phases.
-enum class UiPointerPhase { Down, Drag, Up };
-
-/// A pointer event from the platform: screen pixels, origin bottom-left, y up.
-struct UiPointerEvent {
-    UiPointerPhase phase = UiPointerPhase::Down;
-    int finger = 0;
-    float x = 0;
-    float y = 0;
-};
 
 /// What handlers receive. Transient: do not keep a reference past the call.
 struct PointerEventData {
@@ -93,6 +83,10 @@ class EventSystem : public EngineSystem {
   public:
     explicit EventSystem(Engine& engine);
     ~EventSystem() override;
+    /// Input: dispatches queued pointer events. Render: lays the UI out (and builds its draw
+    /// list) before the frame is drawn.
+    static constexpr SystemSchedule kSchedule{
+        phaseBit(FramePhase::Input) | phaseBit(FramePhase::Render), 200};
 
     Engine& engine() const { return engine_; }
 
@@ -107,10 +101,10 @@ class EventSystem : public EngineSystem {
     void setDragThreshold(float units) { dragThreshold_ = units; }
 
     /// Queues a platform pointer event for the next Input phase.
-    void pushPointer(UiPointerEvent e) { queue_.push_back(e); }
+    void pushPointer(PointerEvent e) { queue_.push_back(e); }
     /// Routes one event now. Returns the object that received it (the handler that took it,
     /// else the graphic hit), or null when it met nothing.
-    GameObject* dispatch(UiPointerEvent e);
+    GameObject* dispatch(PointerEvent e);
     /// The topmost graphic's object under a screen point (after a layout pass), or null.
     GameObject* raycast(Vec2 screen);
 
@@ -122,6 +116,7 @@ class EventSystem : public EngineSystem {
     /// Whether the Render phase builds the draw list (on by default; headless runs may not need
     /// it: layout still runs).
     void setBuildDrawListEachFrame(bool v) { drawEachFrame_ = v; }
+    bool buildsDrawListEachFrame() const { return drawEachFrame_; }
 
     /// The text engine labels lay out with; made on first use (loads the fonts).
     TextEngine& textEngine();
@@ -154,7 +149,7 @@ class EventSystem : public EngineSystem {
     Engine& engine_;
     Vec2 screen_{1280, 720};
     float dragThreshold_ = 10;
-    std::vector<UiPointerEvent> queue_;
+    std::vector<PointerEvent> queue_;
     std::map<int, Press> presses_;
     std::vector<Ref<Canvas>> canvases_;
     std::vector<UiHitEntry> hits_;
@@ -163,8 +158,5 @@ class EventSystem : public EngineSystem {
     std::shared_ptr<TextEngine> text_;
     std::shared_ptr<IconAtlas> icons_;
 };
-
-/// The engine's UI system, added when it has none.
-EventSystem& uiSystem(Engine& engine);
 
 }  // namespace engine

@@ -5,7 +5,6 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/control.h"
-#include "engine/ui/demo_scene.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"

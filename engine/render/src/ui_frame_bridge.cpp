@@ -1,8 +1,8 @@
-#include "ui_frame_bridge.h"
+#include "engine/render/ui_frame_bridge.h"
 
 #include <type_traits>
 
-namespace pondrel {
+namespace engine {
 
 namespace {
 engine::UiRect rect(const engine::ScreenRect& r) {
@@ -84,4 +84,4 @@ void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFr
     }
 }
 
-}  // namespace pondrel
+}  // namespace engine

@@ -11,7 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/draw_list.h"
 
-namespace pondrel {
+namespace engine {
 
 class UiFrameBridge {
   public:
@@ -32,4 +32,4 @@ class UiFrameBridge {
     std::vector<engine::TextureHandle> pages_;
 };
 
-}  // namespace pondrel
+}  // namespace engine

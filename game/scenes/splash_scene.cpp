@@ -1,4 +1,4 @@
-#include "game/menus/splash_scene.h"
+#include "game/scenes/splash_scene.h"
 
 #include "engine/core/engine.h"
 #include "engine/ui/canvas.h"
@@ -45,10 +45,6 @@ void buildSplashScene(engine::Engine& e) {
     label.setVerticalAlignment(engine::TextVerticalAlign::Middle);
     label.setColor({0.12f, 0.1f, 0.25f, 1});
     label.setText("پاندرل");
-}
-
-void registerMenuScenes(engine::Engine& e) {
-    e.registerScene("Splash", buildSplashScene);
 }
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "engine/ui/demo_scene.h"
+#include "game/scenes/ui_demo_scene.h"
 
 #include <array>
 #include <string>
@@ -7,7 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
 
-namespace engine::ui {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -37,7 +39,7 @@ TextLabel& label(Engine& e, Transform& parent, const std::string& text, float si
 
 }  // namespace
 
-void buildDemoScene(Engine& e) {
+void buildUiDemoScene(Engine& e) {
     GameObject& canvasObj = e.createObject("DemoCanvas");
     canvasObj.addComponent<Canvas>();
     Transform& root = canvasObj.transform();
@@ -138,4 +140,4 @@ void buildDemoScene(Engine& e) {
     }
 }
 
-}  // namespace engine::ui
+}  // namespace game

@@ -7,8 +7,6 @@ class Engine;
 
 namespace game {
 
-/// Registers the "Splash" scene.
-void registerMenuScenes(engine::Engine& engine);
 /// Builds the splash scene's objects.
 void buildSplashScene(engine::Engine& engine);
 

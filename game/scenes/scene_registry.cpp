@@ -1,0 +1,46 @@
+#include "game/scenes/scene_registry.h"
+
+#include <memory>
+#include <string>
+
+#include "game/audio/game_music_player.h"
+#include "game/scenes/game_scene.h"
+#include "game/scenes/game_templates.h"
+#include "game/scenes/scene_assets.h"
+#include "game/scenes/scene_meshes.h"
+#include "game/scenes/splash_scene.h"
+#include "game/scenes/ui_demo_scene.h"
+#include "game/state/constant.h"
+
+namespace game {
+
+namespace {
+
+using Builder = void (*)(engine::Engine&, const SceneAssets&);
+
+struct SceneEntry {
+    std::string_view name;
+    Builder build;
+};
+
+// One line per scene.
+constexpr SceneEntry kScenes[] = {
+    {Constant::ScenesNames::SPLASH,
+     [](engine::Engine& e, const SceneAssets&) { buildSplashScene(e); }},
+    {Constant::ScenesNames::GAME, buildGameScene},
+    {DevScenesNames::UI_DEMO, [](engine::Engine& e, const SceneAssets&) { buildUiDemoScene(e); }},
+};
+
+}  // namespace
+
+void registerScenes(engine::Engine& e, engine::Renderer* renderer) {
+    SceneAssets assets{std::make_shared<SceneMeshes>(renderer), std::make_shared<MusicLibrary>()};
+    registerGameTemplates(e, assets.meshes);
+    for (const SceneEntry& scene : kScenes) {
+        e.registerScene(
+            std::string(scene.name),
+            [assets, build = scene.build](engine::Engine& engine) { build(engine, assets); });
+    }
+}
+
+}  // namespace game
