@@ -40,7 +40,9 @@ void MusicLibrary::waitForAll() {
     game_->wait();
 }
 
-void GameMusicPlayer::start() { tryPlay(); }
+void GameMusicPlayer::start() {
+    tryPlay();
+}
 
 void GameMusicPlayer::update() {
     if (!started_) tryPlay();
