@@ -1,25 +1,26 @@
 // Build tool: synthesises the game's long music loops once and stores them as Ogg Vorbis, so
 // the game decodes a small file instead of synthesising on the frame loop.
 //
-//   pondrel_music_baker OUT_DIR
+//   pondrel_music_baker OUT_DIR [QUALITY]
 //
-// writes OUT_DIR/menu_music.ogg and OUT_DIR/game_music.ogg.
+// writes OUT_DIR/menu_music.ogg and OUT_DIR/game_music.ogg at Vorbis quality QUALITY (-0.1 to
+// 1, by default 0: about 64 kbit/s stereo, clean for synthesised tones).
 
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "game/audio/generated_sounds.h"
 #include "ogg_encoder.h"
 
 namespace {
 
-void bake(const std::filesystem::path& path, const engine::AudioClip& clip) {
-    // Quality 0.4 (about 110 kbit/s stereo): no audible loss on synthesised tones.
+void bake(const std::filesystem::path& path, const engine::AudioClip& clip, float quality) {
     const auto bytes =
-        tools::encodeOggVorbis(clip.samples(), clip.channels(), clip.sampleRate(), 0.4f);
+        tools::encodeOggVorbis(clip.samples(), clip.channels(), clip.sampleRate(), quality);
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -29,15 +30,16 @@ void bake(const std::filesystem::path& path, const engine::AudioClip& clip) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: pondrel_music_baker OUT_DIR\n";
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: pondrel_music_baker OUT_DIR [QUALITY]\n";
         return 2;
     }
     try {
         const std::filesystem::path outDir = argv[1];
+        const float quality = argc == 3 ? std::stof(argv[2]) : 0.0f;
         std::filesystem::create_directories(outDir);
-        bake(outDir / "menu_music.ogg", game::menuMusic());
-        bake(outDir / "game_music.ogg", game::gameMusic());
+        bake(outDir / "menu_music.ogg", game::menuMusic(), quality);
+        bake(outDir / "game_music.ogg", game::gameMusic(), quality);
     } catch (const std::exception& e) {
         std::cerr << "pondrel_music_baker: " << e.what() << '\n';
         return 1;
