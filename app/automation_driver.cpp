@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/input_axes.h"
 #include "engine/core/text_target.h"
@@ -47,6 +50,9 @@ std::string AutomationDriver::requireString(const Json& req, const char* name) {
 std::int64_t AutomationDriver::requireInt(const Json& req, const char* name) {
     const Json& v = require(req, name);
     if (!v.isInteger()) {
+        if (v.isNumber() && std::trunc(v.asDouble()) == v.asDouble()) {
+            throw AutomationError(std::string("argument '") + name + "' is out of range");
+        }
         throw AutomationError(std::string("argument '") + name + "' must be an integer");
     }
     return v.asInt();
@@ -57,7 +63,22 @@ double AutomationDriver::requireNumber(const Json& req, const char* name) {
     if (!v.isNumber() || !std::isfinite(v.asDouble())) {
         throw AutomationError(std::string("argument '") + name + "' must be a number");
     }
+    // Numbers are used as floats: one beyond a float's range would turn infinite.
+    if (std::fabs(v.asDouble()) > std::numeric_limits<float>::max()) {
+        throw AutomationError(std::string("argument '") + name + "' is out of range");
+    }
     return v.asDouble();
+}
+
+double AutomationDriver::requireCoordinate(const Json& req, const char* name, double extent) {
+    const double v = requireNumber(req, name);
+    if (v < -extent || v > 2 * extent) {
+        const auto text = [](double d) { return Json(d).dump(); };
+        throw AutomationError(std::string("argument '") + name + "' is out of range: " + text(v) +
+                              " is more than a screen's size beyond the edge (" + text(-extent) +
+                              " to " + text(2 * extent) + ")");
+    }
+    return v;
 }
 
 bool AutomationDriver::optionalBool(const Json& req, const char* name, bool fallback) {
@@ -209,21 +230,98 @@ Json AutomationDriver::handle(const Json& req) {
     return it->second(req);
 }
 
-std::string AutomationDriver::handleLine(const std::string& line) {
+namespace {
+
+std::size_t skipSpace(std::string_view text, std::size_t pos) {
+    while (pos < text.size() &&
+           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n')) {
+        ++pos;
+    }
+    return pos;
+}
+
+// Index just past the string that opens at `pos`.
+std::size_t skipString(std::string_view text, std::size_t pos) {
+    for (++pos; pos < text.size(); ++pos) {
+        if (text[pos] == '\\') {
+            ++pos;
+        } else if (text[pos] == '"') {
+            return pos + 1;
+        }
+    }
+    return pos;
+}
+
+// Index just past the value that starts at `pos`.
+std::size_t skipValue(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return pos;
+    if (text[pos] == '"') return skipString(text, pos);
+    if (text[pos] == '{' || text[pos] == '[') {
+        int depth = 0;
+        while (pos < text.size()) {
+            const char c = text[pos];
+            if (c == '"') {
+                pos = skipString(text, pos);
+                continue;
+            }
+            if (c == '{' || c == '[') ++depth;
+            if ((c == '}' || c == ']') && --depth == 0) return pos + 1;
+            ++pos;
+        }
+        return pos;
+    }
+    while (pos < text.size() &&
+           std::string_view(",}] \t\r\n").find(text[pos]) == std::string_view::npos) {
+        ++pos;
+    }
+    return pos;
+}
+
+// The text of the top-level member `key` of a JSON object already known to be valid (the
+// last one when repeated, as the parser keeps it), so it can be echoed exactly as sent.
+std::optional<std::string_view> memberText(std::string_view object, std::string_view key) {
+    std::optional<std::string_view> found;
+    std::size_t pos = skipSpace(object, 0);
+    if (pos >= object.size() || object[pos] != '{') return found;
+    pos = skipSpace(object, pos + 1);
+    while (pos < object.size() && object[pos] == '"') {
+        const std::size_t keyEnd = skipString(object, pos);
+        const std::string_view rawKey = object.substr(pos, keyEnd - pos);
+        const bool match = rawKey.find('\\') == std::string_view::npos
+                               ? rawKey.substr(1, rawKey.size() - 2) == key
+                               : Json::parse(rawKey).asString() == key;
+        pos = skipSpace(object, skipSpace(object, keyEnd) + 1);  // past the ':'
+        const std::size_t valueEnd = skipValue(object, pos);
+        if (match) found = object.substr(pos, valueEnd - pos);
+        pos = skipSpace(object, valueEnd);
+        if (pos < object.size() && object[pos] == ',') pos = skipSpace(object, pos + 1);
+    }
+    return found;
+}
+
+std::string refusal(std::string_view error) {
     Json answer = Json::object();
+    answer.set("ok", false);
+    answer.set("error", error);
+    return answer.dump();
+}
+
+}  // namespace
+
+std::string AutomationDriver::handleLine(const std::string& line) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) {
+        return refusal("empty request line: a request is one JSON object");
+    }
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos) {
+        return refusal("request line has a NUL byte at byte " + std::to_string(nul + 1));
+    }
     Json req;
-    bool parsed = false;
     try {
         req = Json::parse(line);
-        parsed = true;
     } catch (const engine::JsonError& e) {
-        answer.set("ok", false);
-        answer.set("error", std::string("request is not valid JSON: ") + e.what());
-        return answer.dump();
+        return refusal(std::string("request is not valid JSON: ") + e.what());
     }
-    if (parsed && req.isObject()) {
-        if (const Json* id = req.find("id")) answer.set("id", *id);
-    }
+    Json answer = Json::object();
     try {
         Json fields = handle(req);
         answer.set("ok", true);
@@ -237,14 +335,20 @@ std::string AutomationDriver::handleLine(const std::string& line) {
         answer.set("ok", false);
         answer.set("error", "internal error");
     }
-    return answer.dump();
+    std::string text = answer.dump();
+    if (req.isObject() && req.contains("id")) {
+        // Spliced in as sent: a large integer must not come back as a float.
+        if (const auto id = memberText(line, "id")) {
+            text.insert(1, "\"id\":" + std::string(*id) + ",");
+        }
+    }
+    return text;
 }
 
 int AutomationDriver::run(std::istream& in, std::ostream& out) {
     std::string line;
     while (!quit_ && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
         out << handleLine(line) << '\n';
         out.flush();
     }

@@ -51,7 +51,10 @@ class AutomationDriver {
     static const engine::Json& require(const engine::Json& req, const char* name);
     static std::string requireString(const engine::Json& req, const char* name);
     static std::int64_t requireInt(const engine::Json& req, const char* name);
+    /// A finite number within a float's range.
     static double requireNumber(const engine::Json& req, const char* name);
+    /// A screen coordinate: at most one screen's size (`extent` pixels) beyond either edge.
+    static double requireCoordinate(const engine::Json& req, const char* name, double extent);
     static bool optionalBool(const engine::Json& req, const char* name, bool fallback);
     /// The active object with this name, or an error naming it.
     engine::GameObject& requireObject(const engine::Json& req, const char* name = "name") const;

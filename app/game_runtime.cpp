@@ -66,7 +66,7 @@ void GameRuntime::installSystems(std::uint64_t seed) {
     bool window = renderer_ != ownRenderer_.get();
     try {
         game::installGameSystems(
-            e, {window ? renderer_ : nullptr, options_.width, options_.height, seed});
+            e, {window ? renderer_ : nullptr, options_.width, options_.height, seed, &settings_});
     } catch (const std::exception& ex) {
         throw StartupError(std::string("engine systems: ") + ex.what());
     }

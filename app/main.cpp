@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ads_commands.h"
 #include "automation_driver.h"
 #include "bot.h"
 #include "game_runtime.h"
@@ -25,6 +26,7 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::registerPrefsCommand(driver, runtime.prefs());
     pondrel::registerUiCommands(driver, runtime);
     pondrel::registerPlatformCommand(driver, recorded);
+    pondrel::registerAdsCommand(driver, runtime.engine());
     driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
         throw pondrel::AutomationError("screenshot needs a window: run without --headless");
     });

@@ -15,6 +15,12 @@ namespace pondrel {
 
 int runPrefsDump(const Options& options, std::ostream& out, std::ostream& err) {
     auto file = resolveDataDirectory(options) / "prefs.sqlite";
+    // Stores moved aside as damaged are named on standard error (standard output stays the
+    // one object of stored values).
+    for (const auto& moved : engine::PreferencesStore::movedAside(file)) {
+        err << "pondrel: a damaged preferences store was moved aside at " << moved.movedAt << ": "
+            << moved.file.string() << "\n";
+    }
     std::unique_ptr<engine::PreferencesStore> store;
     try {
         store = engine::PreferencesStore::openReadOnly(file);

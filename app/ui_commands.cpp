@@ -30,8 +30,9 @@ void registerUiCommands(AutomationDriver& driver, GameRuntime& runtime) {
         } else {
             throw AutomationError("argument 'phase' must be \"down\", \"drag\" or \"up\"");
         }
-        e.x = static_cast<float>(AutomationDriver::requireNumber(req, "x"));
-        e.y = static_cast<float>(AutomationDriver::requireNumber(req, "y"));
+        const engine::Vec2 screen = runtime.engine().system<engine::EventSystem>().screenSize();
+        e.x = static_cast<float>(AutomationDriver::requireCoordinate(req, "x", screen.x));
+        e.y = static_cast<float>(AutomationDriver::requireCoordinate(req, "y", screen.y));
         if (req.contains("finger")) {
             std::int64_t f = AutomationDriver::requireInt(req, "finger");
             if (f < 0 || f > 9) throw AutomationError("argument 'finger' must be 0 to 9");

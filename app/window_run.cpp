@@ -3,6 +3,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "ads_commands.h"
 #include "automation_driver.h"
 #include "engine/core/input_axes.h"
 #include "engine/core/log.h"
@@ -56,6 +57,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     AutomationDriver driver(runtime.engine());
     registerPrefsCommand(driver, runtime.prefs());
     registerUiCommands(driver, runtime);
+    registerAdsCommand(driver, runtime.engine());
     driver.setAfterFrame([&] {
         window.swap();
         // Input that arrived meanwhile is handled in the next stepped frame.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the README's screenshots with the game's own screenshot command: a game in progress
-(steer at the nearest enemy, fire) and the game-over panel. Runs the game in a window under
-Xvfb through the automation driver. Usage: readme_screenshot.py PONDREL_BINARY OUT_DIR"""
+(steer at the nearest enemy, fire), the game-over panel, the home screen with the simulated
+network's banner and its rewarded video on screen. Runs the game in a window under Xvfb through
+the automation driver. Usage: readme_screenshot.py PONDREL_BINARY OUT_DIR"""
 
 import json
 import math
@@ -14,12 +15,18 @@ import tempfile
 def main():
     binary, out = sys.argv[1], os.path.abspath(sys.argv[2])
     os.makedirs(out, exist_ok=True)
+    play_shots(binary, out)
+    ad_shots(binary, out)
+
+
+def start(binary, extra):
+    """Xvfb and the game in a window under it; returns both and a request function."""
     data = tempfile.mkdtemp(prefix="pondrel-shot-")
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24"],
                             stdout=subprocess.PIPE, text=True)
     env = dict(os.environ, DISPLAY=":" + xvfb.stdout.readline().strip(), SDL_AUDIODRIVER="dummy")
-    game = subprocess.Popen([binary, "--automation", "--scene", "Game", "--seed", "11",
-                             "--data-dir", data], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+    game = subprocess.Popen([binary, "--automation", "--seed", "11", "--data-dir", data] + extra,
+                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                             stderr=subprocess.DEVNULL, env=env, text=True)
 
     def ask(**req):
@@ -29,6 +36,33 @@ def main():
         if not answer.get("ok"):
             raise SystemExit("refused: %s: %s" % (req, answer.get("error")))
         return answer
+
+    return xvfb, game, ask
+
+
+def ad_shots(binary, out):
+    xvfb, game, ask = start(binary, [])
+    try:
+        ask(cmd="advance", seconds=4)  # the splash, then home; its banner loads
+        ask(cmd="screenshot", path=os.path.join(out, "ad-banner.png"))
+        ask(cmd="click", name="PlayButton")
+        for _ in range(600):
+            if not ask(cmd="objects", name="FireButton")["objects"]:
+                break
+            ask(cmd="step", frames=10)
+        ask(cmd="step", frames=40)
+        ask(cmd="click", name="VideoButton")
+        ask(cmd="advance", seconds=1.5)
+        ask(cmd="screenshot", path=os.path.join(out, "ad-video.png"))
+        ask(cmd="quit")
+    finally:
+        if game.poll() is None:
+            game.kill()
+        xvfb.kill()
+
+
+def play_shots(binary, out):
+    xvfb, game, ask = start(binary, ["--scene", "Game"])
 
     def obj(name):
         return ask(cmd="objects", name=name)["objects"][0]

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang-format
+    build-essential cmake ninja-build pkg-config clang-format clang-14 libclang-rt-14-dev
     libsdl2-dev libepoxy-dev libbullet-dev
     libraqm-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
     fonts-noto-ui-core fonts-noto-core

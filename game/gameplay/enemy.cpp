@@ -46,7 +46,9 @@ void Enemy::update() {
 void Enemy::onContactBegin(engine::GameObject& other) {
     if (other.compareTag("Player") || other.compareTag("Skin")) {
         other.setActive(false);
-        controllerOf(engine()).gameOver();
+        GameController& controller = controllerOf(engine());
+        controller.rememberCaught(other);
+        controller.gameOver();
         explodeEnemy();
     } else if (other.compareTag("Bullet")) {
         engine().destroy(other);

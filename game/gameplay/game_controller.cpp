@@ -117,7 +117,12 @@ void GameController::setEnemiesEnabled(bool enabled) {
     }
 }
 
+void GameController::rememberCaught(engine::GameObject& caught) {
+    caught_.emplace_back(caught);
+}
+
 void GameController::gameOver() {
+    isGameOver_ = true;
     setEnemiesEnabled(false);
     setEnabled(false);
     if (ScoreManagment* score = gameObject().getComponent<ScoreManagment>()) {
@@ -133,6 +138,8 @@ void GameController::gameOver() {
 }
 
 void GameController::startAgainBeforGameOver() {
+    if (!isGameOver_) return;
+    isGameOver_ = false;
     if (ScoreManagment* score = gameObject().getComponent<ScoreManagment>()) {
         score->setEnabled(true);
         score->startScoreManagment();
@@ -140,6 +147,10 @@ void GameController::startAgainBeforGameOver() {
     setEnemiesEnabled(true);
     setEnabled(true);
     playerObj->setActive(true);
+    for (auto& caught : caught_) {
+        if (engine::GameObject* o = caught.get()) o->setActive(true);
+    }
+    caught_.clear();
     pad->setActive(true);
     fireBtn->setActive(true);
     detail::requireComponent<GameOverPanelManager>(*gameOverPanel, "GameOverPanelManager")

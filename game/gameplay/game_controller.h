@@ -47,8 +47,13 @@ class GameController : public engine::Behaviour {
     /// Ends the game: enemies freeze, the score stops and is stored, the controls hide and the
     /// game-over panel slides in.
     void gameOver();
-    /// Resumes the ended game where it stopped.
+    /// Resumes the ended game where it stopped, making active again what the enemy's touch
+    /// deactivated. Nothing when the game is not over, so one game over allows one resume.
     void startAgainBeforGameOver();
+    /// From gameOver() until the resume.
+    bool isGameOver() const { return isGameOver_; }
+    /// An enemy's touch deactivated `caught` (the player or its skin); the resume reactivates it.
+    void rememberCaught(engine::GameObject& caught);
 
     /// Resource path of the skin template for a skin index.
     static std::string skinTemplatePath(int index);
@@ -60,6 +65,9 @@ class GameController : public engine::Behaviour {
     engine::Vec3 getRandomeEnemyPosition();
     void putOnSkin();
     void setEnemiesEnabled(bool enabled);
+
+    bool isGameOver_ = false;
+    std::vector<engine::Ref<engine::GameObject>> caught_;
 };
 
 }  // namespace game

@@ -1,17 +1,96 @@
 #include "game/gameplay/game_over_panel_manager.h"
 
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/button.h"
+#include "game/gameplay/game_controller.h"
 #include "game/state/constant.h"
+#include "game/state/rewarded_video_flow.h"
 
 namespace game {
 
+namespace {
+
+RewardedVideoFlow* flowOn(const engine::GameObject& o) {
+    for (auto& c : o.components()) {
+        if (auto* flow = dynamic_cast<RewardedVideoFlow*>(c.get())) return flow;
+    }
+    return nullptr;
+}
+
+bool isHeartReward(Constant::AdsType kind) {
+    return kind == Constant::AdsType::ADD_HEART_HOME || kind == Constant::AdsType::ADD_HEART_GAME ||
+           kind == Constant::AdsType::ADD_HEART_PANEL;
+}
+
+}  // namespace
+
+void GameOverPanelManager::start() {
+    updateNumberHeart();
+    tapsellAds = nullptr;
+    if (engine::GameObject* o = engine().find("AdsManager")) {
+        for (auto& c : o->components()) {
+            if (dynamic_cast<RewardedVideoFlow*>(c.get())) {
+                tapsellAds = engine::Ref<engine::Component>(c.get());
+                break;
+            }
+        }
+    }
+    // A heart earned from this panel's video can be spent at once.
+    if (RewardedVideoFlow* flow = ownFlow()) {
+        engine::Ref<GameOverPanelManager> self(this);
+        flow->addRewardListener(self, [self](Constant::AdsType kind) {
+            GameOverPanelManager* panel = self.get();
+            if (!panel || !isHeartReward(kind)) return;
+            if (panel->updateNumberHeart() > 0) panel->setHeartButtonInteractable(true);
+        });
+    }
+}
+
+RewardedVideoFlow* GameOverPanelManager::ownFlow() const {
+    return flowOn(gameObject());
+}
+
+int GameOverPanelManager::updateNumberHeart() {
+    int n = heartManager->getAllHeart();
+    heartNumber->setText(std::to_string(n));
+    if (n == 0) setHeartButtonInteractable(false);
+    return n;
+}
+
+void GameOverPanelManager::setHeartButtonInteractable(bool interactable) {
+    if (engine::GameObject* o = heartButtonObj.get()) {
+        if (auto* button = o->getComponent<engine::Button>()) button->setInteractable(interactable);
+    }
+}
+
 void GameOverPanelManager::showGameOverPanel() {
+    auto* flow = dynamic_cast<RewardedVideoFlow*>(tapsellAds.get());
+    if (engine::GameObject* button = showAdsButtonObj.get()) {
+        button->setActive(flow && flow->adsAvailable());
+    }
     engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
 }
 
 void GameOverPanelManager::hideGameOverPanel() {
     engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+}
+
+void GameOverPanelManager::UseHeart() {
+    GameController& controller = *gameController;
+    if (!controller.isGameOver()) return;
+    if (heartManager->getAllHeart() <= 0) return;
+    heartManager->decreaceOneHeart();
+    updateNumberHeart();
+    controller.startAgainBeforGameOver();
+}
+
+void GameOverPanelManager::showAds() {
+    if (RewardedVideoFlow* flow = ownFlow()) {
+        flow->ShowTapsellRewardVideo(Constant::AdsType::ADD_HEART_HOME);
+    }
 }
 
 void GameOverPanelManager::gotoHome() {
@@ -20,6 +99,10 @@ void GameOverPanelManager::gotoHome() {
 
 void GameOverPanelManager::reloadGame() {
     engine().loadScene(std::string(Constant::ScenesNames::GAME));
+}
+
+void GameOverPanelManager::showAdsButton() {
+    if (engine::GameObject* button = showAdsButtonObj.get()) button->setActive(true);
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/core/engine.h"
 #include "engine/physics/physics_system.h"
 #include "engine/routine/routine_scheduler.h"
+#include "engine/ui/canvas.h"
+#include "game/gameplay/game_controller.h"
 #include "game/gameplay/score_managment.h"
 
 namespace game {
@@ -33,20 +35,28 @@ engine::Coroutine playerMove(engine::Ref<JoyStick> self) {
 }  // namespace
 
 void JoyStick::onPointerDown(const engine::PointerEventData& e) {
-    press(e.position);
+    press(e.position, e.finger);
 }
 
 void JoyStick::onDrag(const engine::PointerEventData& e) {
-    drag(e.position);
+    drag(e.position, e.finger);
 }
 
-void JoyStick::onPointerUp(const engine::PointerEventData&) {
-    release();
+void JoyStick::onPointerUp(const engine::PointerEventData& e) {
+    release(e.finger);
 }
 
-void JoyStick::press(engine::Vec2 screen) {
+float JoyStick::pixelsPerUnit() const {
+    engine::Canvas* canvas = pad->gameObject().getComponentInParent<engine::Canvas>();
+    float scale = canvas ? canvas->scaleFactor() : 1.0f;
+    return scale > 0 ? scale : 1.0f;
+}
+
+void JoyStick::press(engine::Vec2 screen, int finger) {
     if (clicked) return;
+    if (GameController* c = gameController.get(); c && c->isGameOver()) return;
     clicked = true;
+    finger_ = finger;
     firstPositionOfJoyStick = pad->transform().position();
     pad->transform().setPosition({screen.x, screen.y, 0});
     if (!gameIsStart) {
@@ -56,9 +66,11 @@ void JoyStick::press(engine::Vec2 screen) {
     engine::startRoutine(*this, playerMove(engine::Ref<JoyStick>(this)), kMoveRoutine);
 }
 
-void JoyStick::drag(engine::Vec2 screen) {
+void JoyStick::drag(engine::Vec2 screen, int finger) {
+    if (!clicked || finger != finger_) return;
     engine::Vec3 padPos = pad->transform().position();
-    engine::Vec2 d{screen.x - padPos.x, screen.y - padPos.y};
+    float perUnit = pixelsPerUnit();
+    engine::Vec2 d{(screen.x - padPos.x) / perUnit, (screen.y - padPos.y) / perUnit};
     float r = pad->rect().width * 0.5f;
     float sq = d.x * d.x + d.y * d.y;
     if (sq > r * r) d = d / std::sqrt(sq) * r;
@@ -70,6 +82,11 @@ void JoyStick::drag(engine::Vec2 screen) {
     move = length > kMinDirectionLength ? v / length : engine::Vec3{};
 }
 
+void JoyStick::release(int finger) {
+    if (!clicked || finger != finger_) return;
+    release();
+}
+
 void JoyStick::release() {
     handle->transform().setLocalPosition({0, 0, 0});
     move = {};
@@ -77,6 +94,7 @@ void JoyStick::release() {
     if (clicked) pad->transform().setPosition(firstPositionOfJoyStick);
     engine::stopRoutine(*this, kMoveRoutine);
     clicked = false;
+    finger_ = -1;
 }
 
 void JoyStick::movePlayerOneFrame() {

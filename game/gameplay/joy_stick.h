@@ -2,7 +2,9 @@
 /// The floating on-screen joystick: the pad jumps under the finger at a press, the handle
 /// follows drags inside the pad's radius, and while the finger is down the routine "PlayerMove"
 /// walks the player at moveSpeed in the handle's direction and turns it towards it. The first
-/// press of a play scene enables the score keeper.
+/// press of a play scene enables the score keeper. The stick follows the finger that pressed
+/// it and ignores every other finger; it takes no press while the game is over. Drags are
+/// measured in canvas units, so the handle stays under the finger at every screen size.
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -13,6 +15,7 @@
 
 namespace game {
 
+class GameController;
 class ScoreManagment;
 
 class JoyStick : public engine::Behaviour,
@@ -35,6 +38,8 @@ class JoyStick : public engine::Behaviour,
     engine::Vec3 firstPositionOfJoyStick{};
     bool gameIsStart = false;
     engine::Ref<ScoreManagment> scoreManagment;
+    /// Presses are refused while its game is over. Set in the scene.
+    engine::Ref<GameController> gameController;
     /// From a press to its release; a second press meanwhile is ignored.
     bool clicked = false;
 
@@ -42,14 +47,22 @@ class JoyStick : public engine::Behaviour,
     void onDrag(const engine::PointerEventData& e) override;
     void onPointerUp(const engine::PointerEventData& e) override;
 
-    /// The press, drag and release steps at a screen position in pixels.
-    void press(engine::Vec2 screen);
-    void drag(engine::Vec2 screen);
-    /// Also run by the game controller at game over, with no pointer event.
+    /// The press, drag and release steps of `finger` at a screen position in pixels.
+    void press(engine::Vec2 screen, int finger = 0);
+    void drag(engine::Vec2 screen, int finger = 0);
+    void release(int finger);
+    /// Lets go whatever finger holds the stick; run by the game controller at game over.
     void release();
 
     /// One pass of the movement routine: walk and turn by one frame.
     void movePlayerOneFrame();
+
+  private:
+    /// Screen pixels per canvas unit of the canvas the pad is drawn on.
+    float pixelsPerUnit() const;
+
+    /// The finger holding the stick while clicked.
+    int finger_ = -1;
 };
 
 }  // namespace game

@@ -23,6 +23,8 @@ void ScoreManagment::start() {
 }
 
 void ScoreManagment::startScoreManagment() {
+    // One timer at most: a resume before the keeper's own start must not add a second one.
+    if (engine::isInvoking(*this, kTimerName)) return;
     engine::invokeRepeating(
         *this, kTimerName, [this] { Updatescore(); }, 0, 1);
 }

@@ -24,7 +24,7 @@ class ScoreManagment : public engine::Behaviour {
 
     void start() override;
 
-    /// Starts the one-second timer; its first tick comes at once.
+    /// Starts the one-second timer, unless it runs already; its first tick comes at once.
     void startScoreManagment();
     void stopScoreManagment();
     /// Stores the score under "BestScore", replacing what was there.

@@ -1,5 +1,9 @@
 #include "game/scenes/game_scene.h"
 
+#include <functional>
+#include <string>
+
+#include "engine/data/data_file.h"
 #include "engine/i18n/localized_text.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -9,6 +13,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/vector_image.h"
+#include "game/ads/ads_config.h"
+#include "game/ads/ads_services.h"
 #include "game/art/props.h"
 #include "game/art/skins.h"
 #include "game/audio/game_music_player.h"
@@ -23,6 +30,7 @@
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
+#include "game/state/heart_manager.h"
 
 namespace game {
 
@@ -97,6 +105,46 @@ engine::RectTransform& pinned(GameObject& o, Vec2 anchor, Vec2 size, Vec2 positi
     r.setSizeDelta(size);
     r.setAnchoredPosition(position);
     return r;
+}
+
+struct PanelButtonLook {
+    const char* name;
+    const char* icon;
+    const char* textKey;
+    engine::Color color;
+    float x;
+};
+
+/// Centres of the panel's four buttons along its bottom edge.
+constexpr float kPanelButtonX[] = {-279, -93, 93, 279};
+constexpr Vec2 kPanelButtonSize{176, 100};
+
+/// One button of the game-over panel: a rounded face, an icon at the top, a caption below.
+GameObject& panelButton(engine::Engine& e, GameObject& panel, const PanelButtonLook& look,
+                        std::function<void()> onClick) {
+    GameObject& button = uiObject(e, look.name, panel.transform());
+    pinned(button, {0.5f, 0}, kPanelButtonSize, {look.x, 24 + kPanelButtonSize.y * 0.5f});
+    auto& face = button.addComponent<engine::Image>();
+    face.setColor(look.color);
+    face.setCornerRadius(20);
+    button.addComponent<engine::Button>().onClick().addListener(std::move(onClick));
+    GameObject& icon = uiObject(e, (std::string(look.name) + "Icon").c_str(), button.transform());
+    pinned(icon, {0.5f, 1}, {44, 44},
+           {look.name == std::string("HeartButton") ? -22.0f : 0.0f, -30});
+    auto& picture = icon.addComponent<engine::VectorImage>();
+    picture.loadFile((engine::assetsDirectory() / "icons" / look.icon).string());
+    picture.setRaycastTarget(false);
+    GameObject& caption =
+        uiObject(e, (std::string(look.name) + "Label").c_str(), button.transform());
+    pinned(caption, {0.5f, 0}, {kPanelButtonSize.x - 12, 40}, {0, 26});
+    auto& text = caption.addComponent<engine::RtlTextLabel>();
+    text.setFontSize(23);
+    text.setAlignment(engine::TextAlign::Center);
+    text.setVerticalAlignment(engine::TextVerticalAlign::Middle);
+    text.setColor({1, 1, 1, 1});
+    text.setRaycastTarget(false);
+    caption.addComponent<engine::LocalizedTextBinding>(look.textKey);
+    return button;
 }
 
 struct Hud {
@@ -184,7 +232,10 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     auto& panelImage = panel.addComponent<engine::Image>();
     panelImage.setColor({0.12f, 0.13f, 0.2f, 0.92f});
     panelImage.setCornerRadius(28);
-    panel.addComponent<GameOverPanelManager>();
+    GameOverPanelManager& manager = panel.addComponent<GameOverPanelManager>();
+    manager.heartManager = panel.addComponent<HeartManager>();
+    // The panel's own flow for its video button; the panel stays in this scene.
+    panel.addComponent<AdsConfig>().surviveSceneLoads = false;
     GameObject& title = uiObject(e, "GameOverTitle", panel.transform());
     pinned(title, {0.5f, 1}, {kPanelSize.x - 80, 80}, {0, -60});
     auto& titleLabel = title.addComponent<engine::RtlTextLabel>();
@@ -194,25 +245,48 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     titleLabel.setColor({1, 0.82f, 0.3f, 1});
     title.addComponent<engine::LocalizedTextBinding>("game_over_title");
 
-    // Play again; the heart, video and home buttons come with the wallet, the ads and the home
-    // scene.
-    GameObject& again = uiObject(e, "PlayAgainButton", panel.transform());
-    pinned(again, {0.5f, 0}, {320, 84}, {0, 70});
-    auto& againImage = again.addComponent<engine::Image>();
-    againImage.setColor({0.35f, 0.78f, 0.45f, 1});
-    againImage.setCornerRadius(24);
-    engine::Ref<GameOverPanelManager> manager(panel.getComponent<GameOverPanelManager>());
-    again.addComponent<engine::Button>().onClick().addListener([manager] {
-        if (GameOverPanelManager* m = manager.get()) m->reloadGame();
-    });
-    GameObject& againLabel = uiObject(e, "PlayAgainLabel", again.transform());
-    engine::rectTransformOf(againLabel).stretchToParent();
-    auto& againText = againLabel.addComponent<engine::RtlTextLabel>();
-    againText.setFontSize(34);
-    againText.setAlignment(engine::TextAlign::Center);
-    againText.setVerticalAlignment(engine::TextVerticalAlign::Middle);
-    againText.setColor({1, 1, 1, 1});
-    againLabel.addComponent<engine::LocalizedTextBinding>("game_over_play_again");
+    engine::Ref<GameOverPanelManager> ref(manager);
+    auto action = [ref](void (GameOverPanelManager::*method)()) {
+        return [ref, method] {
+            if (GameOverPanelManager* m = ref.get()) (m->*method)();
+        };
+    };
+    GameObject& heart = panelButton(e, panel,
+                                    {"HeartButton",
+                                     "heart.svg",
+                                     "game_over_use_heart",
+                                     {0.86f, 0.3f, 0.36f, 1},
+                                     kPanelButtonX[0]},
+                                    action(&GameOverPanelManager::UseHeart));
+    GameObject& heartNumber = uiObject(e, "HeartNumber", heart.transform());
+    pinned(heartNumber, {0.5f, 1}, {60, 48}, {26, -30});
+    auto& heartLabel = heartNumber.addComponent<engine::RtlTextLabel>();
+    heartLabel.setFontSize(36);
+    heartLabel.setBold(true);
+    heartLabel.setAlignment(engine::TextAlign::Left);
+    heartLabel.setColor({1, 1, 1, 1});
+    heartLabel.setRaycastTarget(false);
+    GameObject& video = panelButton(e, panel,
+                                    {"VideoButton",
+                                     "video.svg",
+                                     "game_over_watch_video",
+                                     {0.47f, 0.4f, 0.9f, 1},
+                                     kPanelButtonX[1]},
+                                    action(&GameOverPanelManager::showAds));
+    panelButton(
+        e, panel,
+        {"HomeButton", "back.svg", "game_over_home", {0.3f, 0.45f, 0.66f, 1}, kPanelButtonX[2]},
+        action(&GameOverPanelManager::gotoHome));
+    panelButton(e, panel,
+                {"PlayAgainButton",
+                 "play.svg",
+                 "game_over_play_again",
+                 {0.35f, 0.72f, 0.45f, 1},
+                 kPanelButtonX[3]},
+                action(&GameOverPanelManager::reloadGame));
+    manager.heartButtonObj = heart;
+    manager.heartNumber = heartLabel;
+    manager.showAdsButtonObj = video;
     hud.panel = &panel;
     return hud;
 }
@@ -221,6 +295,8 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
 
 void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     SceneMeshes& meshes = *assets.meshes;
+    // Loaded without the splash (the driver's load, --scene), the play scene makes the services.
+    makePersistentServices(e);
     // The player is made first: its gun's start step runs before the controller's, so the first
     // wave's grant includes the gun's per-wave bonus.
     GameObject& player = buildPlayer(e);
@@ -247,6 +323,8 @@ void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     controller.groundObj = e.find("Ground");
     controller.playerObj = player;
     controller.enemiesPrefabs = templates::enemyPaths();
+    hud.joyStick->gameController = controller;
+    hud.panel->getComponent<GameOverPanelManager>()->gameController = controller;
 
     ScoreManagment& score = controllerObj.addComponent<ScoreManagment>();
     score.gameController = controller;

@@ -14,11 +14,13 @@
 #include "engine/routine/timer_system.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
+#include "game/config/settings_service.h"
 
 namespace game {
 
 void installGameSystems(engine::Engine& e, const SystemsSetup& setup) {
     const bool window = setup.renderer != nullptr;
+    if (setup.settings) e.installSystem<SettingsService>(*setup.settings);
     e.installSystem<engine::Localization>(
         engine::loadLanguageFolder(engine::defaultStringsFolder()));
     e.installSystem<engine::PhysicsSystem>(e, engine::PhysicsSettings{});

@@ -5,7 +5,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "game/ads/ads_services.h"
 #include "game/menus/splash_animation.h"
+#include "game/state/constant.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ constexpr engine::Color kLogoColor{0.99f, 0.72f, 0.2f, 1};
 }  // namespace
 
 void buildSplashScene(engine::Engine& e) {
+    // Loaded once per launch: the services that live through the whole run are made here.
+    makePersistentServices(e);
     engine::GameObject& canvasObj = e.createObject("Canvas");
     canvasObj.addComponent<engine::Canvas>();
 

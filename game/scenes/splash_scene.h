@@ -1,5 +1,5 @@
 #pragma once
-/// The splash scene, loaded once per launch: it will also hold the persistent services.
+/// The splash scene, loaded once per launch: it makes the services that live through the run.
 
 namespace engine {
 class Engine;

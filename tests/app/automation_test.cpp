@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "automation_driver.h"
 #include "engine/core/log.h"
@@ -103,6 +106,71 @@ TEST_F(AutomationTest, BadRequestsAreRefusedWithTheProblemNamedAndChangeNothing)
     }
     EXPECT_EQ(engine_.clock().frameCount(), 0);
     EXPECT_FALSE(store_->hasKey("k"));
+}
+
+TEST_F(AutomationTest, HostileLinesAreEachRefusedWithTheReason) {
+    const std::string deep = std::string(30000, '[') + std::string(30000, ']');
+    struct Case {
+        std::string line;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {"", "empty request line"},
+        {"  \t ", "empty request line"},
+        {std::string(R"({"cmd":"state"})") + '\0' + "x", "NUL byte at byte 16"},
+        {std::string("{\"cmd\":\"st") + '\0' + "ate\"}", "NUL byte at byte 11"},
+        {R"({"cmd":"step","frames":9.3e18})", "'frames' is out of range"},
+        {R"({"cmd":"step","frames":-9.3e18})", "'frames' is out of range"},
+        {R"({"cmd":"step","frames":1e300})", "'frames' is out of range"},
+        {R"({"cmd":"step","frames":9223372036854775808})", "'frames' is out of range"},
+        {R"({"cmd":"advance","seconds":1e39})", "'seconds' is out of range"},
+        {R"({"cmd":"prefs","set":"k","int":1e19})", "'int' is out of range"},
+        {R"({"cmd":"state","x":)" + deep + "}", "deeper than 64 levels"},
+        {deep, "deeper than 64 levels"},
+    };
+    for (const auto& c : cases) {
+        Json a = ask(c.line);
+        EXPECT_FALSE(a.at("ok").asBool()) << c.line.substr(0, 60);
+        EXPECT_NE(a.at("error").asString().find(c.errorPart), std::string::npos)
+            << c.line.substr(0, 60) << " -> " << a.at("error").asString();
+    }
+    EXPECT_EQ(engine_.clock().frameCount(), 0);
+    EXPECT_FALSE(store_->hasKey("k"));
+}
+
+TEST_F(AutomationTest, IdsAreEchoedExactlyAsSent) {
+    for (const char* id : {"9223372036854775808", "18446744073709551616", "-9223372036854775809",
+                           "123456789012345678901234567890", "7", "1.5", "\"x\"", "null",
+                           "[1,{\"a\":\"}\"}]", "{\"n\":[2]}", "\"\\u00e9\\\"\""}) {
+        for (const std::string& rest :
+             {std::string(R"("cmd":"state")"), std::string(R"("cmd":"fly")")}) {
+            const std::string answer =
+                driver_.handleLine("{\"id\": " + std::string(id) + ", " + rest + "}");
+            EXPECT_EQ(answer.rfind("{\"id\":" + std::string(id) + ",", 0), 0u) << answer;
+            EXPECT_NO_THROW(Json::parse(answer)) << answer;
+        }
+    }
+    // The id as the parser keeps it: the last when repeated, also when its key is escaped.
+    EXPECT_EQ(driver_.handleLine(R"({"id":1,"cmd":"fly","\u0069d":2})").rfind(R"({"id":2,)", 0),
+              0u);
+    // A line refused before it is read has no id to echo.
+    EXPECT_FALSE(ask(R"({"id":1,"cmd")").contains("id"));
+}
+
+TEST_F(AutomationTest, EveryLineOfTheStreamGetsOneAnswer) {
+    std::istringstream in(
+        std::string("{\"id\":1,\"cmd\":\"state\"}\n\n   \r\n{\"cmd\":\"state\"}") + '\0' +
+        "\n[[[\n{\"id\":9223372036854775807,\"cmd\":\"quit\"}\n{}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver_.run(in, out), 0);
+    std::istringstream answers(out.str());
+    std::vector<Json> lines;
+    for (std::string line; std::getline(answers, line);) lines.push_back(Json::parse(line));
+    ASSERT_EQ(lines.size(), 6u) << out.str();
+    EXPECT_TRUE(lines[0].at("ok").asBool());
+    for (std::size_t i : {1u, 2u, 3u, 4u}) EXPECT_FALSE(lines[i].at("ok").asBool()) << i;
+    EXPECT_EQ(lines[5].at("id").asInt(), INT64_MAX);
+    EXPECT_TRUE(driver_.quitRequested());
 }
 
 TEST_F(AutomationTest, ObjectsListActiveObjectsWithTheirFields) {

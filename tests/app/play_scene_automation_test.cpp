@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "automation_driver.h"
@@ -87,6 +88,31 @@ TEST_F(PlaySceneAutomation, ControlsAreReachedByPointerAndClickAndDescribed) {
     ask(R"({"cmd":"pointer","phase":"up","x":650,"y":392,"finger":3})");
     Json sky = ask(R"({"cmd":"pointer","phase":"down","x":1000,"y":600,"finger":4})");
     EXPECT_TRUE(sky.at("target").isNull()) << sky.dump();
+}
+
+TEST_F(PlaySceneAutomation, PointerCoordinatesFarOffTheScreenAreRefused) {
+    ask(R"({"cmd":"step","frames":1})");
+    for (const char* xy : {R"("x":1e39,"y":100)", R"("x":100,"y":-1e39)", R"("x":2561,"y":100)",
+                           R"("x":-1281,"y":100)", R"("x":100,"y":1441)", R"("x":100,"y":-721)",
+                           R"("x":1e400,"y":1)"}) {
+        for (const char* phase : {"down", "drag", "up"}) {
+            const std::string line =
+                std::string(R"({"cmd":"pointer","phase":")") + phase + "\"," + xy + "}";
+            Json a = Json::parse(driver_->handleLine(line));
+            EXPECT_FALSE(a.at("ok").asBool()) << line;
+        }
+    }
+    // Exactly one screen beyond each edge is still taken (a drag may leave the screen).
+    ask(R"({"cmd":"pointer","phase":"down",)" + centreOf("Pad") + "}");
+    ask(R"({"cmd":"pointer","phase":"drag","x":2560,"y":-720})");
+    EXPECT_FALSE(
+        Json::parse(driver_->handleLine(R"({"cmd":"pointer","phase":"drag","x":1e39,"y":0})"))
+            .at("ok")
+            .asBool());
+    const Json held = object("Handle").at("localPosition");
+    ASSERT_EQ(held.size(), 3u);
+    for (std::size_t i = 0; i < held.size(); ++i) EXPECT_TRUE(std::isfinite(held[i].asDouble()));
+    ask(R"({"cmd":"pointer","phase":"up","x":-1280,"y":1440})");
 }
 
 TEST_F(PlaySceneAutomation, AfterGameOverPlayAgainStartsAFreshGame) {

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/data/data_file.h"
 
 #include "engine/data/data_file.h"
 #include "engine/data/json.h"
@@ -67,6 +74,81 @@ TEST(ProcessTest, UnreadableDatabaseIsAnErrorWithStatus1) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(ProcessTest, PrefsDumpOfADirectoryInPlaceOfTheStoreIsAnErrorWithStatus1) {
+    auto dir = freshDir("dump-directory");
+    std::filesystem::create_directories(dir / "prefs.sqlite");
+    auto r = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ProcessTest, PrefsDumpNamesStoresMovedAsideAndChangesNoFile) {
+    auto dir = freshDir("dump-moved");
+    std::filesystem::create_directories(dir);
+    {
+        std::FILE* f = std::fopen((dir / "prefs.sqlite").c_str(), "w");
+        std::fputs("damaged", f);
+        std::fclose(f);
+    }
+    engine::Log::setStderrEnabled(false);
+    engine::PreferencesStore::open(dir / "prefs.sqlite")->setInt("BestScore", 3);
+    engine::Log::setStderrEnabled(true);
+    const auto moved = engine::PreferencesStore::movedAside(dir / "prefs.sqlite");
+    ASSERT_EQ(moved.size(), 1u);
+    const auto listing = [&] {
+        std::vector<std::pair<std::string, std::filesystem::file_time_type>> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) {
+            files.emplace_back(e.path().filename().string(), e.last_write_time());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto before = listing();
+    auto r = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(engine::Json::parse(r.out).at("BestScore").at("value").asInt(), 3);
+    EXPECT_NE(r.err.find("moved aside at " + moved[0].movedAt + ": " + moved[0].file.string()),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(listing() == before) << "the dump created, removed or changed a file";
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ProcessTest, ADeeplyNestedSettingsFileIsRefusedLikeAnyBadOne) {
+    auto dir = freshDir("deep-settings");
+    std::filesystem::create_directories(dir / "assets");
+    for (const auto& e : std::filesystem::directory_iterator(engine::assetsDirectory())) {
+        std::filesystem::copy(e.path(), dir / "assets" / e.path().filename(),
+                              std::filesystem::copy_options::recursive);
+    }
+    {
+        std::FILE* f = std::fopen((dir / "assets" / "settings.json").c_str(), "w");
+        const std::string deep =
+            "{\"ads\":" + std::string(50000, '[') + std::string(50000, ']') + "}";
+        std::fputs(deep.c_str(), f);
+        std::fclose(f);
+    }
+    const std::vector<std::string> env = {"PONDREL_ASSETS=" + (dir / "assets").string()};
+    auto game = runProcess(
+        {PONDREL_BINARY, "--headless", "--automation", "--data-dir", (dir / "data").string()},
+        "{\"cmd\":\"state\"}\n", env);
+    EXPECT_EQ(game.exitCode, 1) << game.err;
+    EXPECT_NE(game.err.find("settings.json: malformed JSON: nesting deeper than 64 levels"),
+              std::string::npos)
+        << game.err;
+    // The support tool still dumps, and says why it cannot decrypt.
+    engine::PreferencesStore::open(dir / "data" / "prefs.sqlite")->setString("Coin", "abc");
+    auto dump = runProcess(
+        {PONDREL_BINARY, "--prefs-dump", "--data-dir", (dir / "data").string()}, "", env);
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_NE(dump.err.find("nesting deeper than 64 levels"), std::string::npos) << dump.err;
+    EXPECT_EQ(engine::Json::parse(dump.out).at("Coin").at("error").asString(),
+              "the build settings could not be read");
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 
 namespace {
@@ -78,7 +160,7 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
         "garbage\n"
         "{\"id\":2,\"cmd\":\"advance\",\"seconds\":3}\n"
         "{\"id\":3,\"cmd\":\"screenshot\",\"path\":\"/tmp/x.png\"}\n"
-        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"BulletText\"}\n";
+        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"PlayButton\"}\n";
     auto r = runProcess(
         {PONDREL_BINARY, "--headless", "--automation", "--seed", "2", "--data-dir", dir.string()},
         input);
@@ -94,9 +176,9 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
     EXPECT_EQ(answers[0].at("scene").asString(), "Splash")
         << "the splash is up before the first answer";
     EXPECT_FALSE(answers[1].at("ok").asBool());
-    EXPECT_EQ(answers[2].at("scene").asString(), "Game") << "the splash leads to the play scene";
+    EXPECT_EQ(answers[2].at("scene").asString(), "Home") << "the splash leads to the home scene";
     EXPECT_NE(answers[3].at("error").asString().find("needs a window"), std::string::npos);
-    EXPECT_EQ(answers[4].at("objects")[0].at("text").asString(), "13");
+    EXPECT_EQ(answers[4].at("objects")[0].at("path").asString(), "Canvas/PlayButton");
     std::filesystem::remove_all(dir);
 }
 

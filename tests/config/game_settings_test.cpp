@@ -53,4 +53,20 @@ TEST(GameSettingsTest, BadFieldsAreNamed) {
     EXPECT_THROW(GameSettings::load("/nonexistent/settings.json"), engine::DataFileError);
 }
 
+TEST(GameSettingsTest, DeepNestingIsRefusedLikeAnyBadFile) {
+    // Deep enough to overflow the stack if it were read.
+    std::string text = kGood;
+    const std::string deep = std::string(40000, '[') + std::string(40000, ']');
+    text.replace(text.find("\"p1\""), 4, deep);
+    try {
+        GameSettings::fromText(text, "settings.json");
+        ADD_FAILURE() << "deep nesting accepted";
+    } catch (const engine::DataFileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "settings.json: malformed JSON: nesting deeper than 64 levels at byte ", 0),
+                  0u)
+            << e.what();
+    }
+}
+
 }  // namespace

@@ -28,6 +28,29 @@ TEST(JsonTest, MalformedTextIsAnError) {
     }
 }
 
+TEST(JsonTest, NestingIsLimitedAndTheErrorNamesTheDepth) {
+    const auto nested = [](int depth, char open, char close) {
+        return std::string(static_cast<std::size_t>(depth), open) +
+               std::string(static_cast<std::size_t>(depth), close);
+    };
+    EXPECT_EQ(Json::parse(nested(Json::kMaxDepth, '[', ']')).size(), 1u);
+    // Deep enough to overflow the stack without the limit, under the sanitizers too.
+    for (const std::string& deep :
+         {nested(Json::kMaxDepth + 1, '[', ']'), nested(30000, '[', ']'),
+          "{\"cmd\":" + nested(30000, '[', ']') + "}", std::string(100000, '[')}) {
+        try {
+            Json::parse(deep);
+            ADD_FAILURE() << "accepted nesting of " << deep.size() << " bytes";
+        } catch (const engine::JsonError& e) {
+            EXPECT_NE(std::string(e.what()).find("deeper than 64 levels"), std::string::npos)
+                << e.what();
+        }
+    }
+    // Brackets inside strings are text, not nesting.
+    const std::string quoted = "[\"" + nested(100, '[', ']') + "\\\"[\"]";
+    EXPECT_EQ(Json::parse(quoted)[0].asString(), nested(100, '[', ']') + "\"[");
+}
+
 TEST(JsonTest, PersianTextSurvives) {
     Json j = Json::object();
     j.set("text", "امتیاز");
@@ -51,6 +74,14 @@ TEST(DataFileTest, ErrorsNameTheFileAndTheField) {
     }
     EXPECT_THROW(DataFile::fromText("{", "s.json"), DataFileError);
     EXPECT_THROW(DataFile::load("/nonexistent/settings.json"), DataFileError);
+    try {
+        DataFile::fromText("{\"ads\":" + std::string(5000, '[') + std::string(5000, ']') + "}",
+                           "settings.json");
+        FAIL();
+    } catch (const DataFileError& e) {
+        EXPECT_STREQ(e.what(),
+                     "settings.json: malformed JSON: nesting deeper than 64 levels at byte 71");
+    }
 }
 
 }  // namespace

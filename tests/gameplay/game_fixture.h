@@ -17,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_automation.h"
+#include "game/config/game_settings.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/joy_stick.h"
@@ -25,6 +26,7 @@
 #include "game/scenes/game_systems.h"
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_registry.h"
+#include "game/state/cripto.h"
 
 namespace game {
 /// Runs the score keeper's timer tick without waiting a second for it.
@@ -49,6 +51,9 @@ class GameSceneTest : public ::testing::Test {
         sink_ = engine::Log::addSink([this](const engine::LogLine& l) { log_.push_back(l); });
         store_ = engine::PreferencesStore::open(dir_ / "prefs.sqlite");
         engine::PlayerPrefs::bind(store_.get());
+        // The balances are encrypted under the salt of the build settings.
+        game::Cripto::configureSalt(
+            game::GameSettings::load(game::GameSettings::defaultPath()).cipherSalt);
     }
 
     void TearDown() override {

@@ -1,8 +1,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <climits>
+#include <fstream>
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/prefs/preferences_store.h"
 #include "temp_dir.h"
@@ -69,6 +78,34 @@ TEST_F(PreferencesStoreTest, ValuesRoundTripExactly) {
         EXPECT_EQ(store->getInt(key, 0), 9) << key;
     }
     EXPECT_EQ(store->getString("s"), std::string(100000, 'x'));
+}
+
+TEST_F(PreferencesStoreTest, OversizedKeysAndValuesAreRefusedNamingTheLimit) {
+    auto store = PreferencesStore::open(file());
+    const std::string atLimit(PreferencesStore::kMaxValueBytes, 'v');
+    store->setString("big", atLimit);
+    EXPECT_EQ(store->getString("big").size(), atLimit.size());
+
+    const std::string overValue(PreferencesStore::kMaxValueBytes + 1, 'v');
+    const std::string overKey(PreferencesStore::kMaxKeyBytes + 1, 'k');
+    using Write = std::function<void()>;
+    const std::vector<std::pair<Write, std::string>> cases = {
+        {[&] { store->setString("big", overValue); }, "over the limit of 1048576 bytes"},
+        {[&] { store->setInt(overKey, 1); }, "keys are limited to 1024 bytes"},
+        {[&] { store->setString(overKey, "x"); }, "keys are limited to 1024 bytes"},
+    };
+    for (const auto& [write, expected] : cases) {
+        try {
+            write();
+            ADD_FAILURE() << "no error for: " << expected;
+        } catch (const PrefsError& error) {
+            EXPECT_THAT(error.what(), ::testing::HasSubstr(expected));
+        }
+    }
+    // The refused write changed nothing; an oversized key simply is not there.
+    EXPECT_EQ(store->getString("big").size(), atLimit.size());
+    EXPECT_FALSE(store->hasKey(overKey));
+    store->deleteKey(overKey);
 }
 
 TEST_F(PreferencesStoreTest, ReadingTheOtherTypeGivesTheDefault) {
@@ -195,6 +232,90 @@ TEST_F(PreferencesStoreTest, ReadOnlyOpenOfAnEmptyFileReadsAsEmpty) {
     ASSERT_NE(reader, nullptr);
     EXPECT_TRUE(reader->entries().empty());
     EXPECT_EQ(reader->getInt("x", 3), 3);
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Bytes and modification time of each of the store's files.
+std::map<std::string, std::pair<std::string, fs::file_time_type>> storeFiles(const fs::path& file) {
+    std::map<std::string, std::pair<std::string, fs::file_time_type>> found;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const fs::path path = file.string() + suffix;
+        if (fs::exists(path)) found[suffix] = {bytesOf(path), fs::last_write_time(path)};
+    }
+    return found;
+}
+
+TEST_F(PreferencesStoreTest, ReadOnlyOpenBesideARunningWriterChangesNoFile) {
+    // The writer is another process, as the game is when the support tool reads its store.
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const fs::path path = file();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 0;
+        try {
+            auto store = PreferencesStore::open(path);
+            for (int i = 0; i < 50; ++i) store->setInt("k" + std::to_string(i), i);
+            store->setString("Coin", "abc");
+            char c = 'r';
+            if (::write(toParent[1], &c, 1) != 1) code = 4;
+            if (::read(toChild[0], &c, 1) != 1) code = 5;
+        } catch (...) {
+            code = 3;
+        }
+        ::_exit(code);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    const auto before = storeFiles(path);
+    ASSERT_EQ(before.size(), 3u) << "the writer keeps its journal and index open";
+    {
+        auto reader = PreferencesStore::openReadOnly(path);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->getInt("k49", 0), 49);
+        EXPECT_EQ(reader->getString("Coin"), "abc");
+        EXPECT_EQ(reader->entries().size(), 51u);
+    }
+    EXPECT_TRUE(storeFiles(path) == before) << "a file of the store changed";
+    ASSERT_EQ(::write(toChild[1], "q", 1), 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) ::close(fd);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(PreferencesStoreTest, ReadOnlyOpenReadsAJournalLeftWithoutItsIndex) {
+    const fs::path path = file();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        auto store = PreferencesStore::open(path);
+        store->setInt("Heart", 3);
+        ::raise(SIGKILL);  // dies with the journal holding the write
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(fs::exists(path.string() + "-wal"));
+    fs::remove(path.string() + "-shm");
+    const auto before = storeFiles(path);
+    EXPECT_EQ(PreferencesStore::openReadOnly(path)->getInt("Heart", 0), 3);
+    EXPECT_TRUE(storeFiles(path) == before);
+    EXPECT_EQ(fileCount(path.parent_path()), 2) << "no index was made beside the store";
+}
+
+TEST_F(PreferencesStoreTest, ReadOnlyOpenOfSomethingElseThanAFileIsAnError) {
+    fs::create_directories(file());
+    try {
+        PreferencesStore::openReadOnly(file());
+        ADD_FAILURE() << "read a directory as a store";
+    } catch (const PrefsError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr(file().string()));
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("not a regular file"));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Pointer routing: hits, capture, clicks and drags, blocking, group opacity, automation taps.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,98 @@ TEST_F(EventSystemTest, DragThresholdScalesWithTheScreen) {
     drag(1301, 720);
     up(1280, 720);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, APointerExactlyOnAnEdgeHitsTheControl) {
+    struct Case {
+        Vec2 screen, size, pos;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {200, 100}, {0, 0}},
+        {{1280, 720}, {133.3f, 77.7f}, {12.34f, -5.67f}},
+        {{1920, 1080}, {133.3f, 77.7f}, {-301.9f, 200.1f}},
+        {{1000, 700}, {61.1f, 43.3f}, {250.7f, -199.9f}},
+        {{2340, 1080}, {171.9f, 91.3f}, {400.05f, 11.11f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.screen.x << "x" << c.screen.y << " size " << c.size.x << "," << c.size.y);
+        ui().setScreenSize(c.screen);
+        int clicks = 0;
+        GameObject& b = makeButton("Edge", root(), c.size, c.pos, clicks);
+        ui().updateLayout();
+        const ScreenRect r = screenRectOf(b);
+        const Vec2 mid = r.center();
+        const Vec2 onEdges[] = {{r.xMax(), mid.y}, {mid.x, r.yMax()}, {r.xMax(), r.yMax()},
+                                {r.x, mid.y},      {mid.x, r.y},      {r.x, r.y}};
+        for (Vec2 p : onEdges) {
+            EXPECT_EQ(ui().raycast(p), &b) << p.x << "," << p.y;
+            EXPECT_EQ(tap(p.x, p.y), &b) << p.x << "," << p.y;
+        }
+        EXPECT_EQ(clicks, 6);
+        const float big = 1e9f;
+        const Vec2 justOutside[] = {{std::nextafter(r.xMax(), big), mid.y},
+                                    {mid.x, std::nextafter(r.yMax(), big)},
+                                    {std::nextafter(r.x, -big), mid.y},
+                                    {mid.x, std::nextafter(r.y, -big)}};
+        for (Vec2 p : justOutside) EXPECT_EQ(ui().raycast(p), nullptr) << p.x << "," << p.y;
+        b.setActive(false);
+        engine_.destroy(b);
+        engine_.frame(Engine::kFixedDelta);
+    }
+}
+
+TEST_F(EventSystemTest, AMoveOfExactlyTheThresholdStartsADragAndJustUnderDoesNot) {
+    struct Case {
+        Vec2 screen;
+        Vec2 press;
+        Vec2 direction;  // unit: a move of the threshold is exact in this direction
+    };
+    const Case cases[] = {
+        {{1280, 720}, {640, 360}, {1, 0}},
+        {{1280, 720}, {640.3f, 359.7f}, {0, -1}},
+        {{2560, 1440}, {1280.1f, 720.9f}, {-1, 0}},
+        {{1920, 1080}, {960.7f, 540.2f}, {0, 1}},
+        {{1920, 1080}, {961, 541}, {0.6f, 0.8f}},
+        {{1000, 700}, {500.45f, 350.55f}, {1, 0}},
+        {{2340, 1080}, {1170.2f, 540.6f}, {-0.8f, 0.6f}},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Presses all over the screen, where rounding of the positions differs.
+    for (int i = 0; i < 200; ++i) {
+        const Vec2 screen = i % 2 ? Vec2{1920, 1080} : Vec2{1280, 720};
+        const Vec2 press{100.0f + static_cast<float>(i) * 8.37f,
+                         100.0f + static_cast<float>(i) * 2.91f};
+        const Vec2 directions[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {0.6f, 0.8f}};
+        all.push_back({screen, press, directions[i % 5]});
+    }
+    for (const Case& c : all) {
+        for (const bool under : {false, true}) {
+            SCOPED_TRACE(::testing::Message()
+                         << c.screen.x << "x" << c.screen.y << " from " << c.press.x << ","
+                         << c.press.y << (under ? " just under" : " exactly"));
+            ui().setScreenSize(c.screen);
+            int clicks = 0;
+            GameObject& b = makeButton("Drag", root(), {4000, 3000}, {0, 0}, clicks);
+            auto& rec = b.addComponent<Recorder>();
+            ui().updateLayout();
+            // The threshold in pixels, as the screen's scale makes it.
+            const float threshold =
+                ui().dragThreshold() * canvasScaleFor(c.screen, {1280, 720}, 0.5f);
+            const float distance = under ? threshold - 0.01f : threshold;
+            const Vec2 to = c.press + c.direction * distance;
+            down(c.press.x, c.press.y);
+            drag(to.x, to.y);
+            up(to.x, to.y);
+            // Press and release go to the button; the drag to the recorder.
+            const Names expected = under ? Names{} : Names{"begin", "drag", "end"};
+            EXPECT_EQ(rec.names(), expected);
+            EXPECT_EQ(clicks, under ? 1 : 0);
+            b.setActive(false);
+            engine_.destroy(b);
+            engine_.frame(Engine::kFixedDelta);
+        }
+    }
 }
 
 TEST_F(EventSystemTest, PressedLookWhilePressedAndDisabledLook) {

@@ -1,5 +1,7 @@
 #include "engine/data/json.h"
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -67,9 +69,35 @@ nlohmann::ordered_json toNlohmann(const Json& v) {
     return nullptr;
 }
 
+// Converting from the library's tree recurses once per level: refuse deep texts before.
+void checkNesting(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > Json::kMaxDepth) {
+                throw JsonError("nesting deeper than " + std::to_string(Json::kMaxDepth) +
+                                " levels at byte " + std::to_string(i + 1));
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+}
+
 }  // namespace
 
 Json Json::parse(std::string_view text) {
+    checkNesting(text);
     try {
         return fromNlohmann(nlohmann::ordered_json::parse(text.begin(), text.end()));
     } catch (const nlohmann::json::exception& e) {
@@ -106,8 +134,10 @@ std::string_view Json::typeName(Type t) {
 bool Json::isInteger() const {
     if (type() == Type::Int) return true;
     if (type() == Type::Double) {
-        double d = std::get<double>(v_);
-        return d == static_cast<double>(static_cast<std::int64_t>(d));
+        // Range first: converting a double outside int64's range is undefined.
+        const double d = std::get<double>(v_);
+        constexpr double kTwoTo63 = 9223372036854775808.0;
+        return d >= -kTwoTo63 && d < kTwoTo63 && d == std::trunc(d);
     }
     return false;
 }

@@ -65,7 +65,10 @@ void Localization::loadLanguage(int index) {
     // A copy, so a listener may add or remove listeners while being called.
     auto listeners = listeners_;
     const Language& language = languages_[current_];
-    for (auto& [id, fn] : listeners) guarded("language changed listener", [&] { fn(language); });
+    for (auto& entry : listeners) {
+        auto& fn = entry.second;  // (clang 14 cannot capture a structured binding)
+        guarded("language changed listener", [&] { fn(language); });
+    }
 }
 
 void Localization::loadLanguage(std::string_view code) {

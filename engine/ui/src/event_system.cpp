@@ -168,9 +168,12 @@ GameObject* EventSystem::dispatch(PointerEvent e) {
         case PointerPhase::Drag: {
             if (it == presses_.end()) return nullptr;
             Press& p = it->second;
+            // Positions are floats: a move of exactly the threshold can come out a rounding
+            // step short of it, so a thousandth of a pixel is forgiven.
+            constexpr float kRoundingSlack = 1e-3f;
             float threshold = dragThreshold_ * referenceScale();
             Ref<Component> drag = p.drag;
-            if (!p.dragging && (pos - p.pressPosition).length() >= threshold) {
+            if (!p.dragging && (pos - p.pressPosition).length() >= threshold - kRoundingSlack) {
                 p.dragging = true;
                 PointerEventData d = makeData(finger, p, pos);
                 deliver<BeginDragHandler>(p.beginDrag,

@@ -41,7 +41,11 @@ class Json {
     static Json array() { return Json(Array{}); }
     static Json object() { return Json(Object{}); }
 
-    /// Parses one JSON text; throws JsonError with the position of the fault.
+    /// Deepest nesting of arrays and objects parse() accepts.
+    static constexpr int kMaxDepth = 64;
+
+    /// Parses one JSON text; throws JsonError with the position of the fault, and for a text
+    /// nested deeper than kMaxDepth.
     static Json parse(std::string_view text);
     /// Compact single-line text.
     std::string dump() const;
@@ -50,6 +54,7 @@ class Json {
     bool isNull() const { return type() == Type::Null; }
     bool isBool() const { return type() == Type::Bool; }
     bool isNumber() const { return type() == Type::Int || type() == Type::Double; }
+    /// A whole number within the range of std::int64_t (so asInt() can read it).
     bool isInteger() const;
     bool isString() const { return type() == Type::String; }
     bool isArray() const { return type() == Type::Array; }

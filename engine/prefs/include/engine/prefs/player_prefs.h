@@ -2,6 +2,7 @@
 /// The game's preferences as an engine service: a static facade over the store the app binds
 /// at start. Game code reads and writes its keys through PlayerPrefs. Main thread only.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,8 @@ class PlayerPrefs {
     static bool hasKey(std::string_view key) { return store().hasKey(key); }
     static void deleteKey(std::string_view key) { store().deleteKey(key); }
     static void save() { store().save(); }
+    /// The writes made inside `writes` land together and durably, or not at all.
+    static void transaction(const std::function<void()>& writes) { store().transaction(writes); }
 };
 
 }  // namespace engine

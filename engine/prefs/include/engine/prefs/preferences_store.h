@@ -5,6 +5,7 @@
 /// process may use the same file at the same time (it waits up to a few seconds for a lock).
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -30,18 +31,34 @@ struct PrefEntry {
     std::string stringValue;  ///< meaningful when type is String
 };
 
+/// A store file moved out of the way as damaged, with the time it was moved.
+struct MovedAsideStore {
+    std::filesystem::path file;
+    std::string movedAt;  ///< "YYYY-mm-dd HH:MM:SS", local time
+};
+
 class PreferencesStore {
   public:
+    /// Size limits of one stored key and one string value; longer ones are refused with a
+    /// PrefsError naming the limit.
+    static constexpr std::size_t kMaxKeyBytes = 1024;
+    static constexpr std::size_t kMaxValueBytes = 1024 * 1024;
+
     /// Opens the store at `path`, creating the file and its parent directories if missing.
-    /// A file that is not a database or fails its integrity check is renamed
-    /// "<path>.corrupt-<YYYYmmdd-HHMMSS>" (kept, never deleted), one warning is logged and a
-    /// fresh store is made. Throws PrefsError when the directory or file cannot be created
-    /// or written.
+    /// Its integrity and table layout are checked before anything is changed. A file that is
+    /// not a database, fails its integrity check or is not a store of this game is renamed
+    /// "<path>.corrupt-<YYYYmmdd-HHMMSS>" (kept, never deleted) and a fresh store is made
+    /// holding the values that could still be read from it; one warning says how many were
+    /// kept and lost. Throws PrefsError when the directory or file cannot be created or
+    /// written.
     static std::unique_ptr<PreferencesStore> open(const std::filesystem::path& path);
-    /// Opens an existing store for reading only and creates nothing; returns nullptr when no
-    /// file is at `path`. Throws PrefsError when the file is there but cannot be read as a
-    /// store. Writes on such a store throw PrefsError.
+    /// Opens an existing store for reading only; no file is created or changed (its journal
+    /// index included). Returns nullptr when nothing is at `path`. Throws PrefsError when
+    /// something else than a readable store of this game is there (a directory included).
+    /// Writes on such a store throw PrefsError.
     static std::unique_ptr<PreferencesStore> openReadOnly(const std::filesystem::path& path);
+    /// The files moved aside from `path` as damaged, oldest first.
+    static std::vector<MovedAsideStore> movedAside(const std::filesystem::path& path);
 
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
@@ -63,8 +80,18 @@ class PreferencesStore {
     void setString(std::string_view key, std::string_view value);
     /// Removes `key`; nothing happens when it is missing.
     void deleteKey(std::string_view key);
-    /// Makes every write so far durable on disk now (checkpoint and sync).
+    /// Makes every write so far durable on disk now (checkpoint and sync). Inside a
+    /// transaction it waits for the transaction's own sync at its end.
     void save();
+
+    /// Runs `writes` and commits the setInt/setString/deleteKey calls it makes as one
+    /// transaction, synced to disk before this returns (a power cut after it keeps them all;
+    /// one before it keeps none). When `writes` throws, none of its writes are kept and the
+    /// exception goes on. A call inside another one joins it: its writes are undone alone
+    /// when it throws, and become durable with the outer one.
+    void transaction(const std::function<void()>& writes);
+    /// Whether a transaction() is running.
+    bool inTransaction() const;
 
     /// Every stored value, sorted by key (byte order).
     std::vector<PrefEntry> entries() const;

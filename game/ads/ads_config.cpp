@@ -1,0 +1,103 @@
+#include "game/ads/ads_config.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/text_label.h"
+#include "game/ads/base_ads_handler.h"
+#include "game/gameplay/game_controller.h"
+#include "game/state/ads_manager.h"
+#include "game/state/cripto.h"
+#include "game/state/decimal_text.h"
+#include "game/state/persistent_service.h"
+
+namespace game {
+
+namespace {
+/// Both callers of the handlers ask with this timeout; the handlers do not use it.
+constexpr float kRequestTimeout = 2000;
+}  // namespace
+
+void AdsConfig::awake() {
+    if (surviveSceneLoads) keepServiceAlive(*this);
+}
+
+void AdsConfig::addRewardListener(engine::Ref<engine::Component> owner,
+                                  std::function<void(Constant::AdsType)> listener) {
+    rewardListeners_.push_back({std::move(owner), std::move(listener)});
+}
+
+void AdsConfig::ShowTapsellRewardVideo(Constant::AdsType kind) {
+    resualtType = kind;
+    engine::GameObject* managerObj = engine().find("AdsManager");
+    BaseAdsHandler* found = managerObj ? managerObj->getComponent<BaseAdsHandler>() : nullptr;
+    if (!found) {
+        engine::Log::warning("AdsConfig: no ad dispatcher on an object named 'AdsManager'");
+        return;
+    }
+    engine::Ref<BaseAdsHandler> dispatcher(found);
+    engine::Ref<AdsConfig> self(this);
+    found->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
+    found->baseAdsHandler->RequestAd(kRequestTimeout, [self, dispatcher](bool, const std::string&) {
+        BaseAdsHandler* d = dispatcher.get();
+        if (!d || !self) return;
+        d->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
+        d->baseAdsHandler->Play([self](bool isSuccessShowVideo, const std::string&) {
+            if (AdsConfig* c = self.get(); c && isSuccessShowVideo) c->GiveRewardToUser();
+        });
+    });
+}
+
+void AdsConfig::GiveRewardToUser() {
+    Constant::AdsType kind = resualtType;
+    switch (kind) {
+        case Constant::AdsType::ADD_COIN:
+            giveCoins();
+            break;
+        case Constant::AdsType::GAME_OVER: {
+            engine::GameObject* o = engine().find("GameController");
+            GameController* controller = o ? o->getComponent<GameController>() : nullptr;
+            // Only a game that is over continues.
+            if (!controller || !controller->isGameOver()) return;
+            controller->startAgainBeforGameOver();
+            break;
+        }
+        case Constant::AdsType::ADD_HEART_HOME:
+        case Constant::AdsType::ADD_HEART_GAME:
+        case Constant::AdsType::ADD_HEART_PANEL: {
+            engine::GameObject* o = engine().find("AdsManager");
+            AdsManager* manager = o ? o->getComponent<AdsManager>() : nullptr;
+            if (!manager) return;
+            manager->addHeart(1);
+            break;
+        }
+        default:
+            return;
+    }
+    notifyRewarded(kind);
+}
+
+void AdsConfig::giveCoins() {
+    auto readCoin = [] {
+        return engine::PlayerPrefs::getString(Constant::SharePreferences::COIN,
+                                              Cripto::EncryptText(Constant::MyStatics::FirstCoin));
+    };
+    int balance = parseDecimal(Cripto::DecryptText(readCoin()));
+    int v = addChecked(balance, parseDecimal(Constant::MyStatics::FirstCoin));
+    engine::PlayerPrefs::setString(Constant::SharePreferences::COIN,
+                                   Cripto::EncryptText(std::to_string(v)));
+    engine::GameObject* label = engine().find(Constant::MyStatics::BuyCoinText);
+    if (!label) return;
+    if (auto* text = label->getComponent<engine::RtlTextLabel>()) {
+        text->setText(Cripto::DecryptText(readCoin()));
+    }
+}
+
+void AdsConfig::notifyRewarded(Constant::AdsType kind) {
+    auto listeners = rewardListeners_;
+    for (auto& l : listeners) {
+        if (l.owner) l.fn(kind);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "game/state/heart_manager.h"
+
+#include <string>
+
+#include "engine/prefs/player_prefs.h"
+#include "game/state/constant.h"
+#include "game/state/cripto.h"
+#include "game/state/decimal_text.h"
+
+namespace game {
+
+int HeartManager::getAllHeart() {
+    std::string stored = engine::PlayerPrefs::getString(Constant::SharePreferences::Exilar,
+                                                        Cripto::EncryptText("0"));
+    return parseDecimal(Cripto::DecryptText(stored));
+}
+
+void HeartManager::addHeart(int numberOfExilir) {
+    store(addChecked(getAllHeart(), numberOfExilir));
+}
+
+void HeartManager::decreaceOneHeart() {
+    store(addChecked(getAllHeart(), -1));
+}
+
+void HeartManager::store(int value) {
+    engine::PlayerPrefs::setString(Constant::SharePreferences::Exilar,
+                                   Cripto::EncryptText(std::to_string(value)));
+}
+
+}  // namespace game
