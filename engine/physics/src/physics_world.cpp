@@ -238,7 +238,8 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
         b->body->setCollisionFlags(b->body->getCollisionFlags() |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
     }
-    b->stepTransform = info.m_startWorldTransform;
+    b->stepOrigin = info.m_startWorldTransform.getOrigin();
+    b->stepRotation = b->lastRotation;
     b->body->setActivationState(DISABLE_DEACTIVATION);
     world->addRigidBody(b->body.get(), group, mask);
     if (b->dynamic) b->applyGravity(world->getGravity());
@@ -293,19 +294,19 @@ void PhysicsSystem::Impl::setKinematicVelocities(double dt) {
     for (auto& bp : kinematic) {
         PhysicsBody& b = *bp;
         const btTransform& now = b.body->getWorldTransform();
-        const bool moved = !(now.getOrigin() == b.stepTransform.getOrigin()) ||
-                           !(now.getBasis() == b.stepTransform.getBasis());
-        if (!moved && !b.kinematicMoving) continue;
+        const bool moved = !(now.getOrigin() == b.stepOrigin);
+        const bool turned = !(b.lastRotation == b.stepRotation);
+        if (!moved && !turned && !b.kinematicMoving) continue;
         btVector3 linear(0, 0, 0), angular(0, 0, 0);
-        if (moved) {
-            linear = (now.getOrigin() - b.stepTransform.getOrigin()) * inv;
-            btQuaternion turn = now.getRotation() * b.stepTransform.getRotation().inverse();
-            if (turn.w() < 0) turn = -turn;
-            const btScalar w = std::min<btScalar>(turn.w(), 1);
-            const btScalar s = std::sqrt(std::max<btScalar>(0, 1 - w * w));
-            if (s > btScalar(1e-6)) {
-                const btScalar angle = 2 * std::acos(w);
-                angular = btVector3(turn.x(), turn.y(), turn.z()) * (angle / s * inv);
+        if (moved) linear = (now.getOrigin() - b.stepOrigin) * inv;
+        if (turned) {
+            Quat turn = b.lastRotation * b.stepRotation.conjugate();
+            if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
+            const float w = std::min(turn.w, 1.0f);
+            const float s = std::sqrt(std::max(0.0f, 1 - w * w));
+            if (s > 1e-6f) {
+                const float rate = 2 * std::acos(w) / s * static_cast<float>(inv);
+                angular = btVector3(turn.x, turn.y, turn.z) * rate;
             }
         }
         b.body->setLinearVelocity(linear);
@@ -313,8 +314,9 @@ void PhysicsSystem::Impl::setKinematicVelocities(double dt) {
         b.body->setInterpolationLinearVelocity(linear);
         b.body->setInterpolationAngularVelocity(angular);
         b.body->setInterpolationWorldTransform(now);
-        b.stepTransform = now;
-        b.kinematicMoving = moved;
+        b.stepOrigin = now.getOrigin();
+        b.stepRotation = b.lastRotation;
+        b.kinematicMoving = moved || turned;
     }
 }
 

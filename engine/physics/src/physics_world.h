@@ -54,7 +54,8 @@ struct PhysicsBody {
     Quat lastRotation;
     Vec3 lastScale;
     /// A kinematic body's pose at the previous step, for the velocity its moves give it.
-    btTransform stepTransform = btTransform::getIdentity();
+    btVector3 stepOrigin{0, 0, 0};
+    Quat stepRotation;
     bool kinematicMoving = false;
     std::size_t index = 0;          ///< position in its dense array
     std::uint64_t buildSerial = 0;  ///< the rebuild pass that made it
