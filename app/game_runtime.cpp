@@ -2,11 +2,14 @@
 
 #include <random>
 
+#include "engine/core/key_input.h"
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
+#include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/scene_render.h"
 #include "engine/ui/event_system.h"
+#include "game/gameplay/pause_menu.h"
 #include "game/scenes/game_systems.h"
 #include "game/scenes/scene_registry.h"
 #include "game/state/cipher_salt_check.h"
@@ -53,17 +56,25 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
     std::uint64_t seed = options_.seed ? *options_.seed : freshSeed();
     engine::Log::info("random seed " + std::to_string(seed));
     engine_ = std::make_unique<engine::Engine>(seed);
+    store_ = std::make_unique<engine::SimulatedStore>(
+        engine::SimulatedStore::developmentSigningKey(), dataDir / "simulated_store.json");
     installSystems(seed);
 }
 
 GameRuntime::~GameRuntime() {
     engine_.reset();
+    store_.reset();
     engine::PlayerPrefs::bind(nullptr);
 }
 
 void GameRuntime::installSystems(std::uint64_t seed) {
     engine::Engine& e = *engine_;
     bool window = renderer_ != ownRenderer_.get();
+    // The phone's services and the store's billing client, reached by behaviours through the hub.
+    engine::PlatformHub& hub = e.system<engine::PlatformHub>();
+    hub.services = services_.get();
+    hub.billing = store_.get();
+    e.installSystem<engine::SimulatedStoreDelivery>(e, *store_);
     try {
         game::installGameSystems(
             e, {window ? renderer_ : nullptr, options_.width, options_.height, seed, &settings_});
@@ -95,11 +106,16 @@ engine::GameObject* GameRuntime::routePointer(const engine::PointerEvent& e) {
 }
 
 void GameRuntime::back() {
-    if (engine_->activeSceneName() != game::Constant::ScenesNames::GAME) return;
-    engine::Clock& clock = engine_->clock();
-    bool pause = clock.timeScale() > 0;
-    clock.setTimeScale(pause ? 0.0f : 1.0f);
-    engine::Log::info(pause ? "game paused" : "game resumed");
+    routeKey("Escape", true);
+    routeKey("Escape", false);
+}
+
+bool GameRuntime::routeKey(const std::string& key, bool down) {
+    return engine::dispatchKey(*engine_, engine::KeyEvent{key, down});
+}
+
+void GameRuntime::focusLost() {
+    game::pauseOnFocusLoss(*engine_);
 }
 
 void GameRuntime::setScreenSize(int width, int height) {

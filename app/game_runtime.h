@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/engine.h"
 #include "engine/platform/object_pointer.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/simulated_store.h"
 #include "engine/prefs/preferences_store.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/event_system.h"
@@ -39,6 +41,8 @@ class GameRuntime {
     engine::Engine& engine() { return *engine_; }
     engine::PreferencesStore& prefs() { return *prefs_; }
     engine::PlatformServices& services() { return *services_; }
+    /// The store behind the billing client (the simulated one on the desktop and headless).
+    engine::SimulatedStore& store() { return *store_; }
     engine::Renderer& renderer() { return *renderer_; }
     /// The frame drawer; null when headless.
     engine::RenderSystem* renderSystem() { return renderSystem_; }
@@ -53,8 +57,14 @@ class GameRuntime {
     /// Routes one pointer event now: to the UI control under a press, else to the 3D object
     /// under it; drags and releases follow their press. Returns the object that took it.
     engine::GameObject* routePointer(const engine::PointerEvent& e);
-    /// The desktop's back key (Escape): pauses or resumes the play scene.
+    /// The desktop's back key (Escape) or the phone's: a press of "Escape" (pauses or resumes
+    /// the play scene).
     void back();
+    /// Routes one key event now to the scene's key handlers (named as the platform layer names
+    /// keys: "Escape", "Space", "W", "Left", ...). Returns whether one took it.
+    bool routeKey(const std::string& key, bool down);
+    /// The window lost focus: the play scene pauses.
+    void focusLost();
 
   private:
     void installSystems(std::uint64_t seed);
@@ -63,6 +73,7 @@ class GameRuntime {
     game::GameSettings settings_;
     std::unique_ptr<engine::PreferencesStore> prefs_;
     std::unique_ptr<engine::PlatformServices> services_;
+    std::unique_ptr<engine::SimulatedStore> store_;
     std::unique_ptr<engine::Renderer> ownRenderer_;
     engine::Renderer* renderer_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;

@@ -7,6 +7,7 @@
 
 #include "ads_commands.h"
 #include "automation_driver.h"
+#include "billing_commands.h"
 #include "bot.h"
 #include "game_runtime.h"
 #include "options.h"
@@ -26,6 +27,7 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::registerPrefsCommand(driver, runtime.prefs());
     pondrel::registerUiCommands(driver, runtime);
     pondrel::registerPlatformCommand(driver, recorded);
+    pondrel::registerBillingCommand(driver, runtime.store());
     pondrel::registerAdsCommand(driver, runtime.engine());
     driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
         throw pondrel::AutomationError("screenshot needs a window: run without --headless");

@@ -43,6 +43,20 @@ void registerUiCommands(AutomationDriver& driver, GameRuntime& runtime) {
         out.set("target", target ? Json(target->name()) : Json());
         return out;
     });
+    driver.registerCommand("key", [&runtime](const Json& req) {
+        std::string key = AutomationDriver::requireString(req, "key");
+        std::string phase = AutomationDriver::requireString(req, "phase");
+        if (key.empty() || key.size() > 32) throw AutomationError("argument 'key' must name a key");
+        if (phase != "down" && phase != "up" && phase != "press") {
+            throw AutomationError("argument 'phase' must be \"down\", \"up\" or \"press\"");
+        }
+        bool handled = false;
+        if (phase != "up") handled = runtime.routeKey(key, true);
+        if (phase != "down") handled = runtime.routeKey(key, false) || handled;
+        Json out = Json::object();
+        out.set("handled", handled);
+        return out;
+    });
     driver.registerCommand("slider", [&driver](const Json& req) {
         engine::GameObject& o = driver.requireObject(req);
         double v = AutomationDriver::requireNumber(req, "value");

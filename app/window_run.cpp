@@ -25,7 +25,9 @@ constexpr double kMaxFrameSeconds = 0.1;
 void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     if (input.resized) runtime.setScreenSize(input.resized->width, input.resized->height);
     for (const engine::PointerEvent& p : input.pointers) runtime.routePointer(p);
+    for (const engine::KeyChange& k : input.keys) runtime.routeKey(k.name, k.down);
     for (int i = 0; i < input.backPresses; ++i) runtime.back();
+    if (input.focusLost) runtime.focusLost();
 }
 
 int screenshotMode(GameRuntime& runtime, engine::Window& window) {
@@ -114,8 +116,6 @@ int runWindowed(const Options& options) {
         std::cerr << "pondrel: " << e.what() << "\n";
         return 1;
     }
-    engine::Log::info("GL context: " + window->contextInfo().version + " on " +
-                      window->contextInfo().renderer);
     auto renderer = engine::createGlRenderer();
     auto services = std::make_unique<engine::SdlPlatformServices>(*window);
     GameRuntime runtime(options, std::move(services), renderer.get());

@@ -43,7 +43,9 @@ def start(binary, extra):
 def ad_shots(binary, out):
     xvfb, game, ask = start(binary, [])
     try:
-        ask(cmd="advance", seconds=4)  # the splash, then home; its banner loads
+        ask(cmd="advance", seconds=3)  # the splash, then home with the privacy dialog
+        ask(cmd="click", name="PrivacyAcceptButton")  # consent: the banner is asked for
+        ask(cmd="advance", seconds=1.5)
         ask(cmd="screenshot", path=os.path.join(out, "ad-banner.png"))
         ask(cmd="click", name="PlayButton")
         for _ in range(600):

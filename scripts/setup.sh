@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format clang-14 libclang-rt-14-dev
-    libsdl2-dev libepoxy-dev libbullet-dev
+    libsdl2-dev libepoxy-dev libbullet-dev libasound2-dev
     libraqm-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
     fonts-noto-ui-core fonts-noto-core
     librsvg2-dev libcairo2-dev libpng-dev libstb-dev libvorbis-dev

@@ -1,6 +1,7 @@
 // Full headless frames of the play scene with N live enemies chasing the player and 100 bullets
 // in flight (physics and contacts, enemies, the joystick's routine, the score timer, a panel
-// tween, no rendering), against the physics step alone on the same bodies.
+// tween, no rendering), against the same frames without the play scene's effects and off-screen
+// markers, and against the physics step alone on the same bodies.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -19,6 +20,7 @@
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_over_panel_manager.h"
+#include "game/gameplay/offscreen_markers.h"
 #include "game/gameplay/player.h"
 #include "game/scenes/game_systems.h"
 #include "game/scenes/scene_registry.h"
@@ -31,7 +33,7 @@ constexpr int kScatterFrames = 240;
 
 class PlayScene {
   public:
-    explicit PlayScene(int enemies) : target_(enemies) {
+    explicit PlayScene(int enemies, bool effects = true) : target_(enemies) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "pondrel-bench-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
@@ -54,6 +56,12 @@ class PlayScene {
         for (auto* c : player_->getComponentsInChildren<engine::Collider>()) c->setEnabled(false);
         panel_ = engine_->find("GameOverPanel")->getComponent<game::GameOverPanelManager>();
         physics_ = engine_->findSystem<engine::PhysicsSystem>();
+        if (!effects) {
+            engine_->find("OffscreenMarkers")
+                ->getComponent<game::OffscreenMarkers>()
+                ->setEnabled(false);
+            engine_->find("GameFeedback")->setActive(false);
+        }
 
         engine::GameObject* pad = engine_->find("Pad");
         engine::Vec3 rest = pad->transform().position();
@@ -151,8 +159,8 @@ class PlayScene {
     std::int64_t frame_ = 0;
 };
 
-void BM_GameFrame(benchmark::State& state) {
-    PlayScene scene(static_cast<int>(state.range(0)));
+void gameFrames(benchmark::State& state, bool effects) {
+    PlayScene scene(static_cast<int>(state.range(0)), effects);
     // Inside the frame, where a player's touches and taps arrive.
     scene.engine().addPhaseHook(engine::FramePhase::Input, [&scene] { scene.input(); });
     for (auto _ : state) {
@@ -166,6 +174,15 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["enemies"] = scene.enemyCount();
     state.counters["bodies"] = static_cast<double>(scene.physics().bodyCount());
     state.SetComplexityN(state.range(0));
+}
+
+void BM_GameFrame(benchmark::State& state) {
+    gameFrames(state, true);
+}
+
+/// The same frames without the kill flashes, the screen shake and the off-screen markers.
+void BM_GameFrameWithoutEffects(benchmark::State& state) {
+    gameFrames(state, false);
 }
 
 void BM_PhysicsStepOnly(benchmark::State& state) {
@@ -187,6 +204,12 @@ void BM_PhysicsStepOnly(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GameFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_GameFrameWithoutEffects)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)

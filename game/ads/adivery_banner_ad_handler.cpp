@@ -24,9 +24,12 @@ void AdiveryBannerAdHandler::makeBanner() {
 
 void AdiveryBannerAdHandler::RequestAd(float, AdResultCallback callback) {
     _callback = std::move(callback);
+    // The banner stays loaded across screens: a request after the load is answered at once.
+    if (loaded_) invokeCallback(true, "RequestAd adiveri banner");
 }
 
 void AdiveryBannerAdHandler::OnBannerAdLoaded() {
+    loaded_ = true;
     invokeCallback(true, "RequestAd adiveri banner");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 /// The standard Adivery banner at the bottom of the screen. When the scene starts it makes the
-/// banner and loads it; a request waits for the loaded event (a load with no request waiting
-/// is not remembered), and a show always answers at once with success.
+/// banner and loads it; a request waits for the loaded event, or is answered at once when the
+/// banner has loaded already; a show always answers at once with success.
 
 #include <memory>
 #include <string>
@@ -32,6 +32,7 @@ class AdiveryBannerAdHandler : public BaseAdsHandler {
     void invokeCallback(bool isSuccess, const std::string& errorMsg);
 
     AdResultCallback _callback;
+    bool loaded_ = false;
     std::shared_ptr<engine::AdBanner> bannerAd;
 };
 

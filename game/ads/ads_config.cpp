@@ -82,10 +82,12 @@ void AdsConfig::giveCoins() {
         return engine::PlayerPrefs::getString(Constant::SharePreferences::COIN,
                                               Cripto::EncryptText(Constant::MyStatics::FirstCoin));
     };
-    int balance = parseDecimal(Cripto::DecryptText(readCoin()));
-    int v = addChecked(balance, parseDecimal(Constant::MyStatics::FirstCoin));
-    engine::PlayerPrefs::setString(Constant::SharePreferences::COIN,
-                                   Cripto::EncryptText(std::to_string(v)));
+    engine::PlayerPrefs::transaction([&] {
+        int balance = parseDecimal(Cripto::DecryptText(readCoin()));
+        int v = addChecked(balance, parseDecimal(Constant::MyStatics::FirstCoin));
+        engine::PlayerPrefs::setString(Constant::SharePreferences::COIN,
+                                       Cripto::EncryptText(std::to_string(v)));
+    });
     engine::GameObject* label = engine().find(Constant::MyStatics::BuyCoinText);
     if (!label) return;
     if (auto* text = label->getComponent<engine::RtlTextLabel>()) {

@@ -14,11 +14,16 @@ using engine::MeshData;
 using engine::Vec3;
 
 MeshData bulletMesh() {
-    const std::array<ProfilePoint, 4> profile{
-        {{0, -0.15f}, {0.05f, -0.04f}, {0.05f, 0.04f}, {0, 0.15f}}};
-    MeshData core = lathe(profile, 6, {1.0f, 0.95f, 0.35f});
-    recolorFacing(core, {0, 1, 0}, 0.3f, {1.0f, 1.0f, 0.85f});  // hot white tip
+    const std::array<ProfilePoint, 5> profile{
+        {{0, -0.6f}, {0.05f, -0.4f}, {0.09f, 0.35f}, {0.09f, 0.5f}, {0, 0.6f}}};
+    MeshData core = lathe(profile, 6, {1.0f, 0.92f, 0.3f});
+    recolorFacing(core, {0, 1, 0}, 0.3f, {1.0f, 1.0f, 0.9f});  // hot white head
     return placed(std::move(core), {{}, engine::Quat::angleAxis(90, {1, 0, 0})});
+}
+
+MeshData playerRingMesh() {
+    MeshData disc = prism(28, 0.7f, 0.02f, {0.3f, 0.9f, 1.0f});
+    return grounded(std::move(disc));
 }
 
 MeshData floorMesh(int cells) {
@@ -26,8 +31,9 @@ MeshData floorMesh(int cells) {
         throw std::invalid_argument("floorMesh: cells must be in 1..256, got " +
                                     std::to_string(cells));
     }
-    constexpr Color light{0.62f, 0.86f, 0.66f};
-    constexpr Color dark{0.55f, 0.8f, 0.6f};
+    // Warm sand: every enemy kind (red, dark green, purple) stands out against it.
+    constexpr Color light{0.86f, 0.81f, 0.7f};
+    constexpr Color dark{0.8f, 0.75f, 0.64f};
     const float step = 1.0f / static_cast<float>(cells);
     MeshData mesh;
     for (int i = 0; i < cells; ++i) {

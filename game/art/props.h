@@ -6,8 +6,12 @@
 
 namespace game::art {
 
-/// Bright elongated bullet along Z, about 0.3 long and 0.1 thick, centred on the origin.
+/// Bright elongated tracer along Z, 1.2 long and 0.18 thick, centred on the origin, its head
+/// (+Z) white-hot and its tail yellow.
 engine::MeshData bulletMesh();
+/// A bright cyan flat disc of radius 0.7 lying on y = 0: the light under the player, a colour
+/// no enemy and not the floor has.
+engine::MeshData playerRingMesh();
 
 /// Floor tile of 1 x 1 on XZ centred on the origin, top at y = 0 facing up, made of
 /// `cells` x `cells` squares in a soft checker. Throws std::invalid_argument unless 1..256.

@@ -479,4 +479,43 @@ AudioClip gameMusic() {
     return renderLoop("gameMusic", seq, 42, 0.75f);
 }
 
+AudioClip gunShot(int variant) {
+    float p = pitchOf(variant);
+    Signal s(kRate, 0.16f);
+    Noise n(seedOf(variant, 31));
+    // A bright zap that drops fast, over a puff of noise.
+    addTone(s,
+            note(Waveform::Square, 1400 * p, 0.05f, 0.45f, {0.001f, 0.03f, 0.3f, 0.06f}, 300 * p),
+            0, n);
+    Signal puff(kRate, 0.16f);
+    addTone(puff, note(Waveform::Noise, 0, 0.02f, 0.6f, {0.001f, 0.04f, 0.1f, 0.05f}), 0, n);
+    lowPassSweep(puff, 6000 * p, 900 * p);
+    mix(s, puff, 0, 0.6f);
+    return finish("gunShot", s, 0.7f);
+}
+
+AudioClip emptyClick(int variant) {
+    float p = pitchOf(variant);
+    Signal s(kRate, 0.09f);
+    Noise n(seedOf(variant, 32));
+    addTone(s,
+            note(Waveform::Triangle, 320 * p, 0.015f, 0.6f, {0.001f, 0.02f, 0.2f, 0.03f}, 180 * p),
+            0, n);
+    addTone(s, note(Waveform::Noise, 0, 0.006f, 0.3f, {0.001f, 0.01f, 0.0f, 0.01f}), 0.03f, n);
+    lowPass(s, 3000);
+    return finish("emptyClick", s, 0.55f);
+}
+
+AudioClip playerCaught(int variant) {
+    float p = pitchOf(variant);
+    Signal s(kRate, 0.9f);
+    Noise n(seedOf(variant, 33));
+    // A falling whine and a low hit.
+    addTone(s, note(Waveform::Saw, 700 * p, 0.5f, 0.4f, {0.005f, 0.1f, 0.7f, 0.25f}, 110 * p), 0,
+            n);
+    addTone(s, note(Waveform::Sine, 90 * p, 0.2f, 0.9f, {0.002f, 0.2f, 0.4f, 0.3f}, 40 * p), 0, n);
+    lowPass(s, 2200);
+    return finish("playerCaught", s, 0.85f);
+}
+
 }  // namespace game

@@ -47,6 +47,11 @@ engine::AudioClip buyCoin(int variant = 0);
 engine::AudioClip notification(int variant = 0);
 engine::AudioClip win(int variant = 0);
 engine::AudioClip lose(int variant = 0);
+/// The play scene's own effects: a short blaster shot, the dry click of an empty gun and the
+/// player's fall when an enemy catches it.
+engine::AudioClip gunShot(int variant = 0);
+engine::AudioClip emptyClick(int variant = 0);
+engine::AudioClip playerCaught(int variant = 0);
 
 /// Looping menu music: a calm chord progression with a melody, 20 s, stereo.
 engine::AudioClip menuMusic();

@@ -23,6 +23,16 @@ std::array<std::uint8_t, 8> parseSaltHex(const std::string& hex) {
 
 namespace {
 
+bool isPackageIdText(const std::string& id) {
+    if (id.empty()) return false;
+    for (char c : id) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 std::string requireUrl(const engine::DataFile& f, const char* field) {
     std::string v = f.requireString(field);
     if (v.rfind("https://", 0) != 0 && v.rfind("http://", 0) != 0) {
@@ -52,6 +62,17 @@ GameSettings read(const engine::DataFile& f) {
         s.storeProductIds.push_back(id.asString());
     }
     s.privacyPolicyUrl = requireUrl(f, "privacyPolicyUrl");
+    if (s.privacyPolicyUrl.rfind("https://", 0) != 0) {
+        f.fail("privacyPolicyUrl", "must be an https address");
+    }
+    const engine::Json& store = f.require("store");
+    for (auto [name, value] : {std::pair{"sharePackageId", &s.sharePackageId},
+                               std::pair{"ratePackageId", &s.ratePackageId}}) {
+        if (!store.isObject() || !store.contains(name)) continue;
+        std::string field = std::string("store.") + name;
+        *value = f.requireString(field);
+        if (!isPackageIdText(*value)) f.fail(field, "must be a package id of [A-Za-z0-9_.]");
+    }
     return s;
 }
 

@@ -19,6 +19,9 @@ struct GameSettings {
     std::string storeWebAddress;
     std::vector<std::string> storeProductIds;
     std::string privacyPolicyUrl;
+    /// Package ids of the share link and of the store-rating prompt ([A-Za-z0-9_.]+).
+    std::string sharePackageId = "com.falvin.mossbeck";
+    std::string ratePackageId = "com.falvin.pondrel";
 
     /// Reads and checks the file; throws engine::DataFileError naming the file and the field.
     static GameSettings load(const std::filesystem::path& file);

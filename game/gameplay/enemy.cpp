@@ -9,6 +9,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/require.h"
 #include "game/state/constant.h"
 
@@ -52,6 +53,7 @@ void Enemy::onContactBegin(engine::GameObject& other) {
         explodeEnemy();
     } else if (other.compareTag("Bullet")) {
         engine().destroy(other);
+        if (GameFeedback* fx = gameFeedback(engine())) fx->enemyKilled(transform().position());
         explodeEnemy();
         setEnabled(false);
     }

@@ -8,7 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/gameplay/enemy.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
+#include "game/gameplay/game_over_scores.h"
 #include "game/gameplay/joy_stick.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/require.h"
@@ -129,7 +131,11 @@ void GameController::gameOver() {
         score->setEnabled(false);
         score->stopScoreManagment();
         score->saveScore();
+        if (auto* scores = gameOverPanel->getComponent<GameOverScores>())
+            scores->show(score->score);
     }
+    if (GameFeedback* fx = gameFeedback(engine()))
+        fx->playerCaught(playerObj->transform().position());
     joyStick->release();
     pad->setActive(false);
     fireBtn->setActive(false);

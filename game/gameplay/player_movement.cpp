@@ -7,7 +7,7 @@ void PlayerMovement::start() {
 }
 
 void PlayerMovement::lateUpdate() {
-    transform().setPosition(player->transform().position() + offset);
+    transform().setPosition(player->transform().position() + offset + shake);
 }
 
 }  // namespace game

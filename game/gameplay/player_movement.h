@@ -15,6 +15,8 @@ class PlayerMovement : public engine::Behaviour {
     engine::Ref<engine::GameObject> player;
     /// Own world position minus the player's, from the scene's start.
     engine::Vec3 offset{};
+    /// A passing jolt on top of the offset (the screen shake of a kill); zero when still.
+    engine::Vec3 shake{};
 
     void start() override;
     void lateUpdate() override;

@@ -20,12 +20,14 @@
 #include "game/audio/game_music_player.h"
 #include "game/gameplay/arena_bounds.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/joy_stick.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/player_movement.h"
 #include "game/gameplay/score_managment.h"
 #include "game/scenes/collision_groups.h"
+#include "game/scenes/game_scene_feel.h"
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
@@ -40,13 +42,21 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-GameObject& buildPlayer(engine::Engine& e) {
+GameObject& buildPlayer(engine::Engine& e, SceneMeshes& meshes) {
     GameObject& player = e.createObject("Player");
     player.setTag("Player");
     player.transform().setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
     GameObject& gun = e.createObject("gun", &player.transform());
     gun.transform().setLocalPosition(art::skinMuzzleOffset(0));
-    e.createObject("SkinTemp", &player.transform());
+    // The skin takes the placeholder's local scale as its world scale: the player's own.
+    e.createObject("SkinTemp", &player.transform())
+        .transform()
+        .setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
+    // A cyan disc of light under the player, so it stands out from the floor and the enemies.
+    GameObject& ring = e.createObject("PlayerRing", &player.transform());
+    ring.transform().setLocalPosition({0, 0.02f, 0});
+    ring.addComponent<engine::MeshRenderer>(
+        meshes.get("player-ring", [] { return art::playerRingMesh(); }));
 
     Player& p = player.addComponent<Player>();
     p.bullet = templates::kBullet;
@@ -59,8 +69,9 @@ GameObject& buildPlayer(engine::Engine& e) {
     rb.setKinematic(true);
     rb.setUseGravity(false);
     // The player is moved by its transform, so the walls hold it through its bounds.
+    // The body's collider is scaled with the player.
     player.addComponent<ArenaBounds>(kArenaSize * 0.5f - kWallThickness * 0.5f -
-                                     templates::kPlayerColliderRadius);
+                                     templates::kPlayerColliderRadius * kPlayerScale);
     return player;
 }
 
@@ -152,13 +163,15 @@ struct Hud {
     GameObject* fireButton = nullptr;
     engine::RtlTextLabel* scoreText = nullptr;
     GameObject* panel = nullptr;
+    GameObject* canvas = nullptr;
 };
 
 Hud buildHud(engine::Engine& e, GameObject& player) {
     Hud hud;
     GameObject& canvasObj = e.createObject("Canvas");
-    canvasObj.addComponent<engine::Canvas>();
+    canvasObj.addComponent<engine::Canvas>().setMatchWidthOrHeight(kCanvasMatchHeight);
     engine::Transform& root = canvasObj.transform();
+    hud.canvas = &canvasObj;
 
     GameObject& area = uiObject(e, "JoyStick", root);
     engine::RectTransform& areaRect = engine::rectTransformOf(area);
@@ -197,7 +210,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     fireImage.setCornerRadius(kFireButtonSize * 0.5f);
     engine::Ref<Player> gun(player.getComponent<Player>());
     fire.addComponent<engine::Button>().onClick().addListener([gun] {
-        if (Player* p = gun.get()) p->Fire();
+        if (Player* p = gun.get()) fireAndReport(p->engine(), *p);
     });
     hud.fireButton = &fire;
 
@@ -291,11 +304,11 @@ void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     makePersistentServices(e);
     // The player is made first: its gun's start step runs before the controller's, so the first
     // wave's grant includes the gun's per-wave bonus.
-    GameObject& player = buildPlayer(e);
+    GameObject& player = buildPlayer(e, meshes);
 
     GameObject& camera = e.createObject("MainCamera");
     camera.transform().setPosition(player.transform().position() + kCameraOffset);
-    camera.transform().setRotation(engine::Quat::lookRotation(-kCameraOffset));
+    camera.transform().setRotation(engine::Quat::lookRotation(kCameraAim - kCameraOffset));
     camera.addComponent<engine::Camera>();
     camera.addComponent<PlayerMovement>().player = player;
 
@@ -324,6 +337,9 @@ void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     score.setEnabled(false);
     hud.joyStick->scoreManagment = score;
 
+    buildGameFeel(e, meshes,
+                  PlaySceneParts{*hud.canvas, player, *e.find("Player/gun"), camera, *hud.joyStick,
+                                 *hud.fireButton, *hud.panel, score});
     e.createObject("GameMusic").addComponent<GameMusicPlayer>(assets.music);
 }
 

@@ -17,7 +17,8 @@ namespace game_scene {
 /// Edge of the square floor in world units (its local scale on X and Z). With the player's
 /// scale of 1 the spawn area reaches 49.5 from the centre, well beyond the 30-unit margin.
 inline constexpr float kArenaSize = 100;
-inline constexpr float kPlayerScale = 1;
+/// The player is drawn (and collides) a little larger than life, to read at a glance.
+inline constexpr float kPlayerScale = 1.5f;
 inline constexpr float kWallThickness = 1;
 inline constexpr float kWallHeight = 2;
 /// The joystick's walking speed (units per second) and turning rate.
@@ -31,12 +32,22 @@ inline constexpr engine::Vec2 kPadRest{230, 210};
 inline constexpr float kJoyStickAreaWidth = 0.5f;
 inline constexpr float kFireButtonSize = 180;
 inline constexpr engine::Vec2 kFireButtonFromBottomRight{-200, 200};
-/// Camera position relative to the player: above and behind, looking down at it.
-inline constexpr engine::Vec3 kCameraOffset{0, 12, -8.5f};
+/// Camera position relative to the player: high above and a little behind, so about a third
+/// of the arena's width is in view and enemies coming from behind are seen as early as those
+/// ahead.
+inline constexpr engine::Vec3 kCameraOffset{0, 17, -6};
+/// The camera looks at this point relative to the player (a little behind it), which puts as
+/// much floor behind the player on screen as ahead of it.
+inline constexpr engine::Vec3 kCameraAim{0, 0, -1.5f};
+
 /// Where the game-over panel waits out of view, in local Y.
 inline constexpr float kPanelHiddenY = 500;
-/// Small enough that the panel is wholly off screen at its hidden place above the canvas.
+/// Small enough that the panel is wholly off screen at its hidden place above the canvas: the
+/// play scene's canvas is always 720 units tall (it follows the screen's height), so the
+/// panel's lower edge (500 - 270 / 2 = 365) stays above its top (360) at every aspect ratio.
 inline constexpr engine::Vec2 kPanelSize{760, 270};
+/// The play scene's canvas scales with the screen's height alone.
+inline constexpr float kCanvasMatchHeight = 1;
 
 }  // namespace game_scene
 

@@ -6,11 +6,13 @@
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_components.h"
 #include "game/art/enemies.h"
+#include "game/art/mesh_builder.h"
 #include "game/art/props.h"
 #include "game/art/skins.h"
 #include "game/audio/generated_sounds.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/player.h"
 #include "game/scenes/collision_groups.h"
 #include "game/scenes/scene_meshes.h"
@@ -101,6 +103,15 @@ void registerGameTemplates(engine::Engine& engine, std::shared_ptr<SceneMeshes> 
                                     buildEnemy(root, k, *meshes, *explosion);
                                 });
     }
+    engine.registerTemplate(GameFeedback::kFlashTemplate, [meshes](engine::GameObject& root) {
+        // Drawn over-bright so it reads white whatever the light.
+        root.addComponent<engine::MeshRenderer>(
+            meshes->get("flash",
+                        [] {
+                            return art::icosphere(0.5f, {1, 1, 1}, 1);
+                        }),
+            engine::Color{2.2f, 2.2f, 2.0f, 1});
+    });
     engine.registerTemplate(templates::kBullet,
                             [meshes](engine::GameObject& root) { buildBullet(root, *meshes); });
 }

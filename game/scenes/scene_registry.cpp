@@ -4,9 +4,10 @@
 #include <string>
 
 #include "game/audio/game_music_player.h"
+#include "game/config/settings_service.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/game_templates.h"
-#include "game/scenes/home_placeholder_scene.h"
+#include "game/scenes/home_scene.h"
 #include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/scenes/splash_scene.h"
@@ -29,7 +30,7 @@ constexpr SceneEntry kScenes[] = {
     {Constant::ScenesNames::SPLASH,
      [](engine::Engine& e, const SceneAssets&) { buildSplashScene(e); }},
     {Constant::ScenesNames::HOME,
-     [](engine::Engine& e, const SceneAssets&) { buildHomePlaceholderScene(e); }},
+     [](engine::Engine& e, const SceneAssets&) { buildHomeScene(e, gameSettings(e)); }},
     {Constant::ScenesNames::GAME, buildGameScene},
     {DevScenesNames::UI_DEMO, [](engine::Engine& e, const SceneAssets&) { buildUiDemoScene(e); }},
 };

@@ -1,5 +1,7 @@
 #include "game/state/coin_manager.h"
 
+#include <string>
+
 #include "engine/prefs/player_prefs.h"
 #include "game/state/constant.h"
 #include "game/state/cripto.h"
@@ -20,16 +22,22 @@ std::string CoinManager::getAllCoin() {
 }
 
 void CoinManager::increaseCoin(int numberOfIncreaseCoin) {
-    store(addChecked(parseDecimal(getAllCoin()), numberOfIncreaseCoin));
+    engine::PlayerPrefs::transaction(
+        [&] { store(addChecked(parseDecimal(getAllCoin()), numberOfIncreaseCoin)); });
 }
 
 void CoinManager::decrieaseCoin(int numberOfIncreaseCoin) {
-    store(addChecked(parseDecimal(getAllCoin()), -static_cast<long long>(numberOfIncreaseCoin)));
+    engine::PlayerPrefs::transaction([&] {
+        store(
+            addChecked(parseDecimal(getAllCoin()), -static_cast<long long>(numberOfIncreaseCoin)));
+    });
 }
 
 void CoinManager::store(int value) {
-    engine::PlayerPrefs::setString(Constant::SharePreferences::COIN,
-                                   Cripto::EncryptText(std::to_string(value)));
+    // A balance is on disk before the caller goes on (a power cut must not undo it).
+    const std::string text = Cripto::EncryptText(std::to_string(value));
+    engine::PlayerPrefs::transaction(
+        [&] { engine::PlayerPrefs::setString(Constant::SharePreferences::COIN, text); });
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 /// The coin balance: one encrypted decimal under "Coin" (a missing value reads as 10). Every
-/// change reads the stored value, changes it and writes it back; nothing is cached. Sits on the
+/// change reads the stored value, changes it and writes it back in one durable transaction
+/// (a power cut never loses an acknowledged change); nothing is cached. Sits on the
 /// persistent scene object named "CoinManager", which it keeps alive across scene loads (a
 /// second "CoinManager" made by a later scene is destroyed before it acts). Main thread only.
 

@@ -39,6 +39,8 @@ struct Constant {
         static constexpr std::string_view SKIN_INDEX = "SkinId";
         static constexpr std::string_view SKIN_NAME = "SkinName";
         static constexpr std::string_view BEST_SCORE = "BestScore";
+        /// The highest score ever reached (BestScore holds the last one).
+        static constexpr std::string_view HIGH_SCORE = "HighScore";
         /// Encrypted decimal: the coin balance.
         static constexpr std::string_view COIN = "Coin";
         /// Encrypted decimal: the heart balance.
@@ -50,6 +52,8 @@ struct Constant {
         static constexpr std::string_view SoundSetting = "SoundSetting";
         static constexpr std::string_view PlayMusicInBackground = "PlayMusicInBackground";
         static constexpr std::string_view BackgroundVolumeValue = "BackgroundVolumeValue";
+        /// JSON list of the store orders already credited, so each is credited once.
+        static constexpr std::string_view CreditedOrders = "CreditedOrders";
     };
 
     struct MyStatics {
@@ -101,6 +105,7 @@ struct Constant {
 struct PrefDefaults {
     static constexpr int SKIN_INDEX = 0;
     static constexpr int BEST_SCORE = 0;
+    static constexpr int HIGH_SCORE = 0;
     static constexpr int IS_FIRST = 1;
     static constexpr int QualitySettings = 1;
     static constexpr int DefualtLanguage = 0;

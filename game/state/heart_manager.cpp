@@ -16,16 +16,18 @@ int HeartManager::getAllHeart() {
 }
 
 void HeartManager::addHeart(int numberOfExilir) {
-    store(addChecked(getAllHeart(), numberOfExilir));
+    engine::PlayerPrefs::transaction([&] { store(addChecked(getAllHeart(), numberOfExilir)); });
 }
 
 void HeartManager::decreaceOneHeart() {
-    store(addChecked(getAllHeart(), -1));
+    engine::PlayerPrefs::transaction([&] { store(addChecked(getAllHeart(), -1)); });
 }
 
 void HeartManager::store(int value) {
-    engine::PlayerPrefs::setString(Constant::SharePreferences::Exilar,
-                                   Cripto::EncryptText(std::to_string(value)));
+    // A balance is on disk before the caller goes on (a power cut must not undo it).
+    const std::string text = Cripto::EncryptText(std::to_string(value));
+    engine::PlayerPrefs::transaction(
+        [&] { engine::PlayerPrefs::setString(Constant::SharePreferences::Exilar, text); });
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 /// The heart balance: one encrypted decimal under "Exilar" (a missing value reads as 0). Every
-/// change reads the stored value, changes it and writes it back; nothing is cached, so every
-/// HeartManager sees the last write at once. Main thread only.
+/// change reads the stored value, changes it and writes it back in one durable transaction;
+/// nothing is cached, so every HeartManager sees the last write at once. Main thread only.
 
 #include "engine/core/component.h"
 

@@ -45,7 +45,7 @@ TEST_F(BannerTest, ARequestWaitsForTheLoadThenPlayShowsTheBannerAtTheBottom) {
     EXPECT_FLOAT_EQ(rect->x + rect->width * 0.5f, 640) << "centred";
 }
 
-TEST_F(BannerTest, ALoadWithNoRequestWaitingIsLoggedAndForgotten) {
+TEST_F(BannerTest, ALoadWithNoRequestWaitingIsLoggedAndALaterRequestIsAnsweredAtOnce) {
     loadWithHearts(0);
     banner();
     step(70);
@@ -53,8 +53,8 @@ TEST_F(BannerTest, ALoadWithNoRequestWaitingIsLoggedAndForgotten) {
     EXPECT_TRUE(network().anyBannerLoaded());
     Answers late;
     banner().RequestAd(2000, late.callback());
-    step(120);
-    EXPECT_TRUE(late.got.empty()) << "a request after the load is never answered";
+    ASSERT_EQ(late.got.size(), 1u) << "a request after the load is answered at once";
+    EXPECT_TRUE(late.got[0].isSuccess);
 
     Answers play;
     banner().Play(play.callback());

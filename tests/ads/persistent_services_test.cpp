@@ -40,6 +40,7 @@ TEST_F(ServicesTest, TheSplashMakesBothServicesAndTheyOutliveEveryScene) {
 
 TEST_F(ServicesTest, HomeGameHomeGrantsOneHeartPerVideo) {
     loadWithHearts(0);
+    store_->setInt("isFirst", 0);  // not a first launch: no starting grant on the home screen
     load("Home");
     load("Game");
     load("Home");

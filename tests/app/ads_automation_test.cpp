@@ -104,6 +104,8 @@ class AdsAutomation : public ::testing::Test {
 TEST_F(AdsAutomation, LoseContinueWatchAVideoSpendItsHeartAndGoHome) {
     ask(R"({"cmd":"advance","seconds":3})");
     ASSERT_EQ(ask(R"({"cmd":"state"})").at("scene").asString(), "Home");
+    ASSERT_TRUE(click("PrivacyAcceptButton"));  // a first launch: the gated controls appear
+    ask(R"({"cmd":"advance","seconds":0.6})");  // the dialog slides away
     ask(R"({"cmd":"prefs","set":"Exilar","string":")" + game::Cripto::EncryptText("2") + "\"}");
     ASSERT_TRUE(click("PlayButton"));
     ask(R"({"cmd":"step","frames":1})");
@@ -147,7 +149,8 @@ TEST_F(AdsAutomation, LoseContinueWatchAVideoSpendItsHeartAndGoHome) {
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     Json stored = Json::parse(dump.out);
     EXPECT_EQ(stored.at("Exilar").at("decrypted").asString(), "1");
-    EXPECT_FALSE(stored.contains("Coin")) << "no coin was earned or spent";
+    EXPECT_EQ(stored.at("Coin").at("decrypted").asString(), "10")
+        << "the first launch's coins: none earned or spent";
     EXPECT_EQ(stored.at("BestScore").at("type").asString(), "int");
 }
 
@@ -167,8 +170,11 @@ TEST_F(AdsAutomation, BadArgumentsAreRefusedAndChangeNothing) {
     EXPECT_NE(refusal(R"({"cmd":"ads","close":true})").find("no video is showing"),
               std::string::npos);
 
-    // Fill is still on: the video and the home screen's banner load.
-    ask(R"({"cmd":"advance","seconds":5})");
+    // Fill is still on: the video and, once the policy is accepted, the home screen's banner
+    // load.
+    ask(R"({"cmd":"advance","seconds":3})");
+    ASSERT_TRUE(click("PrivacyAcceptButton"));
+    ask(R"({"cmd":"advance","seconds":2})");
     Json ads = ask(R"({"cmd":"ads"})");
     EXPECT_TRUE(ads.at("videoLoaded").asBool());
     EXPECT_TRUE(ads.at("bannerLoaded").asBool());

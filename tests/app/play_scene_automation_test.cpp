@@ -81,11 +81,12 @@ TEST_F(PlaySceneAutomation, ControlsAreReachedByPointerAndClickAndDescribed) {
     EXPECT_TRUE(ask(R"({"cmd":"click","name":"FireButton"})").at("clicked").asBool());
     EXPECT_EQ(object("BulletText").at("text").asString(), "12");
     // Outside every control a press goes through to the collider under it: the player stands
-    // at the centre of the view, its body just above (and right of the joystick's half).
-    Json player = ask(R"({"cmd":"pointer","phase":"down","x":650,"y":392,"finger":3})");
+    // a little above the centre of the view (the camera looks at a point just behind it), right
+    // of the joystick's half.
+    Json player = ask(R"({"cmd":"pointer","phase":"down","x":650,"y":422,"finger":3})");
     ASSERT_TRUE(player.at("target").isString()) << player.dump();
     EXPECT_EQ(player.at("target").asString(), "Player");
-    ask(R"({"cmd":"pointer","phase":"up","x":650,"y":392,"finger":3})");
+    ask(R"({"cmd":"pointer","phase":"up","x":650,"y":422,"finger":3})");
     Json sky = ask(R"({"cmd":"pointer","phase":"down","x":1000,"y":600,"finger":4})");
     EXPECT_TRUE(sky.at("target").isNull()) << sky.dump();
 }
@@ -131,6 +132,37 @@ TEST_F(PlaySceneAutomation, AfterGameOverPlayAgainStartsAFreshGame) {
     EXPECT_EQ(object("BulletText").at("text").asString(), "13") << "a fresh first wave";
     EXPECT_EQ(object("ScoreText").at("text").asString(), "Score : 0");
     EXPECT_EQ(ask(R"({"cmd":"objects","tag":"Enemy"})").at("objects").size(), 8u);
+}
+
+TEST_F(PlaySceneAutomation, KeysSteerFireAndPauseAsTheKeyboardWould) {
+    ask(R"({"cmd":"step","frames":1})");
+    Json start = object("Player").at("position");
+    EXPECT_TRUE(ask(R"({"cmd":"key","key":"D","phase":"down"})").at("handled").asBool());
+    ask(R"({"cmd":"step","frames":30})");
+    EXPECT_TRUE(ask(R"({"cmd":"key","key":"D","phase":"up"})").at("handled").asBool());
+    EXPECT_GT(object("Player").at("position")[0].asDouble(), start[0].asDouble() + 2);
+    EXPECT_EQ(object("ScoreText").at("text").asString(), "Score : 1") << "the first key starts it";
+
+    std::string bullets = object("BulletText").at("text").asString();
+    EXPECT_TRUE(ask(R"({"cmd":"key","key":"Space","phase":"press"})").at("handled").asBool());
+    EXPECT_EQ(object("BulletText").at("text").asString(), std::to_string(std::stoi(bullets) - 1));
+
+    EXPECT_TRUE(ask(R"({"cmd":"key","key":"Escape","phase":"press"})").at("handled").asBool());
+    EXPECT_TRUE(object("PauseOverlay").at("activeInHierarchy").asBool());
+    EXPECT_FALSE(ask(R"({"cmd":"key","key":"Space","phase":"press"})").at("handled").asBool());
+    EXPECT_FALSE(ask(R"({"cmd":"click","name":"FireButton"})").at("clicked").asBool());
+    ask(R"({"cmd":"advance","seconds":3})");
+    EXPECT_EQ(object("ScoreText").at("text").asString(), "Score : 1") << "no score while paused";
+    EXPECT_TRUE(ask(R"({"cmd":"click","name":"PauseResumeButton"})").at("clicked").asBool());
+    EXPECT_EQ(ask(R"({"cmd":"objects","name":"PauseOverlay"})").at("objects").size(), 0u);
+
+    EXPECT_FALSE(ask(R"({"cmd":"key","key":"F7","phase":"press"})").at("handled").asBool());
+    for (const char* bad : {R"({"cmd":"key","key":"W"})", R"({"cmd":"key","phase":"down"})",
+                            R"({"cmd":"key","key":"W","phase":"hold"})",
+                            R"({"cmd":"key","key":"","phase":"down"})"}) {
+        Json a = Json::parse(driver_->handleLine(bad));
+        EXPECT_FALSE(a.at("ok").asBool()) << bad;
+    }
 }
 
 TEST_F(PlaySceneAutomation, SliderAndDropdownOnTheUiDemo) {

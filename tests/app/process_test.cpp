@@ -140,8 +140,8 @@ TEST(ProcessTest, ADeeplyNestedSettingsFileIsRefusedLikeAnyBadOne) {
         << game.err;
     // The support tool still dumps, and says why it cannot decrypt.
     engine::PreferencesStore::open(dir / "data" / "prefs.sqlite")->setString("Coin", "abc");
-    auto dump = runProcess(
-        {PONDREL_BINARY, "--prefs-dump", "--data-dir", (dir / "data").string()}, "", env);
+    auto dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", (dir / "data").string()},
+                           "", env);
     EXPECT_EQ(dump.exitCode, 0) << dump.err;
     EXPECT_NE(dump.err.find("nesting deeper than 64 levels"), std::string::npos) << dump.err;
     EXPECT_EQ(engine::Json::parse(dump.out).at("Coin").at("error").asString(),
@@ -160,7 +160,7 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
         "garbage\n"
         "{\"id\":2,\"cmd\":\"advance\",\"seconds\":3}\n"
         "{\"id\":3,\"cmd\":\"screenshot\",\"path\":\"/tmp/x.png\"}\n"
-        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"PlayButton\"}\n";
+        "{\"id\":4,\"cmd\":\"objects\",\"name\":\"PlayButton\",\"includeInactive\":true}\n";
     auto r = runProcess(
         {PONDREL_BINARY, "--headless", "--automation", "--seed", "2", "--data-dir", dir.string()},
         input);
@@ -179,6 +179,8 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
     EXPECT_EQ(answers[2].at("scene").asString(), "Home") << "the splash leads to the home scene";
     EXPECT_NE(answers[3].at("error").asString().find("needs a window"), std::string::npos);
     EXPECT_EQ(answers[4].at("objects")[0].at("path").asString(), "Canvas/PlayButton");
+    EXPECT_FALSE(answers[4].at("objects")[0].at("active").asBool())
+        << "on a first launch the privacy gate keeps the play button hidden";
     std::filesystem::remove_all(dir);
 }
 
@@ -227,3 +229,16 @@ TEST(ProcessTest, AWrongCipherSaltStopsTheGameNamingTheSettingsField) {
 }
 
 }  // namespace
+
+TEST(ProcessTest, WithoutADisplayTheGameSaysSoAndNamesHeadless) {
+    auto dir = freshDir("no-display");
+    // A name without '=' removes the variable from the child's environment.
+    auto r = runProcess({PONDREL_BINARY, "--data-dir", dir.string()}, "",
+                        {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("scene loaded"), std::string::npos) << "no invisible game runs: " << r.err;
+    EXPECT_TRUE(r.out.empty());
+    std::filesystem::remove_all(dir);
+}

@@ -20,13 +20,13 @@ float luminance(Color c) {
     return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
 }
 
-TEST(Bullet, IsASmallBrightSolidAlongZ) {
+TEST(Bullet, IsABrightTracerAlongZ) {
     MeshData mesh = game::art::bulletMesh();
     EXPECT_THAT(art_test::formProblems(mesh), testing::IsEmpty());
     EXPECT_THAT(art_test::closedSolidProblems(mesh), testing::IsEmpty());
     game::art::Bounds b = game::art::bounds(mesh);
     Vec3 size = b.size();
-    EXPECT_NEAR(size.z, 0.3f, 0.05f);
+    EXPECT_NEAR(size.z, 1.2f, 0.05f);
     EXPECT_LT(size.x, size.z / 2);
     EXPECT_LT(size.y, size.z / 2);
     Vec3 centre = (b.min + b.max) * 0.5f;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Plays the real game in a window under Xvfb: real X pointer events on the joystick and the fire
-button, then a screenshot that is checked for a drawn frame, a drawn HUD and the player in view."""
+button, real X key events (D steers, Space fires, Escape pauses and resumes), then a screenshot that
+is checked for a drawn frame, a drawn HUD and the player in view."""
 
 import json
 import os
@@ -135,6 +136,33 @@ def main():
         game.step_until(lambda: int(game.obj("BulletText")["text"]) == bullets - 1,
                         "the bullet count drop after a tap on the fire button")
 
+        # The same with keys: D walks the player right, Space fires, Escape pauses and resumes.
+        xdo("windowfocus", "--sync", window)
+        moved_from = game.obj("Player")["position"]
+        xdo("keydown", "--window", window, "d")
+        game.step_until(lambda: game.obj("Player")["position"][0] > moved_from[0] + 0.5,
+                        "the player walk towards +X while D is held")
+        xdo("keyup", "--window", window, "d")
+        game.ask(cmd="step", frames=3)
+        held_at = game.obj("Player")["position"]
+        game.ask(cmd="step", frames=10)
+        if game.obj("Player")["position"] != held_at:
+            fail("the player kept walking after D was let go")
+        bullets = int(game.obj("BulletText")["text"])
+        xdo("key", "--window", window, "space")
+        game.step_until(lambda: int(game.obj("BulletText")["text"]) == bullets - 1,
+                        "the bullet count drop after Space")
+        xdo("key", "--window", window, "Escape")
+        game.step_until(lambda: game.ask(cmd="objects", name="PauseOverlay")["objects"],
+                        "the pause overlay after Escape")
+        paused_score = game.obj("ScoreText")["text"]
+        game.ask(cmd="step", frames=90)
+        if game.obj("ScoreText")["text"] != paused_score:
+            fail("the score went on while paused")
+        xdo("key", "--window", window, "Escape")
+        game.step_until(lambda: not game.ask(cmd="objects", name="PauseOverlay")["objects"],
+                        "the pause overlay gone after a second Escape")
+
         shot = os.path.join(work, "frame.png")
         game.ask(cmd="screenshot", path=shot)
         score_rect = game.obj("ScoreText")["screenRect"]
@@ -163,11 +191,12 @@ def main():
     if bright < 30:
         fail("the HUD's score label is not drawn (%d bright pixels)" % bright)
 
-    # The player near the centre of the view: pixels unlike the green floor around the middle.
-    centre = [rows[yy][xx] for yy in range(300, 420) for xx in range(580, 700)]
-    unlike_floor = sum(1 for (r, g, b) in centre if not (g > r + 15 and g > b + 15))
+    # The player just above the centre of the view: blue and cyan pixels (its skin and the disc
+    # under it), which the sand floor never has.
+    centre = [rows[yy][xx] for yy in range(220, 380) for xx in range(560, 720)]
+    unlike_floor = sum(1 for (r, g, b) in centre if b > r + 20)
     if unlike_floor < 40:
-        fail("no player near the centre (%d non-floor pixels)" % unlike_floor)
+        fail("no player near the centre (%d player-coloured pixels)" % unlike_floor)
     print("window_e2e: 1 passed, 0 failed")
 
 

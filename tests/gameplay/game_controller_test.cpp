@@ -3,12 +3,15 @@
 #include <set>
 
 #include "engine/render/scene_components.h"
+#include "game/scenes/game_scene.h"
 #include "game_fixture.h"
 
 namespace gameplay_test {
 namespace {
 
 using engine::Vec3;
+using game::game_scene::kArenaSize;
+using game::game_scene::kPlayerScale;
 
 TEST_F(GameSceneTest, FirstWaveHasEightEnemiesOnTheFloorAwayFromThePlayerAndThirteenBullets) {
     for (std::uint64_t seed : {1u, 2u, 3u, 77u}) {
@@ -28,8 +31,8 @@ TEST_F(GameSceneTest, FirstWaveHasEightEnemiesOnTheFloorAwayFromThePlayerAndThir
         // The gun's start step runs before the controller's: 8 + 5.
         EXPECT_EQ(gun().bulletAmmont, 13);
         EXPECT_EQ(text("BulletText"), "13");
-        EXPECT_FLOAT_EQ(controller().guidX, 49.5f);
-        EXPECT_FLOAT_EQ(controller().guidZ, 49.5f);
+        EXPECT_FLOAT_EQ(controller().guidX, (kArenaSize - kPlayerScale) * 0.5f);
+        EXPECT_FLOAT_EQ(controller().guidZ, (kArenaSize - kPlayerScale) * 0.5f);
         EXPECT_FLOAT_EQ(controller().safeMArginPlayer, 30);
         EXPECT_FLOAT_EQ(controller().enemiesSpeed, 3);
     }

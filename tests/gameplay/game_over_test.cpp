@@ -19,7 +19,7 @@ class GameOverTest : public GameSceneTest {
         release();
         step(2 * 60);  // score 3
         far_ = spawnEnemy({25, 0, 25});
-        catcher_ = spawnEnemy({0, 0, 4});
+        catcher_ = spawnEnemy({0, 0, 4.5f});  // reaches the player a little after 3 s
         for (int i = 0; i < 120 && player().activeSelf(); ++i) step();
         ASSERT_FALSE(player().activeSelf()) << "the enemy should have reached the player";
     }

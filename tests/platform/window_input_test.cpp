@@ -63,12 +63,12 @@ class WindowInput : public ::testing::Test {
         e.tfinger.dx = dx;
         SDL_PushEvent(&e);
     }
-    static void key(SDL_Keycode sym, bool repeat = false) {
+    static void key(SDL_Keycode sym, bool repeat = false, bool up = false) {
         SDL_Event e{};
-        e.type = SDL_KEYDOWN;
+        e.type = up ? SDL_KEYUP : SDL_KEYDOWN;
         e.key.keysym.sym = sym;
         e.key.repeat = repeat ? 1 : 0;
-        e.key.state = SDL_PRESSED;
+        e.key.state = up ? SDL_RELEASED : SDL_PRESSED;
         SDL_PushEvent(&e);
     }
 
@@ -148,12 +148,34 @@ TEST_F(WindowInput, EscapeAndBackKeyAreBackPressesAndQuitIsReported) {
     InputFrame frame = window_->pumpEvents();
     EXPECT_EQ(frame.backPresses, 2);
     EXPECT_FALSE(frame.quit);
+    EXPECT_EQ(frame.keys, (std::vector<KeyChange>{{"A", true}}));
 
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     EXPECT_TRUE(window_->pumpEvents().quit);
     EXPECT_FALSE(window_->pumpEvents().quit);
+}
+
+TEST_F(WindowInput, KeysComeDownAndUpByNameWithoutRepeatsAndFocusLossIsReported) {
+    key(SDLK_w);
+    key(SDLK_w, true);
+    key(SDLK_SPACE);
+    key(SDLK_LEFT);
+    key(SDLK_w, false, true);
+    key(SDLK_ESCAPE, false, true);  // the back press is counted on the way down only
+    InputFrame frame = window_->pumpEvents();
+    std::vector<KeyChange> want = {{"W", true}, {"Space", true}, {"Left", true}, {"W", false}};
+    EXPECT_EQ(frame.keys, want);
+    EXPECT_EQ(frame.backPresses, 0);
+    EXPECT_FALSE(frame.focusLost);
+
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&focus);
+    EXPECT_TRUE(window_->pumpEvents().focusLost);
+    EXPECT_FALSE(window_->pumpEvents().focusLost);
 }
 
 TEST_F(WindowInput, ResizeReportsTheNewPixelSize) {

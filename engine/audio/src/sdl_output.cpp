@@ -1,10 +1,42 @@
 #include "sdl_output.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
+namespace {
+
+// ALSA prints every step of a failed device search to standard error (a machine without a
+// sound card gets a dozen lines). Its messages go to the log instead: the first as one warning
+// line, the rest dropped; SDL's own error then says what failed.
+bool alsaWarned = false;
+
+void alsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
+    (void)file;
+    (void)line;
+    (void)function;
+    (void)err;
+    if (alsaWarned) return;
+    alsaWarned = true;
+    char text[256];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    Log::warning(std::string("audio: ALSA: ") + text + " (further ALSA messages are not shown)");
+}
+
+}  // namespace
+
 std::unique_ptr<SdlOutput> SdlOutput::open(VoiceList& list, std::string& whyNot) {
+    snd_lib_error_set_handler(&alsaToLog);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         whyNot = SDL_GetError();
         return nullptr;

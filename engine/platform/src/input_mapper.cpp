@@ -125,17 +125,25 @@ void InputMapper::handle(const SDL_Event& event, InputFrame& out) {
             touch(event, out);
             break;
         case SDL_KEYDOWN:
-            if (!event.key.repeat &&
-                (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK)) {
-                ++out.backPresses;
+        case SDL_KEYUP: {
+            if (event.key.repeat) break;
+            bool down = event.type == SDL_KEYDOWN;
+            SDL_Keycode sym = event.key.keysym.sym;
+            if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) {
+                if (down) ++out.backPresses;
+                break;
             }
+            const char* name = SDL_GetKeyName(sym);
+            if (name && *name) out.keys.push_back({name, down});
             break;
+        }
         case SDL_QUIT:
             out.quit = true;
             break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) out.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resizeSeen_ = true;
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focusLost = true;
             break;
         default:
             break;

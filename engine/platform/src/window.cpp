@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,18 @@ Window::Window(const WindowConfig& config) {
         throw WindowError(WindowError::Kind::NoDisplay,
                           std::string("no display could be opened (") + SDL_GetError() +
                               "); run with --headless to play without a window");
+    }
+    // With no display SDL falls back to a driver that shows nothing; a game in an invisible
+    // window helps nobody. Asking for such a driver by name (tests do) is still allowed.
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw WindowError(WindowError::Kind::NoDisplay,
+                          "no display found (neither DISPLAY nor WAYLAND_DISPLAY leads to one, "
+                          "and SDL's '" +
+                              driver +
+                              "' driver shows nothing); run with --headless to play without a "
+                              "window");
     }
     auto impl = std::make_unique<Impl>();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |

@@ -23,6 +23,8 @@ class PlatformServices {
     /// Asks the app to end at the end of the frame.
     virtual void quit() = 0;
     virtual bool quitRequested() const = 0;
+    /// The running platform is Android (exit then sends the app to the background).
+    virtual bool isAndroid() const { return false; }
 };
 
 /// True for the links the game may open: http://, https:// and market: (any case).
@@ -42,6 +44,9 @@ class RecordingPlatformServices final : public PlatformServices {
     void sendToBackground() override { ++backgroundCount_; }
     void quit() override { ++quitCount_; }
     bool quitRequested() const override { return quitCount_ > 0; }
+    bool isAndroid() const override { return android_; }
+    /// Plays the part of an Android phone (for tests of the Android branches).
+    void setAndroid(bool android) { android_ = android; }
 
     const std::vector<std::string>& opened() const { return opened_; }
     const std::vector<std::string>& refused() const { return refused_; }
@@ -55,6 +60,7 @@ class RecordingPlatformServices final : public PlatformServices {
     std::vector<Shared> shared_;
     int quitCount_ = 0;
     int backgroundCount_ = 0;
+    bool android_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,34 @@
+#include "engine/platform/billing_client.h"
+
+#include <algorithm>
+
+#include "engine/core/guard.h"
+
+namespace engine {
+
+BillingClient::Subscription BillingClient::onSucceeded(Succeeded handler) {
+    succeeded_.emplace_back(next_, std::move(handler));
+    return next_++;
+}
+
+BillingClient::Subscription BillingClient::onFailed(Failed handler) {
+    failed_.emplace_back(next_, std::move(handler));
+    return next_++;
+}
+
+void BillingClient::unsubscribe(Subscription id) {
+    std::erase_if(succeeded_, [id](const auto& s) { return s.first == id; });
+    std::erase_if(failed_, [id](const auto& s) { return s.first == id; });
+}
+
+void BillingClient::raiseSucceeded(const PurchaseRecord& record) {
+    auto copy = succeeded_;
+    for (auto& [id, handler] : copy) guarded("purchase-succeeded handler", [&] { handler(record); });
+}
+
+void BillingClient::raiseFailed(const std::string& error) {
+    auto copy = failed_;
+    for (auto& [id, handler] : copy) guarded("purchase-failed handler", [&] { handler(error); });
+}
+
+}  // namespace engine

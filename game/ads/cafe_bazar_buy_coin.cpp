@@ -1,0 +1,184 @@
+#include "game/ads/cafe_bazar_buy_coin.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/guard.h"
+#include "engine/core/log.h"
+#include "engine/crypto/rsa_signature.h"
+#include "engine/data/json.h"
+#include "engine/platform/platform_hub.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/text_label.h"
+#include "game/state/cripto.h"
+
+namespace game {
+
+namespace {
+
+const std::string kCoinKey(Constant::SharePreferences::COIN);
+
+std::vector<std::string> creditedOrders() {
+    std::string text = engine::PlayerPrefs::getString(CafeBazarBuyCoin::kCreditedOrdersKey, "[]");
+    std::vector<std::string> out;
+    engine::Json list = engine::Json::parse(text);
+    if (!list.isArray()) throw std::runtime_error("credited orders are not a list");
+    for (const auto& id : list.asArray()) {
+        if (id.isString()) out.push_back(id.asString());
+    }
+    return out;
+}
+
+std::string jsonList(const std::vector<std::string>& ids) {
+    engine::Json list = engine::Json::array();
+    for (const auto& id : ids) list.push(engine::Json(id));
+    return list.dump();
+}
+
+/// The stored coin balance; throws when it does not decrypt or parse.
+int storedCoins() {
+    std::string stored =
+        engine::PlayerPrefs::getString(kCoinKey, std::string(Constant::MyStatics::DefualtCoin));
+    std::string plain = Cripto::DecryptText(stored);
+    std::size_t used = 0;
+    int value = std::stoi(plain, &used);
+    if (used != plain.size()) throw std::invalid_argument("coin balance '" + plain + "'");
+    return value;
+}
+
+}  // namespace
+
+std::optional<CafeBazarBuyCoin::VerifiedPurchase> CafeBazarBuyCoin::verify(
+    const engine::PurchaseRecord& record, const std::string& key) {
+    try {
+        engine::Bytes signature = engine::base64Decode(record.signature);
+        if (!engine::rsaSha256Verify(key, engine::bytesOf(record.originalJson), signature)) {
+            return std::nullopt;
+        }
+        engine::Json body = engine::Json::parse(record.originalJson);
+        const engine::Json* order = body.isObject() ? body.find("orderId") : nullptr;
+        const engine::Json* product = body.isObject() ? body.find("productId") : nullptr;
+        if (!order || !product || !order->isString() || !product->isString() ||
+            order->asString().empty()) {
+            return std::nullopt;
+        }
+        return VerifiedPurchase{order->asString(), product->asString()};
+    } catch (const std::exception& e) {
+        engine::Log::warning(std::string("purchase record not verified: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+bool CafeBazarBuyCoin::isCredited(const std::string& orderId) {
+    for (const auto& id : creditedOrders()) {
+        if (id == orderId) return true;
+    }
+    return false;
+}
+
+void CafeBazarBuyCoin::awake() {
+    engine::billingClient(engine()).initialize(RSA_Key);
+    showBalance();
+}
+
+void CafeBazarBuyCoin::start() {
+    creditOwnedPurchases();
+}
+
+void CafeBazarBuyCoin::onEnable() {
+    engine::BillingClient& client = engine::billingClient(engine());
+    engine::Ref<CafeBazarBuyCoin> self(this);
+    succeeded_ = client.onSucceeded([self](const engine::PurchaseRecord& r) {
+        if (CafeBazarBuyCoin* c = self.get()) c->successPaymnet(r);
+    });
+    failed_ = client.onFailed([self](const std::string& error) {
+        if (CafeBazarBuyCoin* c = self.get()) c->failPaymnet(error);
+    });
+}
+
+void CafeBazarBuyCoin::onDisable() {
+    engine::PlatformHub* hub = engine().findSystem<engine::PlatformHub>();
+    if (!hub || !hub->billing) return;
+    engine::BillingClient& client = engine::billingClient(engine());
+    client.unsubscribe(succeeded_);
+    client.unsubscribe(failed_);
+    succeeded_ = failed_ = 0;
+}
+
+void CafeBazarBuyCoin::BuyCoin() {
+    if (!buyCoinModel) return;
+    engine::billingClient(engine()).purchase(buyCoinModel->productId);
+}
+
+void CafeBazarBuyCoin::successPaymnet(const engine::PurchaseRecord& bazaarPurchase) {
+    std::optional<VerifiedPurchase> purchase = verify(bazaarPurchase, RSA_Key);
+    if (!purchase) {
+        engine::Log::warning("purchase refused: its record's signature does not verify");
+        failPaymnet("purchase record signature does not verify");
+        return;
+    }
+    credit(*purchase);
+}
+
+void CafeBazarBuyCoin::failPaymnet(const std::string& error) {
+    engine::Log::info("fnglkjhl");
+    if (error == engine::BillingClient::kAlreadyOwned) creditOwnedPurchases();
+}
+
+bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
+    const BuyCoinModel* pack = nullptr;
+    for (const auto& p : packs) {
+        if (p.productId == purchase.productId) pack = &p;
+    }
+    if (!pack) {
+        engine::Log::warning("purchase of '" + purchase.productId + "' is not a coin pack");
+        return false;
+    }
+    engine::BillingClient& client = engine::billingClient(engine());
+    std::vector<std::string> orders = creditedOrders();
+    bool credited = std::find(orders.begin(), orders.end(), purchase.orderId) != orders.end();
+    if (!credited) {
+        // Throws when the balance cannot be read: nothing is written and the purchase stays
+        // owned, to be credited when it can be.
+        int balance = storedCoins();
+        orders.push_back(purchase.orderId);
+        engine::PlayerPrefs::transaction([&] {
+            engine::PlayerPrefs::setString(
+                kCoinKey, Cripto::EncryptText(std::to_string(balance + pack->amount)));
+            engine::PlayerPrefs::setString(kCreditedOrdersKey, jsonList(orders));
+        });
+    }
+    // Consume only what is still owned (a second success event of one order finds it gone).
+    for (const auto& owned : client.ownedPurchases()) {
+        if (owned.productId == purchase.productId) {
+            client.consume(purchase.productId);
+            break;
+        }
+    }
+    showBalance();
+    return true;
+}
+
+void CafeBazarBuyCoin::creditOwnedPurchases() {
+    engine::BillingClient& client = engine::billingClient(engine());
+    for (const auto& record : client.ownedPurchases()) {
+        std::optional<VerifiedPurchase> purchase = verify(record, RSA_Key);
+        if (!purchase) {
+            engine::Log::warning("owned purchase of '" + record.productId +
+                                 "' left alone: its signature does not verify");
+            continue;
+        }
+        engine::guarded("crediting an owned purchase", [&] { credit(*purchase); });
+    }
+}
+
+void CafeBazarBuyCoin::showBalance() {
+    engine::GameObject* o = engine().find(Constant::MyStatics::BuyCoinText);
+    auto* label = o ? o->getComponent<engine::RtlTextLabel>() : nullptr;
+    if (!label) return;
+    std::string stored =
+        engine::PlayerPrefs::getString(kCoinKey, std::string(Constant::MyStatics::DefualtCoin));
+    label->setText(Cripto::DecryptText(stored));
+}
+
+}  // namespace game

@@ -1,0 +1,60 @@
+#include "game/gameplay/pause_menu.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/gameplay/joy_stick.h"
+#include "game/state/constant.h"
+
+namespace game {
+
+void PauseMenu::awake() {
+    engine().clock().setTimeScale(1);
+    if (engine::GameObject* o = overlay.get()) o->setActive(false);
+}
+
+void PauseMenu::onDestroy() {
+    engine().clock().setTimeScale(1);
+}
+
+bool PauseMenu::onKey(const engine::KeyEvent& e) {
+    if (e.key != "Escape") return false;
+    if (e.down) paused_ ? resume() : pause();
+    return true;
+}
+
+void PauseMenu::pause() {
+    if (paused_) return;
+    paused_ = true;
+    if (JoyStick* joy = joyStick.get(); joy && joy->clicked) joy->release();
+    engine().clock().setTimeScale(0);
+    if (engine::GameObject* o = overlay.get()) o->setActive(true);
+    engine::Log::info("game paused");
+}
+
+void PauseMenu::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    engine().clock().setTimeScale(1);
+    if (engine::GameObject* o = overlay.get()) o->setActive(false);
+    engine::Log::info("game resumed");
+}
+
+void PauseMenu::gotoHome() {
+    engine().clock().setTimeScale(1);
+    engine().loadScene(std::string(Constant::ScenesNames::HOME));
+}
+
+void PauseMenu::gotoSettings() {
+    engine().clock().setTimeScale(1);
+    engine().loadScene(std::string(Constant::ScenesNames::SETTING));
+}
+
+PauseMenu* findPauseMenu(engine::Engine& engine) {
+    return engine.findObjectOfType<PauseMenu>();
+}
+
+void pauseOnFocusLoss(engine::Engine& engine) {
+    if (PauseMenu* menu = findPauseMenu(engine)) menu->pause();
+}
+
+}  // namespace game

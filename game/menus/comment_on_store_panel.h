@@ -1,0 +1,30 @@
+#pragma once
+/// The prompt that asks the player to rate the app in the store. It slides in by itself every
+/// fifth start of its scene (a countdown kept in the preferences) until the player declines for
+/// good; shown at local Y 0, hidden at Y 1000.
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "game/state/app_constants.h"
+
+namespace game {
+
+class CommentOnStorePanel : public engine::Behaviour {
+  public:
+    static constexpr float kShownY = 0;
+    static constexpr float kHiddenY = 1000;
+    static constexpr float kSlideSeconds = 0.5f;
+
+    /// The package whose store page "yes" opens (a build setting); checked before opening.
+    std::string packageName{AppConstants::MyStatics::packageName};
+
+    void start() override;
+    void showPanel();
+    void hidePanel();
+    void yes();
+    void neverShowAgain();
+    void notNow();
+};
+
+}  // namespace game

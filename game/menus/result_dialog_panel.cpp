@@ -1,0 +1,17 @@
+#include "game/menus/result_dialog_panel.h"
+
+#include "engine/core/engine.h"
+#include "engine/tween/tween_system.h"
+
+namespace game {
+
+void ResultDialogPanel::showPanel(const engine::LocalizedTextKey& message) {
+    if (engine::LocalizedTextBinding* t = txtResult.get()) t->setKey(message);
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
+}
+
+void ResultDialogPanel::hidePanel() {
+    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+}
+
+}  // namespace game

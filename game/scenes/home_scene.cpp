@@ -1,0 +1,225 @@
+#include "game/scenes/home_scene.h"
+
+#include "engine/core/engine.h"
+#include "engine/i18n/localized_text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "game/ads/ads_services.h"
+#include "game/menus/animation_panel.h"
+#include "game/menus/comment_on_store_panel.h"
+#include "game/menus/global_private_policy.h"
+#include "game/menus/home_events_listener.h"
+#include "game/menus/panel_managment.h"
+#include "game/menus/result_dialog_panel.h"
+#include "game/scenes/home_shop.h"
+#include "game/scenes/menu_widgets.h"
+#include "game/state/constant.h"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+using engine::Ref;
+using engine::Vec2;
+using menu::ButtonLook;
+namespace colors = menu::colors;
+
+/// Calls `fn` on the component when it still exists (scene buttons hold handles only).
+template <class T, class F>
+std::function<void()> on(T& target, F fn) {
+    return [ref = Ref<T>(target), fn] {
+        if (T* t = ref.get()) fn(*t);
+    };
+}
+
+struct HomeButtons {
+    std::vector<Ref<GameObject>> gated;
+};
+
+HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEventsListener& home) {
+    HomeButtons out;
+    GameObject& bg = e.createObject("Background", &root);
+    engine::rectTransformOf(bg).stretchToParent();
+    menu::fill(bg, colors::kBackdrop, 0);
+
+    menu::labelAt(e, "Title", root, {0.5f, 1}, {520, 96}, {0, -64}, "app_name", 64)
+        .setColor(colors::kGold);
+
+    // Wallet chips at the top left.
+    GameObject& coins = menu::pinned(e, "CoinChip", root, {0, 1}, {200, 64}, {130, -52});
+    menu::fill(coins, colors::kPanel, 22);
+    GameObject& coinIcon =
+        menu::pinned(e, "CoinIcon", coins.transform(), {0, 0.5f}, {44, 44}, {34, 0});
+    menu::icon(coinIcon, "coin");
+    menu::labelAt(e, std::string(Constant::MyStatics::BuyCoinText), coins.transform(), {0.5f, 0.5f},
+                  {120, 56}, {24, 0}, "", 32)
+        .setText("0");
+    GameObject& hearts = menu::pinned(e, "HeartChip", root, {0, 1}, {200, 64}, {350, -52});
+    menu::fill(hearts, colors::kPanel, 22);
+    GameObject& heartIcon =
+        menu::pinned(e, "HeartIcon", hearts.transform(), {0, 0.5f}, {44, 44}, {34, 0});
+    menu::icon(heartIcon, "heart");
+    menu::labelAt(e, "txtHeart", hearts.transform(), {0.5f, 0.5f}, {120, 56}, {24, 0}, "", 32)
+        .setText("0");
+
+    GameObject& play = menu::button(e, "PlayButton", root, {0.5f, 0.5f}, {340, 124}, {0, 60},
+                                    {colors::kGreen, "play", "home_play", 48},
+                                    on(home, [](HomeEventsListener& h) { h.playGame(); }));
+    out.gated.emplace_back(play);
+
+    struct RowButton {
+        const char* name;
+        const char* icon;
+        const char* key;
+        engine::Color color;
+        std::function<void()> click;
+        bool gated;
+    };
+    const RowButton row[] = {
+        {"SkinsButton", "skins", "home_skins", colors::kPurple,
+         on(home, [](HomeEventsListener& h) { h.OpenSkinPanel(); }), true},
+        {"SettingsButton", "settings", "home_settings", colors::kBlue,
+         on(home, [](HomeEventsListener& h) { h.OpenSettingPanel(); }), true},
+        {"ShareButton", "share", "home_share", colors::kOrange,
+         on(home, [](HomeEventsListener& h) { h.Share(); }), false},
+        {"OtherAppsButton", "star", "home_other_apps", colors::kCard, {}, false},
+        {"ExitButton", "exit", "home_exit", colors::kRed,
+         on(home, [](HomeEventsListener& h) { h.Exit(); }), false},
+    };
+    // Right to left, as the player reads.
+    float x = 440;
+    for (const RowButton& b : row) {
+        GameObject& o = menu::button(e, b.name, root, {0.5f, 0.5f}, {200, 116}, {x, -130},
+                                     {b.color, b.icon, b.key, 22, true}, b.click);
+        if (b.gated) out.gated.emplace_back(o);
+        x -= 220;
+    }
+
+    GameObject& heartVideo =
+        menu::button(e, "HeartVideoButton", root, {1, 0.5f}, {250, 134}, {-155, 60},
+                     {colors::kCard, "video", "home_video_heart", 20, true},
+                     on(home, [](HomeEventsListener& h) { h.showVideoAndGetHeardReward(); }));
+    GameObject& coinVideo =
+        menu::button(e, "CoinVideoButton", root, {0, 0.5f}, {250, 134}, {155, 60},
+                     {colors::kCard, "video", "home_video_coins", 20, true},
+                     on(home, [](HomeEventsListener& h) { h.showVideoAndGetCoinReward(); }));
+    out.gated.emplace_back(heartVideo);
+    out.gated.emplace_back(coinVideo);
+    return out;
+}
+
+/// A titled dialog of `size` with a body text; returns the dialog object.
+GameObject& dialogFrame(engine::Engine& e, const std::string& name, engine::Transform& root,
+                        Vec2 size, float hiddenY, const char* titleKey, const char* bodyKey) {
+    GameObject& d = menu::pinned(e, name, root, {0.5f, 0.5f}, size, {0, 0});
+    d.transform().setLocalPosition({0, hiddenY, 0});
+    menu::fill(d, colors::kPanel, 30);
+    menu::labelAt(e, name + "Title", d.transform(), {0.5f, 1}, {size.x - 60, 64}, {0, -50},
+                  titleKey, 40)
+        .setColor(colors::kGold);
+    auto& body = menu::labelAt(e, name + "Text", d.transform(), {0.5f, 0.5f},
+                               {size.x - 80, size.y - 230}, {0, 20}, bodyKey, 28);
+    body.setAlignment(engine::TextAlign::Start);
+    body.setWrap(true);
+    return d;
+}
+
+void buildPrivacyGate(engine::Engine& e, engine::Transform& root, const GameSettings& settings,
+                      HomeButtons& buttons) {
+    GameObject& dim = menu::backdrop(e, "PrivacyBackdrop", root);
+    GameObject& dialog =
+        dialogFrame(e, "PrivacyDialog", root, {820, 460}, -900, "privacy_title", "privacy_message");
+    auto& panel = dialog.addComponent<AnimationPanel>();
+    panel.blurBackground = dim;
+
+    GameObject& gateObj = e.createObject("PrivacyGate", &root);
+    auto& gate = gateObj.addComponent<GlobalPrivatePolicy>();
+    gate.animationDialog = panel;
+    gate.gameObjectsMustHide = buttons.gated;
+    gate.urlPrivatePolicy = settings.privacyPolicyUrl;
+
+    engine::Transform& t = dialog.transform();
+    menu::button(e, "PrivacyAcceptButton", t, {0.5f, 0}, {230, 76}, {270, 70},
+                 {colors::kGreen, "", "privacy_accept", 28},
+                 on(gate, [](GlobalPrivatePolicy& g) { g.acceptPrivatePolicy(); }));
+    menu::button(e, "PrivacyLinkButton", t, {0.5f, 0}, {280, 76}, {0, 70},
+                 {colors::kBlue, "", "privacy_read", 22},
+                 on(gate, [](GlobalPrivatePolicy& g) { g.openPrivatePolicyLink(); }));
+    menu::button(e, "PrivacyExitButton", t, {0.5f, 0}, {200, 76}, {-270, 70},
+                 {colors::kRed, "", "privacy_exit", 28},
+                 on(gate, [](GlobalPrivatePolicy& g) { g.forceExit(); }));
+}
+
+void buildRatePrompt(engine::Engine& e, engine::Transform& root, const GameSettings& settings) {
+    GameObject& dialog = dialogFrame(e, "CommentOnStorePanel", root, {760, 400},
+                                     CommentOnStorePanel::kHiddenY, "rate_title", "rate_message");
+    auto& prompt = dialog.addComponent<CommentOnStorePanel>();
+    prompt.packageName = settings.ratePackageId;
+    engine::Transform& t = dialog.transform();
+    menu::button(e, "RateYesButton", t, {0.5f, 0}, {230, 76}, {240, 64},
+                 {colors::kGreen, "star", "rate_yes", 22},
+                 on(prompt, [](CommentOnStorePanel& p) { p.yes(); }));
+    menu::button(e, "RateLaterButton", t, {0.5f, 0}, {220, 76}, {0, 64},
+                 {colors::kBlue, "", "rate_later", 22},
+                 on(prompt, [](CommentOnStorePanel& p) { p.notNow(); }));
+    menu::button(e, "RateNeverButton", t, {0.5f, 0}, {220, 76}, {-235, 64},
+                 {colors::kCard, "", "rate_never", 22},
+                 on(prompt, [](CommentOnStorePanel& p) { p.neverShowAgain(); }));
+}
+
+void buildResultDialog(engine::Engine& e, engine::Transform& root) {
+    GameObject& panel =
+        menu::pinned(e, "ResultDialogPanel", root, {0.5f, 0.5f}, {700, 220}, {0, 0});
+    panel.transform().setLocalPosition({0, ResultDialogPanel::kHiddenY, 0});
+    menu::fill(panel, {0.18f, 0.36f, 0.62f, 1}, 28);
+    auto& result = panel.addComponent<ResultDialogPanel>();
+    auto& text =
+        menu::labelAt(e, "txtResult", panel.transform(), {0.5f, 1}, {640, 110}, {0, -70}, "", 28);
+    text.setWrap(true);
+    text.setAlignment(engine::TextAlign::Start);  // right-aligned in Persian
+    result.txtResult = text.gameObject().addComponent<engine::LocalizedTextBinding>();
+    menu::button(e, "ResultCloseButton", panel.transform(), {0.5f, 0}, {200, 64}, {0, 50},
+                 {colors::kGreen, "", "shop_ok", 28},
+                 on(result, [](ResultDialogPanel& r) { r.hidePanel(); }));
+}
+
+/// Named places where the other-apps panels are put (their behaviours come with them).
+void buildOtherAppsHooks(engine::Engine& e, engine::Transform& root) {
+    GameObject& panel = menu::pinned(e, "OtherAppsPanel", root, {0.5f, 0.5f}, {1000, 560}, {0, 0});
+    panel.transform().setLocalPosition({0, -1000, 0});
+    GameObject& full = e.createObject("FullScreenRandomApp", &root);
+    engine::rectTransformOf(full).stretchToParent();
+    full.setActive(false);
+    (void)panel;
+}
+
+}  // namespace
+
+void buildHomeScene(engine::Engine& e, const GameSettings& settings) {
+    // Loaded without the splash (the driver's load, --scene): make the services it would have.
+    makePersistentServices(e);
+    GameObject& canvasObj = e.createObject("Canvas");
+    canvasObj.addComponent<engine::Canvas>();
+    engine::Transform& root = canvasObj.transform();
+
+    GameObject& listenerObj = e.createObject("HomeEventsListener");
+    auto& home = listenerObj.addComponent<HomeEventsListener>();
+    home.shareText = std::string(ShareMessage::Sentence) + " " + settings.storeWebAddress +
+                     "/app/" + settings.sharePackageId;
+
+    HomeButtons buttons = buildMainScreen(e, root, home);
+    GameObject& shopButton = menu::button(e, "ShopButton", root, {1, 1}, {210, 72}, {-135, -52},
+                                          {colors::kOrange, "shop", "home_shop", 28});
+    buttons.gated.emplace_back(shopButton);
+    ShopParts shop = buildShop(e, root, settings);
+    shopButton.getComponent<engine::Button>()->onClick().addListener(shop.open);
+    buildOtherAppsHooks(e, root);
+    buildResultDialog(e, root);
+    buildRatePrompt(e, root, settings);
+    buildPrivacyGate(e, root, settings, buttons);
+}
+
+}  // namespace game
