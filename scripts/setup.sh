@@ -7,7 +7,7 @@ packages=(
     libsdl2-dev libepoxy-dev libbullet-dev libasound2-dev
     libraqm-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
     fonts-noto-ui-core fonts-noto-core
-    librsvg2-dev libcairo2-dev
+    librsvg2-dev libcairo2-dev libpng-dev libstb-dev libvorbis-dev
     libssl-dev libsqlite3-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libharfbuzz-bin python3

@@ -1,10 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/data/data_file.h"
 #include "game/audio/generated_sounds.h"
 
 namespace {
@@ -29,6 +32,18 @@ void BM_GameMusic(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(game::gameMusic());
 }
 BENCHMARK(BM_GameMusic)->Unit(benchmark::kMillisecond);
+
+// Decoding the baked loops (done on a worker thread in the game, never on a frame).
+void BM_DecodeMusic(benchmark::State& state) {
+    const char* file = state.range(0) == 0 ? "menu_music.ogg" : "game_music.ogg";
+    const auto path = engine::assetsDirectory() / "music" / file;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    for (auto _ : state) benchmark::DoNotOptimize(engine::AudioClip::fromOggVorbis(file, bytes));
+    state.SetLabel(file);
+}
+BENCHMARK(BM_DecodeMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One device buffer (1024 frames at 48 kHz) with N sources playing: the audio thread's work.
 void BM_MixBuffer(benchmark::State& state) {

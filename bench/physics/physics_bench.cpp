@@ -50,7 +50,9 @@ class Arena {
             GameObject& e = engine_.createObject("Enemy");
             e.transform().setPosition(
                 {random(-half_ + 2, half_ - 2), 0.5f, random(-half_ + 2, half_ - 2)});
-            e.addComponent<engine::BoxCollider>().setCollisionGroup(kEnemy, kPlayer | kBullet);
+            auto& box = e.addComponent<engine::BoxCollider>();
+            box.setCollisionGroup(kEnemy, kPlayer | kBullet);
+            box.setCrowd(true);
             float a = random(0, 6.2831853f);
             enemies_.push_back({&e.transform(), Vec3{std::cos(a), 0, std::sin(a)} * kEnemySpeed});
         }

@@ -62,17 +62,30 @@ int main() {
     options.dataDir = std::filesystem::temp_directory_path() / "pondrel-window-bench";
     engine::WindowConfig config;
     config.vsync = false;
+    // Where start-up goes, in the order it happens.
+    std::vector<std::pair<const char*, double>> parts;
+    auto mark = [&parts, last = start](const char* what) mutable {
+        parts.emplace_back(what, msSince(last));
+        last = Clock::now();
+    };
     engine::Window window(config);
+    mark("window and GL context");
     auto renderer = engine::createGlRenderer();
+    mark("renderer");
     pondrel::GameRuntime runtime(options, std::make_unique<engine::SdlPlatformServices>(window),
                                  renderer.get());
     runtime.setScreenSize(window.size().width, window.size().height);
+    mark("runtime (settings, preferences, systems, scenes)");
     runtime.start();
+    mark("loading the play scene");
     engine::Engine& e = runtime.engine();
     e.frame(engine::Engine::kFixedDelta);
+    mark("first frame");
     renderer->finish();
     window.swap();
+    mark("finish and swap");
     std::printf("start to first drawn frame: %.1f ms\n", msSince(start));
+    for (const auto& [what, ms] : parts) std::printf("  %s: %.1f ms\n", what, ms);
     std::printf("memory after the first frame: %ld MB\n", peakMegabytes());
 
     for (auto [enemies, crowd] : {std::pair{100, false}, std::pair{100, true},

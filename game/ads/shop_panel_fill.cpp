@@ -1,8 +1,6 @@
 #include "game/ads/shop_panel_fill.h"
 
-#include "engine/core/log.h"
 #include "engine/core/transform.h"
-#include "engine/data/data_file.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/vector_image.h"
 
@@ -25,12 +23,7 @@ void dressShopButton(engine::GameObject& button, const engine::LocalizedTextKey&
     }
     if (t.childCount() > 1 && !icon.empty()) {
         if (auto* image = t.child(1).gameObject().getComponent<engine::VectorImage>()) {
-            auto path = engine::assetsDirectory() / "icons" / (icon + ".svg");
-            try {
-                image->loadFile(path.string());
-            } catch (const std::exception& e) {
-                engine::Log::warning(std::string("shop icon: ") + e.what());
-            }
+            image->setIcon(icon);  // one missing from the atlases is logged where it is drawn
         }
     }
 }

@@ -2,8 +2,8 @@
 
 #include "engine/audio/audio_components.h"
 #include "engine/core/game_object.h"
+#include "engine/data/data_file.h"
 #include "engine/prefs/player_prefs.h"
-#include "game/audio/generated_sounds.h"
 #include "game/audio/persistent_audio.h"
 #include "game/state/constant.h"
 
@@ -14,14 +14,50 @@ namespace {
 constexpr int kDefaultLevel = PrefDefaults::SoundVolume;
 }  // namespace
 
+MusicLibrary::MusicLibrary(std::filesystem::path folder)
+    : folder_(folder.empty() ? engine::assetsDirectory() / "music" : std::move(folder)) {}
+
+engine::ClipLoad& MusicLibrary::load(std::unique_ptr<engine::ClipLoad>& slot, const char* file) {
+    if (!slot) slot = std::make_unique<engine::ClipLoad>(folder_ / file);
+    return *slot;
+}
+
+void MusicLibrary::preload() {
+    load(menu_, "menu_music.ogg");
+    load(game_, "game_music.ogg");
+}
+
+const engine::AudioClip* MusicLibrary::menu() {
+    return load(menu_, "menu_music.ogg").tryGet();
+}
+
+const engine::AudioClip* MusicLibrary::game() {
+    return load(game_, "game_music.ogg").tryGet();
+}
+
+void MusicLibrary::waitForAll() {
+    preload();
+    menu_->wait();
+    game_->wait();
+}
+
 void GameMusicPlayer::start() {
     engine::AudioSystem& audio = engine().system<engine::AudioEngineSystem>().audio();
     if (audio.mixer().hasGroup(kMenuMusicGroup)) audio.mixer().setGroupVolume(kMenuMusicGroup, 0);
-    if (audio.output() != engine::AudioOutputKind::Device) return;  // nothing would hear it
-    if (!library_->game) library_->game = gameMusic();
+    tryPlay();
+}
+
+void GameMusicPlayer::update() {
+    if (!started_) tryPlay();
+}
+
+void GameMusicPlayer::tryPlay() {
+    const engine::AudioClip* clip = library_->game();
+    if (!clip) return;  // still decoding (or failed, logged once): the frame goes on
+    started_ = true;
     auto* source = gameObject().getComponent<engine::AudioSourceComponent>();
     if (!source) source = &gameObject().addComponent<engine::AudioSourceComponent>();
-    source->setClip(*library_->game);
+    source->setClip(*clip);
     source->source().setGroup("Music");
     source->setLoop(true);
     int level = engine::PlayerPrefs::isBound()

@@ -1,19 +1,41 @@
 #pragma once
-/// The play scene's looping music. It is made once per run, the first time it is needed, and
-/// only where it can be heard (a run with a sound device); its volume is the stored music level.
+/// The play scene's looping music at the stored music level, with a sound device or the null
+/// output alike (which advances playback as a device would). The loop comes from the music
+/// library, which decodes it on a worker thread: the player starts it on the first frame it is
+/// ready and never waits for it.
 /// While it lives the menu music's mixer group is silent, so one music plays at a time.
 
+#include <filesystem>
 #include <memory>
-#include <optional>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/clip_load.h"
 #include "engine/core/component.h"
 
 namespace game {
 
-/// The generated music, shared by every play scene of the run.
-struct MusicLibrary {
-    std::optional<engine::AudioClip> game;
+/// The game's two music loops, baked at build time into Ogg files (menu_music.ogg,
+/// game_music.ogg) and shared by every scene of the run. Each is decoded on a worker thread
+/// the first time it is asked for (or at preload()).
+class MusicLibrary {
+  public:
+    /// Loops in `folder`; by default the assets' "music" folder.
+    explicit MusicLibrary(std::filesystem::path folder = {});
+
+    /// Starts decoding both loops now, so they are ready by the time a scene plays them.
+    void preload();
+    /// The loop once decoded, else null (and decoding starts); never waits.
+    const engine::AudioClip* menu();
+    const engine::AudioClip* game();
+    /// Blocks until both loops are decoded (or failed): for tests and tools only.
+    void waitForAll();
+
+  private:
+    engine::ClipLoad& load(std::unique_ptr<engine::ClipLoad>& slot, const char* file);
+
+    std::filesystem::path folder_;
+    std::unique_ptr<engine::ClipLoad> menu_;
+    std::unique_ptr<engine::ClipLoad> game_;
 };
 
 class GameMusicPlayer : public engine::Behaviour {
@@ -22,9 +44,16 @@ class GameMusicPlayer : public engine::Behaviour {
         : library_(std::move(library)) {}
     void start() override;
     void onDestroy() override;
+    void update() override;
+
+    /// Whether the loop has been started.
+    bool started() const { return started_; }
 
   private:
+    void tryPlay();
+
     std::shared_ptr<MusicLibrary> library_;
+    bool started_ = false;
 };
 
 }  // namespace game

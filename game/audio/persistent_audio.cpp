@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "game/audio/audio_manager.h"
 #include "game/audio/generated_sounds.h"
+#include "game/audio/menu_music_loader.h"
 #include "game/audio/music_manager.h"
 #include "game/audio/sfx_source.h"
 
@@ -23,36 +24,39 @@ engine::AudioClip silentMusic() {
 }
 }  // namespace
 
-void prepareSoundBank(engine::Engine& e, SoundBank& bank) {
+void prepareSoundBank(engine::Engine&, SoundBank& bank) {
     if (bank.ready()) return;
-    bool audible =
-        e.system<engine::AudioEngineSystem>().audio().output() == engine::AudioOutputKind::Device;
     for (std::string_view slot : kSoundSlots) {
         if (slot == "menuMusic") {
-            bank.slots.push_back({audible ? menuMusic() : silentMusic()});
+            // The loop itself comes from the music library (MenuMusicLoader).
+            bank.slots.push_back({silentMusic()});
         } else {
             bank.slots.push_back(makeSoundVariants(slot, kVariants));
         }
     }
 }
 
-void buildPersistentAudio(engine::Engine& e, SoundBank& bank) {
+void buildPersistentAudio(engine::Engine& e, SoundBank& bank, std::shared_ptr<MusicLibrary> music) {
     // Made once per run: a later splash finds them surviving and makes no copies.
     for (const auto& root : e.persistentScene().roots()) {
         if (root->name() == "AudioManager" && !root->isDestroyed()) return;
     }
     prepareSoundBank(e, bank);
-    engine::AudioMixer& mixer = e.system<engine::AudioEngineSystem>().audio().mixer();
+    engine::AudioSystem& audio = e.system<engine::AudioEngineSystem>().audio();
+    engine::AudioMixer& mixer = audio.mixer();
     if (!mixer.hasGroup(kMenuMusicGroup)) mixer.addGroup(kMenuMusicGroup, "Music");
 
     std::size_t musicSlot = 0;
     while (kSoundSlots[musicSlot] != "menuMusic") ++musicSlot;
 
     engine::GameObject& musicObj = e.createObject("MusicManager");
-    auto& music = musicObj.addComponent<engine::AudioSourceComponent>(bank.slots[musicSlot][0]);
-    music.setLoop(true);
-    music.source().setGroup(kMenuMusicGroup);
+    auto& musicSource =
+        musicObj.addComponent<engine::AudioSourceComponent>(bank.slots[musicSlot][0]);
+    musicSource.setLoop(true);
+    musicSource.source().setGroup(kMenuMusicGroup);
     musicObj.addComponent<MusicManager>();
+    if (music && audio.output() == engine::AudioOutputKind::Device)
+        musicObj.addComponent<MenuMusicLoader>(std::move(music));
 
     engine::GameObject& managerObj = e.createObject("AudioManager");
     std::vector<SFXSource*> slots;
@@ -61,10 +65,11 @@ void buildPersistentAudio(engine::Engine& e, SoundBank& bank) {
             e.createObject(std::string(kSoundSlots[i]), &managerObj.transform());
         auto& sfx = slotObj.addComponent<SFXSource>();
         sfx.Name = std::string(kSoundSlots[i]);
-        sfx.audioClips = bank.slots[i];
         if (i == musicSlot) {
-            sfx.audioSource = music;
+            // No alternatives: each play keeps the loop the music player's source holds.
+            sfx.audioSource = musicSource;
         } else {
+            sfx.audioClips = bank.slots[i];
             auto& source = slotObj.addComponent<engine::AudioSourceComponent>(bank.slots[i][0]);
             source.source().setGroup("SFX");
             sfx.audioSource = source;

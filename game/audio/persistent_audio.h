@@ -18,6 +18,8 @@ class Engine;
 
 namespace game {
 
+class MusicLibrary;
+
 /// The clips of the audio objects, made once per run on first use and shared by every splash
 /// scene of the run.
 struct SoundBank {
@@ -29,12 +31,13 @@ struct SoundBank {
 /// Mixer group of the menu music (under "Music").
 inline constexpr const char* kMenuMusicGroup = "MenuMusic";
 
-/// Fills `bank` when it is empty. Where nothing can be heard (no sound device) the music is a
-/// silent stand-in of the same length, so the playback state is the same without the cost of
-/// making it.
+/// Fills `bank` when it is empty: the effects' alternatives, and for the music a silent stand-in
+/// of the loop's length that the music player holds until the decoded loop is ready.
 void prepareSoundBank(engine::Engine& engine, SoundBank& bank);
 /// Makes the "MusicManager" and "AudioManager" objects in the scene being built, unless they
 /// already survive from an earlier scene.
-void buildPersistentAudio(engine::Engine& engine, SoundBank& bank);
+/// The menu loop itself comes from `music` once decoded (where a sound device hears it).
+void buildPersistentAudio(engine::Engine& engine, SoundBank& bank,
+                          std::shared_ptr<MusicLibrary> music);
 
 }  // namespace game

@@ -10,18 +10,13 @@ namespace game {
 
 void showIcon(engine::GameObject& object, const std::string& icon) {
     auto* image = object.getComponent<engine::VectorImage>();
-    if (!image || icon.empty()) return;
-    try {
-        image->loadFile((engine::assetsDirectory() / icon).string());
-    } catch (const std::exception& e) {
-        engine::Log::warning("icon of '" + object.name() + "': " + e.what());
-    }
+    if (image && !icon.empty()) image->setIcon(icon);  // a missing one is logged where drawn
 }
 
 void copyIcon(const engine::GameObject& from, engine::GameObject& to) {
     auto* source = from.getComponent<engine::VectorImage>();
     auto* target = to.getComponent<engine::VectorImage>();
-    if (source && target && !source->svg().empty()) target->setSvg(source->svg(), to.name());
+    if (source && target && !source->icon().empty()) target->setIcon(source->icon());
 }
 
 engine::GameObject* childAt(const engine::GameObject& object, int position) {

@@ -14,8 +14,8 @@ namespace game {
 using ItemFactory =
     std::function<engine::GameObject&(engine::Transform& parent, const std::string& name)>;
 
-/// Puts the SVG icon at `icon` (a path under the assets folder) on the object's vector image.
-/// A missing file or image logs one warning and leaves the picture as it is.
+/// Puts the icon named `icon` (its SVG source's file name without ".svg") on the object's
+/// vector image, if it has one.
 void showIcon(engine::GameObject& object, const std::string& icon);
 /// Gives `to`'s vector image the picture of `from`'s (both must have one; else nothing).
 void copyIcon(const engine::GameObject& from, engine::GameObject& to);

@@ -8,7 +8,7 @@ namespace game {
 struct LanguageJustFlagModel {
     /// The language's position in the localization list.
     int arg = 0;
-    /// The flag: an SVG file under the assets folder.
+    /// The flag: an icon name ("flag_" + the language's code).
     std::string icon;
 };
 

@@ -18,9 +18,8 @@ bool isHttpsUrl(std::string_view url) {
         if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
     }
     // No spaces or control characters inside a link handed to the system.
-    return std::none_of(url.begin(), url.end(), [](char c) {
-        return static_cast<unsigned char>(c) <= ' ' || c == 0x7f;
-    });
+    return std::none_of(url.begin(), url.end(),
+                        [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; });
 }
 
 std::string marketLink(std::string_view packageId) {

@@ -10,7 +10,7 @@ namespace game {
 struct MyAppsModel {
     /// Position in the list, set when the list is filled.
     int index = 0;
-    /// SVG file under the assets folder.
+    /// Icon name (an SVG source under assets/icons, without ".svg").
     std::string icon;
     engine::LocalizedTextKey description;
     std::string packageName;

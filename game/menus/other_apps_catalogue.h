@@ -1,7 +1,6 @@
 #pragma once
 /// The maker's other apps, read from assets/other_apps.json: a list of
-/// {"packageName", "icon", "description"} (icon: an SVG under the assets folder; description:
-/// a text key).
+/// {"packageName", "icon", "description"} (icon: an icon name; description: a text key).
 
 #include <filesystem>
 #include <string>

@@ -8,7 +8,7 @@
 namespace game {
 
 struct OtherAppsModel {
-    /// SVG file under the assets folder.
+    /// Icon name (an SVG source under assets/icons, without ".svg").
     std::string icon;
     engine::LocalizedTextKey description;
     std::string packageName;

@@ -2,6 +2,8 @@
 
 namespace game {
 
-engine::Coroutine ReviewsManager::RequestReviews() { co_return; }
+engine::Coroutine ReviewsManager::RequestReviews() {
+    co_return;
+}
 
 }  // namespace game

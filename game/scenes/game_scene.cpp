@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "engine/data/data_file.h"
 #include "engine/i18n/localized_text.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
@@ -120,7 +119,7 @@ engine::RectTransform& pinned(GameObject& o, Vec2 anchor, Vec2 size, Vec2 positi
 
 struct PanelButtonLook {
     const char* name;
-    const char* icon;
+    const char* icon;  ///< the icon by name (assets/icons/<name>.svg)
     const char* textKey;
     engine::Color color;
     float x;
@@ -143,7 +142,7 @@ GameObject& panelButton(engine::Engine& e, GameObject& panel, const PanelButtonL
     pinned(icon, {0.5f, 1}, {44, 44},
            {look.name == std::string("HeartButton") ? -22.0f : 0.0f, -30});
     auto& picture = icon.addComponent<engine::VectorImage>();
-    picture.loadFile((engine::assetsDirectory() / "icons" / look.icon).string());
+    picture.setIcon(look.icon);
     picture.setRaycastTarget(false);
     GameObject& caption =
         uiObject(e, (std::string(look.name) + "Label").c_str(), button.transform());
@@ -264,13 +263,10 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
             if (GameOverPanelManager* m = ref.get()) (m->*method)();
         };
     };
-    GameObject& heart = panelButton(e, panel,
-                                    {"HeartButton",
-                                     "heart.svg",
-                                     "game_over_use_heart",
-                                     {0.86f, 0.3f, 0.36f, 1},
-                                     kPanelButtonX[0]},
-                                    action(&GameOverPanelManager::UseHeart));
+    GameObject& heart = panelButton(
+        e, panel,
+        {"HeartButton", "heart", "game_over_use_heart", {0.86f, 0.3f, 0.36f, 1}, kPanelButtonX[0]},
+        action(&GameOverPanelManager::UseHeart));
     GameObject& heartNumber = uiObject(e, "HeartNumber", heart.transform());
     pinned(heartNumber, {0.5f, 1}, {60, 48}, {26, -30});
     auto& heartLabel = heartNumber.addComponent<engine::RtlTextLabel>();
@@ -279,20 +275,16 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     heartLabel.setAlignment(engine::TextAlign::Left);
     heartLabel.setColor({1, 1, 1, 1});
     heartLabel.setRaycastTarget(false);
-    GameObject& video = panelButton(e, panel,
-                                    {"VideoButton",
-                                     "video.svg",
-                                     "game_over_watch_video",
-                                     {0.47f, 0.4f, 0.9f, 1},
-                                     kPanelButtonX[1]},
-                                    action(&GameOverPanelManager::showAds));
-    panelButton(
+    GameObject& video = panelButton(
         e, panel,
-        {"HomeButton", "back.svg", "game_over_home", {0.3f, 0.45f, 0.66f, 1}, kPanelButtonX[2]},
-        action(&GameOverPanelManager::gotoHome));
+        {"VideoButton", "video", "game_over_watch_video", {0.47f, 0.4f, 0.9f, 1}, kPanelButtonX[1]},
+        action(&GameOverPanelManager::showAds));
+    panelButton(e, panel,
+                {"HomeButton", "back", "game_over_home", {0.3f, 0.45f, 0.66f, 1}, kPanelButtonX[2]},
+                action(&GameOverPanelManager::gotoHome));
     panelButton(e, panel,
                 {"PlayAgainButton",
-                 "play.svg",
+                 "play",
                  "game_over_play_again",
                  {0.35f, 0.72f, 0.45f, 1},
                  kPanelButtonX[3]},

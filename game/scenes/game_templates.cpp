@@ -66,6 +66,7 @@ void buildEnemy(engine::GameObject& root, int kind, SceneMeshes& meshes,
     auto& box = root.addComponent<engine::BoxCollider>(
         templates::kEnemyColliderSize, engine::Vec3{0, templates::kEnemyColliderSize.y * 0.5f, 0});
     box.setCollisionGroup(groups::kEnemy, groups::kEnemyMask);
+    box.setCrowd(true);  // enemies never meet each other: they cost no pair tests among themselves
     auto& rb = root.addComponent<engine::Rigidbody>();
     rb.setKinematic(true);
     rb.setUseGravity(false);

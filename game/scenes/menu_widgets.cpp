@@ -1,7 +1,5 @@
 #include "game/scenes/menu_widgets.h"
 
-#include "engine/core/log.h"
-#include "engine/data/data_file.h"
 #include "engine/i18n/localized_text.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
@@ -66,12 +64,7 @@ engine::RtlTextLabel& labelAt(engine::Engine& e, const std::string& name, engine
 void icon(engine::GameObject& o, const std::string& stem) {
     auto& image = o.addComponent<engine::VectorImage>();
     image.setRaycastTarget(false);
-    auto path = engine::assetsDirectory() / "icons" / (stem + ".svg");
-    try {
-        image.loadFile(path.string());
-    } catch (const std::exception& ex) {
-        engine::Log::warning(std::string("menu icon: ") + ex.what());
-    }
+    image.setIcon(stem);  // one missing from the atlases is logged where it is drawn
 }
 
 engine::GameObject& button(engine::Engine& e, const std::string& name, engine::Transform& parent,

@@ -64,7 +64,7 @@ void closeButton(engine::Engine& e, GameObject& panel, const std::string& name) 
     engine::Ref<GameObject> ref(panel);
     GameObject& b = widgets::withClickSound(widgets::button(
         e, name, panel.transform(), {1, 1}, {72, 72}, {-46, -46}, "", {0.95f, 0.4f, 0.35f, 1}));
-    widgets::icon(e, "Icon", b.transform(), "icons/close.svg", 14);
+    widgets::icon(e, "Icon", b.transform(), "close", 14);
     b.getComponent<engine::Button>()->onClick().addListener([ref] {
         if (GameObject* p = ref.get()) p->setActive(false);
     });

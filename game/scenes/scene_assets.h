@@ -7,7 +7,7 @@
 namespace game {
 
 class SceneMeshes;
-struct MusicLibrary;
+class MusicLibrary;
 struct SoundBank;
 
 struct SceneAssets {

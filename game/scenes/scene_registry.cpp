@@ -31,7 +31,7 @@ struct SceneEntry {
 // One line per scene.
 constexpr SceneEntry kScenes[] = {
     {Constant::ScenesNames::SPLASH,
-     [](engine::Engine& e, const SceneAssets& a) { buildSplashScene(e, *a.sounds); }},
+     [](engine::Engine& e, const SceneAssets& a) { buildSplashScene(e, a); }},
     {Constant::ScenesNames::HOME,
      [](engine::Engine& e, const SceneAssets&) { buildHomeScene(e, gameSettings(e)); }},
     {Constant::ScenesNames::GAME, buildGameScene},

@@ -62,14 +62,14 @@ engine::GameObject& withClickSound(engine::GameObject& button) {
 }
 
 engine::GameObject& icon(engine::Engine& e, const std::string& name, engine::Transform& parent,
-                         const std::string& svgPath, float inset) {
+                         const std::string& iconName, float inset) {
     engine::GameObject& o = e.createObject(name, &parent);
     engine::RectTransform& r = engine::rectTransformOf(o);
     r.stretchToParent();
     r.setSizeDelta({-2 * inset, -2 * inset});
     auto& image = o.addComponent<engine::VectorImage>();
     image.setRaycastTarget(false);
-    showIcon(o, svgPath);
+    showIcon(o, iconName);
     return o;
 }
 

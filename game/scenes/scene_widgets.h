@@ -37,9 +37,9 @@ engine::GameObject& button(engine::Engine& e, const std::string& name, engine::T
 /// Makes the button play the audio manager's click when tapped (before its other listeners
 /// added later). Returns the button's object.
 engine::GameObject& withClickSound(engine::GameObject& button);
-/// An SVG icon (under the assets folder) stretched over `parent`, inset by `inset`.
+/// An icon by name (its SVG source under assets/icons) stretched over `parent`, inset by `inset`.
 engine::GameObject& icon(engine::Engine& e, const std::string& name, engine::Transform& parent,
-                         const std::string& svgPath, float inset = 0);
+                         const std::string& iconName, float inset = 0);
 /// A slider from `min` to `max` with a track, a fill and a handle.
 engine::Slider& slider(engine::Engine& e, const std::string& name, engine::Transform& parent,
                        engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position, float min,

@@ -97,8 +97,7 @@ void buildLanguages(engine::Engine& e, engine::Transform& panel, GameObject& own
     if (auto* languages = engine::Localization::find(e)) {
         int position = 0;
         for (const engine::Language& language : languages->languages()) {
-            flags.languageJustFlagModels.push_back(
-                {position++, "icons/flags/" + language.code + ".svg"});
+            flags.languageJustFlagModels.push_back({position++, "flag_" + language.code});
         }
     }
 }

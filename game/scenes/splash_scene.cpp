@@ -9,6 +9,7 @@
 #include "game/audio/persistent_audio.h"
 #include "game/menus/game_config.h"
 #include "game/menus/splash_animation.h"
+#include "game/scenes/scene_assets.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -21,10 +22,10 @@ constexpr engine::Color kBackdrop{0.09f, 0.11f, 0.2f, 1};
 constexpr engine::Color kLogoColor{0.99f, 0.72f, 0.2f, 1};
 }  // namespace
 
-void buildSplashScene(engine::Engine& e, SoundBank& sounds) {
+void buildSplashScene(engine::Engine& e, const SceneAssets& assets) {
     // Loaded once per launch: the services that live through the whole run are made here.
     makePersistentServices(e);
-    buildPersistentAudio(e, sounds);
+    buildPersistentAudio(e, *assets.sounds, assets.music);
     e.createObject("GameConfig").addComponent<GameConfig>();
     engine::GameObject& canvasObj = e.createObject("Canvas");
     canvasObj.addComponent<engine::Canvas>();

@@ -10,7 +10,8 @@ class Engine;
 namespace game {
 
 struct SoundBank;
-/// Builds the splash scene's objects; `sounds` is filled on first use.
-void buildSplashScene(engine::Engine& engine, SoundBank& sounds);
+struct SceneAssets;
+/// Builds the splash scene's objects; the assets' sound bank is filled on first use.
+void buildSplashScene(engine::Engine& engine, const SceneAssets& assets);
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/scenes/ui_demo_scene.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/ui/ui.h"
@@ -11,10 +13,9 @@ using namespace engine;
 
 namespace {
 
-constexpr const char* kStarSvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
-    R"(<polygon points="32,4 40,24 62,24 44,38 50,60 32,47 14,60 20,38 2,24 24,24")"
-    R"( fill="#ffc83d" stroke="#b07a00" stroke-width="2"/></svg>)";
+constexpr std::array<std::string_view, 15> kIcons = {
+    "back",  "close", "coin",  "exit",  "heart",     "language", "play", "settings",
+    "share", "shop",  "skins", "sound", "sound_off", "star",     "video"};
 
 GameObject& uiObject(Engine& e, const std::string& name, Transform& parent, Vec2 size,
                      Vec2 position) {
@@ -56,7 +57,14 @@ void buildUiDemoScene(Engine& e) {
     title.getComponent<RtlTextLabel>()->setColor({0.1f, 0.1f, 0.2f, 1});
 
     GameObject& icon = uiObject(e, "DemoVectorImage", p, {120, 120}, {-460, 220});
-    icon.addComponent<VectorImage>().setSvg(kStarSvg, "demo star");
+    icon.addComponent<VectorImage>().setIcon("star");
+    // The game's icons in two rows at a small size.
+    for (std::size_t i = 0; i < kIcons.size(); ++i) {
+        const Vec2 at{-530.0f + static_cast<float>(i % 8) * 56.0f,
+                      -228.0f - static_cast<float>(i / 8) * 56.0f};
+        GameObject& o = uiObject(e, "DemoIcon_" + std::string(kIcons[i]), p, {48, 48}, at);
+        o.addComponent<VectorImage>().setIcon(std::string(kIcons[i]));
+    }
 
     GameObject& button = uiObject(e, "DemoButton", p, {260, 80}, {-380, 80});
     Image& bimg = button.addComponent<Image>();

@@ -32,7 +32,7 @@ TEST(UiDemoScene, BuildsEveryControlAndDraws) {
     }
     EXPECT_GT(quads, 20u);
     EXPECT_GT(runs, 5u);
-    EXPECT_EQ(bitmaps, 1u);
+    EXPECT_EQ(bitmaps, 16u);  // the star and the row of icons
     EXPECT_EQ(engine::chooseDropdownOption(*engine.find("DemoDropdown"), 1), 1);
     EXPECT_TRUE(engine::clickButton(*engine.find("DemoButton")));
     engine::Log::setStderrEnabled(true);

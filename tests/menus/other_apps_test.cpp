@@ -27,8 +27,7 @@ namespace {
 game::OtherAppsCatalogue catalogue(int count) {
     game::OtherAppsCatalogue c;
     for (int i = 0; i < count; ++i)
-        c.apps.push_back(
-            {"icons/apps/racer.svg", {"app_racer"}, "com.example.app" + std::to_string(i)});
+        c.apps.push_back({"app_racer", {"app_racer"}, "com.example.app" + std::to_string(i)});
     return c;
 }
 
@@ -141,7 +140,9 @@ TEST(OtherAppsCatalogue, TheShippedListLoadsAndABadEntryIsNamed) {
     EXPECT_GE(shipped.apps.size(), 4u);
     for (const auto& app : shipped.apps) {
         EXPECT_TRUE(game::isPackageId(app.packageName));
-        EXPECT_TRUE(std::filesystem::exists(engine::assetsDirectory() / app.icon)) << app.icon;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(PONDREL_SOURCE_ASSETS) / "icons" /
+                                            (app.icon + ".svg")))
+            << app.icon;
     }
     try {
         game::OtherAppsCatalogue::fromText(

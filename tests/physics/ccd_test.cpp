@@ -42,7 +42,7 @@ struct Outcome {
 class CcdTest : public PhysicsFixture {
   protected:
     /// Fires one bullet at the target and follows it for a second.
-    Outcome fire(Target target, const Shot& shot, CollisionDetection mode) {
+    Outcome fire(Target target, const Shot& shot, CollisionDetection mode, bool crowd = false) {
         GameObject* t = nullptr;
         float halfThickness = 0;
         if (target == Target::Wall) {
@@ -52,6 +52,7 @@ class CcdTest : public PhysicsFixture {
             t = &box("Target", {kTargetX, 0, 0}, {1, 1, 1});
             halfThickness = 0.5f;
         }
+        t->getComponent<engine::BoxCollider>()->setCrowd(crowd);
         float rad = shot.angleDeg * 3.14159265f / 180;
         Vec3 dir{std::cos(rad), 0, std::sin(rad)};
         // Aim so that the path meets the near face at z = offset, the face coming closer at
@@ -85,13 +86,14 @@ struct CcdCase {
     Target target;
     CollisionDetection mode;
     const char* name;
+    bool crowd = false;  ///< the target is one of a crowd (found by the bullet, not the other way)
 };
 
 class CcdNeverTunnels : public CcdTest, public ::testing::WithParamInterface<CcdCase> {};
 
 TEST_P(CcdNeverTunnels, EveryShotTouchesAndNoneComesOutBehind) {
     for (const Shot& shot : kShots) {
-        Outcome o = fire(GetParam().target, shot, GetParam().mode);
+        Outcome o = fire(GetParam().target, shot, GetParam().mode, GetParam().crowd);
         std::string where = "angle " + std::to_string(shot.angleDeg) + " offset " +
                             std::to_string(shot.offset) + " start " + std::to_string(shot.start);
         EXPECT_TRUE(o.touched) << where;
@@ -107,7 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         CcdCase{Target::Enemy, CollisionDetection::Continuous, "EnemyContinuous"},
         CcdCase{Target::Enemy, CollisionDetection::Automatic, "EnemyAutomatic"},
         CcdCase{Target::MovingEnemy, CollisionDetection::Continuous, "MovingEnemyContinuous"},
-        CcdCase{Target::MovingEnemy, CollisionDetection::Automatic, "MovingEnemyAutomatic"}),
+        CcdCase{Target::MovingEnemy, CollisionDetection::Automatic, "MovingEnemyAutomatic"},
+        CcdCase{Target::Enemy, CollisionDetection::Continuous, "CrowdEnemyContinuous", true},
+        CcdCase{Target::MovingEnemy, CollisionDetection::Continuous, "MovingCrowdEnemyContinuous",
+                true},
+        CcdCase{Target::MovingEnemy, CollisionDetection::Automatic, "MovingCrowdEnemyAutomatic",
+                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CcdTest, WithoutSweepingBulletsPassThroughTheWall) {

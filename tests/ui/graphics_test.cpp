@@ -9,91 +9,59 @@
 namespace engine::testing {
 namespace {
 
-constexpr const char* kRedSquare =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
-    R"(<rect width="10" height="10" fill="#ff0000"/></svg>)";
-constexpr const char* kHalfBlueWide =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 20 10">)"
-    R"(<rect width="20" height="10" fill="#0000ff" fill-opacity="0.5"/></svg>)";
-
-TEST(RasterizeSvg, FillsTheRequestedSizeWithStraightRgba) {
-    UiBitmap b = rasterizeSvg(kRedSquare, 32, 32);
-    ASSERT_EQ(b.width, 32);
-    ASSERT_EQ(b.height, 32);
-    ASSERT_EQ(b.pixels.size(), 32u * 32u * 4u);
-    for (auto [x, y] : {std::pair{0, 0}, std::pair{16, 16}, std::pair{31, 31}}) {
-        const std::uint8_t* p = b.at(x, y);
-        EXPECT_EQ(p[0], 255);
-        EXPECT_EQ(p[1], 0);
-        EXPECT_EQ(p[2], 0);
-        EXPECT_EQ(p[3], 255);
-    }
-}
-
-TEST(RasterizeSvg, UnpremultipliesAndKeepsProportions) {
-    // A 2:1 picture in a square: a band across the middle, transparent above and below.
-    UiBitmap b = rasterizeSvg(kHalfBlueWide, 40, 40);
-    const std::uint8_t* mid = b.at(20, 20);
-    EXPECT_EQ(mid[0], 0);
-    EXPECT_EQ(mid[1], 0);
-    EXPECT_EQ(mid[2], 255);  // not darkened by premultiplication
-    EXPECT_NEAR(mid[3], 128, 1);
-    EXPECT_EQ(b.at(20, 2)[3], 0);
-    EXPECT_EQ(b.at(20, 37)[3], 0);
-}
-
-TEST(RasterizeSvg, ErrorsNameTheDocument) {
-    try {
-        rasterizeSvg("<svg not closed", 8, 8, "icons/coin.svg");
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("icons/coin.svg"), std::string::npos);
-    }
-    EXPECT_THROW(rasterizeSvg(kRedSquare, 0, 8), std::runtime_error);
-}
-
 class GraphicsTest : public UiTest {};
 
-TEST_F(GraphicsTest, VectorImageRasterisesAtItsOnScreenSizeAndCaches) {
-    ui().setScreenSize({2560, 1440});
-    GameObject& o = make("Icon", root(), {50, 50});
-    VectorImage& v = o.addComponent<VectorImage>();
-    v.setSvg(kRedSquare, "red");
+// Alpha of a sprite's pixel at (u, v) inside its own rectangle (0..1 each).
+int spriteAlpha(const ui::Quad& q, float u, float v) {
+    const int x = static_cast<int>((q.uv.x + q.uv.width * u) * static_cast<float>(q.bitmap->width));
+    const int y =
+        static_cast<int>((q.uv.y + q.uv.height * v) * static_cast<float>(q.bitmap->height));
+    return q.bitmap->at(x, y)[3];
+}
+
+TEST_F(GraphicsTest, VectorImageDrawsFromTheAtlasItsScreenSizeNeeds) {
+    ui().setScreenSize({2560, 1440});  // canvas scale 2
+    GameObject& big = make("Big", root(), {50, 50});
+    big.addComponent<VectorImage>().setIcon("coin");
+    GameObject& small = make("Small", root(), {20, 20}, {200, 0});
+    small.addComponent<VectorImage>().setIcon("coin");
     const ui::DrawList& list = ui().buildDrawList();
-    ASSERT_EQ(list.commands.size(), 1u);
+    ASSERT_EQ(list.commands.size(), 2u);
     const auto& q = std::get<ui::Quad>(list.commands[0]);
     ASSERT_TRUE(q.bitmap);
-    EXPECT_EQ(q.bitmap->width, 100);
-    EXPECT_EQ(q.bitmap->height, 100);
     expectRect(q.rect, {1230, 670, 100, 100});
-    const std::uint8_t* centre = q.bitmap->at(50, 50);
-    EXPECT_EQ(centre[3], 255);
+    // 100 pixels on screen: the 2x sprite (128 pixels), never a smaller one scaled up.
+    EXPECT_NEAR(q.uv.width * static_cast<float>(q.bitmap->width), 128.0f, 1e-3f);
+    EXPECT_NEAR(q.uv.height * static_cast<float>(q.bitmap->height), 128.0f, 1e-3f);
+    EXPECT_EQ(spriteAlpha(q, 0.5f, 0.5f), 255);  // the coin's middle
+    EXPECT_EQ(spriteAlpha(q, 0.01f, 0.01f), 0);  // outside its circle
+    const auto& s = std::get<ui::Quad>(list.commands[1]);
+    EXPECT_NEAR(s.uv.width * static_cast<float>(s.bitmap->width), 64.0f, 1e-3f);
+    EXPECT_NE(s.bitmap, q.bitmap);
     auto first = q.bitmap;
     ui().buildDrawList();
-    EXPECT_EQ(std::get<ui::Quad>(ui().drawList().commands[0]).bitmap, first);  // cached
-    EXPECT_EQ(v.rasterize(64, 48)->width, 64);
-    EXPECT_EQ(v.rasterize(64, 48), v.rasterize(64, 48));
+    // The atlas is read once and shared by every draw at that density.
+    EXPECT_EQ(std::get<ui::Quad>(ui().drawList().commands[0]).bitmap, first);
+    EXPECT_EQ(ui().icons().loadedCount(), 2);
 }
 
-TEST_F(GraphicsTest, VectorImageKeepsAspectInsideItsRect) {
-    GameObject& o = make("Wide", root(), {100, 100});
-    o.addComponent<VectorImage>().setSvg(kHalfBlueWide);
+TEST_F(GraphicsTest, VectorImageKeepsItsSquareInsideAWideRect) {
+    GameObject& o = make("Wide", root(), {100, 50});
+    o.addComponent<VectorImage>().setIcon("star");
     const auto& q = std::get<ui::Quad>(ui().buildDrawList().commands.at(0));
-    expectRect(q.rect, {590, 335, 100, 50});
-    EXPECT_EQ(q.bitmap->width, 100);
-    EXPECT_EQ(q.bitmap->height, 50);
+    expectRect(q.rect, {615, 335, 50, 50});
 }
 
-TEST_F(GraphicsTest, BrokenVectorImageLogsOnceAndDrawsNothing) {
+TEST_F(GraphicsTest, UnknownIconLogsOnceAndDrawsNothing) {
     std::vector<std::string> lines;
     int id = Log::addSink([&](const LogLine& l) { lines.push_back(l.text); });
     GameObject& o = make("Broken", root(), {100, 100});
-    o.addComponent<VectorImage>().setSvg("<nope", "broken.svg");
+    o.addComponent<VectorImage>().setIcon("no_such_icon");
     EXPECT_TRUE(ui().buildDrawList().commands.empty());
     ui().buildDrawList();
     Log::removeSink(id);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("broken.svg"), std::string::npos);
+    EXPECT_NE(lines[0].find("no_such_icon"), std::string::npos);
 }
 
 TEST_F(GraphicsTest, DrawListFollowsHierarchyOrderWithTintsCornersAndAlpha) {

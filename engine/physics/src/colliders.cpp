@@ -30,6 +30,12 @@ void Collider::setCollisionGroup(std::uint16_t group, std::uint16_t mask) {
     shapeChanged();
 }
 
+void Collider::setCrowd(bool crowd) {
+    if (crowd == crowd_) return;
+    crowd_ = crowd;
+    shapeChanged();
+}
+
 void BoxCollider::setSize(Vec3 size) {
     if (size == size_) return;
     size_ = size;

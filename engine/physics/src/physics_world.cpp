@@ -3,7 +3,9 @@
 #include <BulletCollision/BroadphaseCollision/btAxisSweep3.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "crowd_broadphase.h"
 #include "shapes.h"
 
 namespace engine {
@@ -20,7 +22,9 @@ std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) 
         case Broadphase::DynamicTreeDeferred:
             break;
     }
-    auto tree = std::make_unique<btDbvtBroadphase>();
+    auto tree = s.broadphase == Broadphase::DynamicTree
+                    ? std::make_unique<detail::CrowdBroadphase>()
+                    : std::make_unique<btDbvtBroadphase>();
     tree->m_deferedcollide = s.broadphase == Broadphase::DynamicTreeDeferred;
     tree->m_prediction = s.treePrediction;
     return tree;
@@ -30,6 +34,36 @@ std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) 
 // sphere a little smaller than itself so that the sweep stops it touching what it hit.
 constexpr float kContinuousThreshold = 0.1f;
 constexpr float kSweptFraction = 0.8f;
+
+// Bullet sweeps a fast body twice a step: once to put a contact ahead of it, which the solver
+// honours so that the body stops at what it would hit, and once more while moving it. The first
+// is enough, so this world moves bodies without the second sweep: one query per swept body.
+class SingleSweepWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  protected:
+    // Kinematic bodies get their velocities from the engine, which knows which ones moved
+    // (see setKinematicVelocities); Bullet would recompute them for every kinematic body.
+    void saveKinematicState(btScalar) override {}
+
+    void integrateTransforms(btScalar timeStep) override {
+        thresholds_.resize(static_cast<std::size_t>(m_nonStaticRigidBodies.size()));
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* b = m_nonStaticRigidBodies[i];
+            thresholds_[static_cast<std::size_t>(i)] = b->getCcdMotionThreshold();
+            b->setCcdMotionThreshold(0);
+        }
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            m_nonStaticRigidBodies[i]->setCcdMotionThreshold(
+                thresholds_[static_cast<std::size_t>(i)]);
+        }
+    }
+
+  private:
+    std::vector<btScalar> thresholds_;
+};
 
 }  // namespace
 
@@ -68,8 +102,8 @@ PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : o
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = makeBroadphase(settings);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(),
-                                                      solver.get(), configuration.get());
+    world = std::make_unique<SingleSweepWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                               configuration.get());
     world->setGravity(toBt(settings.gravity));
 }
 
@@ -166,6 +200,7 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
         b->offset = scale(active[0]->center(), b->lastScale);
         group = active[0]->collisionGroup();
         mask = active[0]->collisionMask();
+        if (active[0]->crowd()) group |= detail::kCrowdBit;
     } else {
         auto compound = std::make_unique<btCompoundShape>();
         inner = 1e9f;
@@ -179,6 +214,7 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
             b->childShapes.push_back(std::move(part));
             group |= c->collisionGroup();
             mask |= c->collisionMask();
+            if (c->crowd()) group |= detail::kCrowdBit;
         }
         b->shape = std::move(compound);
     }
@@ -202,6 +238,8 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
         b->body->setCollisionFlags(b->body->getCollisionFlags() |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
     }
+    b->stepOrigin = info.m_startWorldTransform.getOrigin();
+    b->stepRotation = b->lastRotation;
     b->body->setActivationState(DISABLE_DEACTIVATION);
     world->addRigidBody(b->body.get(), group, mask);
     if (b->dynamic) b->applyGravity(world->getGravity());
@@ -251,6 +289,37 @@ void PhysicsSystem::Impl::writeBack() {
     }
 }
 
+void PhysicsSystem::Impl::setKinematicVelocities(double dt) {
+    const auto inv = static_cast<btScalar>(1.0 / dt);
+    for (auto& bp : kinematic) {
+        PhysicsBody& b = *bp;
+        const btTransform& now = b.body->getWorldTransform();
+        const bool moved = !(now.getOrigin() == b.stepOrigin);
+        const bool turned = !(b.lastRotation == b.stepRotation);
+        if (!moved && !turned && !b.kinematicMoving) continue;
+        btVector3 linear(0, 0, 0), angular(0, 0, 0);
+        if (moved) linear = (now.getOrigin() - b.stepOrigin) * inv;
+        if (turned) {
+            Quat turn = b.lastRotation * b.stepRotation.conjugate();
+            if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
+            const float w = std::min(turn.w, 1.0f);
+            const float s = std::sqrt(std::max(0.0f, 1 - w * w));
+            if (s > 1e-6f) {
+                const float rate = 2 * std::acos(w) / s * static_cast<float>(inv);
+                angular = btVector3(turn.x, turn.y, turn.z) * rate;
+            }
+        }
+        b.body->setLinearVelocity(linear);
+        b.body->setAngularVelocity(angular);
+        b.body->setInterpolationLinearVelocity(linear);
+        b.body->setInterpolationAngularVelocity(angular);
+        b.body->setInterpolationWorldTransform(now);
+        b.stepOrigin = now.getOrigin();
+        b.stepRotation = b.lastRotation;
+        b.kinematicMoving = moved || turned;
+    }
+}
+
 void PhysicsSystem::Impl::step(double dt) {
     if (needsScan) {
         needsScan = false;
@@ -259,6 +328,7 @@ void PhysicsSystem::Impl::step(double dt) {
     flushPending();
     syncFromTransforms(false);
     flushPending();
+    setKinematicVelocities(dt);
     world->stepSimulation(btScalar(dt), 0, btScalar(dt));
     writeBack();
     collectContacts();

@@ -53,6 +53,10 @@ struct PhysicsBody {
     Vec3 lastPosition;
     Quat lastRotation;
     Vec3 lastScale;
+    /// A kinematic body's pose at the previous step, for the velocity its moves give it.
+    btVector3 stepOrigin{0, 0, 0};
+    Quat stepRotation;
+    bool kinematicMoving = false;
     std::size_t index = 0;          ///< position in its dense array
     std::uint64_t buildSerial = 0;  ///< the rebuild pass that made it
 
@@ -76,6 +80,8 @@ struct PhysicsSystem::Impl {
     void flushPending();
     void syncFromTransforms(bool updateBounds);
     void writeBack();
+    /// Velocities of kinematic bodies from how far their transforms moved since the last step.
+    void setKinematicVelocities(double dt);
     void collectContacts();
     void deliverContacts();
 

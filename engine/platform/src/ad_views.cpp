@@ -14,11 +14,6 @@ namespace {
 constexpr int kVideoSortOrder = 10000;
 constexpr int kBannerSortOrder = 9000;
 
-constexpr const char* kPlaySvg =
-    R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">)"
-    R"(<circle cx="32" cy="32" r="30" fill="#ffffff" fill-opacity="0.9"/>)"
-    R"(<path d="M25 18 L47 32 L25 46 Z" fill="#2f6fd0"/></svg>)";
-
 GameObject& canvasRoot(Engine& engine, const char* name, int sortOrder) {
     GameObject& root = engine.createObject(name);
     root.addComponent<Canvas>().setSortOrder(sortOrder);
@@ -63,7 +58,7 @@ VideoView buildVideoView(Engine& engine, std::function<void()> onClose) {
     GameObject& play = engine.createObject("AdVideoPlay", &frame.transform());
     place(play, {0.5f, 0.5f}, {140, 140}, {0, 0});
     auto& playImage = play.addComponent<VectorImage>();
-    playImage.setSvg(kPlaySvg, "video play sign");
+    playImage.setIcon("ad_play");  // the video's play sign
     playImage.setRaycastTarget(false);
     GameObject& caption = engine.createObject("AdVideoCaption", &screen.transform());
     place(caption, {0.5f, 0}, {760, 60}, {0, 70});

@@ -23,12 +23,18 @@ void BillingClient::unsubscribe(Subscription id) {
 
 void BillingClient::raiseSucceeded(const PurchaseRecord& record) {
     auto copy = succeeded_;
-    for (auto& [id, handler] : copy) guarded("purchase-succeeded handler", [&] { handler(record); });
+    for (auto& entry : copy) {
+        auto& handler = entry.second;  // (clang 14 cannot capture a structured binding)
+        guarded("purchase-succeeded handler", [&] { handler(record); });
+    }
 }
 
 void BillingClient::raiseFailed(const std::string& error) {
     auto copy = failed_;
-    for (auto& [id, handler] : copy) guarded("purchase-failed handler", [&] { handler(error); });
+    for (auto& entry : copy) {
+        auto& handler = entry.second;
+        guarded("purchase-failed handler", [&] { handler(error); });
+    }
 }
 
 }  // namespace engine

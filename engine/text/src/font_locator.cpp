@@ -5,6 +5,8 @@
 #include <strings.h>
 #include <memory>
 
+#include "engine/data/data_file.h"
+
 namespace engine {
 namespace {
 
@@ -67,6 +69,23 @@ std::string findFontFile(std::string_view family, bool bold) {
     std::string path = patternString(match.get(), FC_FILE);
     if (path.empty()) throw FontNotFound("font family '" + name + "' matched without a file");
     return path;
+}
+
+std::string findFontFile(std::string_view family, bool bold, const std::filesystem::path& folder) {
+    std::string file;
+    for (char c : family) {
+        if (c != ' ') file += c;
+    }
+    file += bold ? "-Bold.ttf" : "-Regular.ttf";
+    std::error_code ec;
+    if (!folder.empty() && std::filesystem::is_regular_file(folder / file, ec)) {
+        return (folder / file).string();
+    }
+    return findFontFile(family, bold);
+}
+
+std::filesystem::path shippedFontFolder() {
+    return assetsDirectory() / "fonts";
 }
 
 }  // namespace engine

@@ -21,7 +21,8 @@ bool isNeutral(char32_t cp) {
 
 }  // namespace
 
-FontSet::FontSet(std::vector<std::string> families) : families_(std::move(families)) {
+FontSet::FontSet(std::vector<std::string> families, std::filesystem::path folder)
+    : families_(std::move(families)), folder_(std::move(folder)) {
     if (families_.empty()) throw std::invalid_argument("TextEngine: no font families given");
     if (FT_Init_FreeType(&library_) != 0) {
         throw std::runtime_error("TextEngine: FreeType could not be initialised");
@@ -41,7 +42,7 @@ FontSet::~FontSet() {
 }
 
 uint16_t FontSet::load(const std::string& family, bool bold) {
-    const std::string path = findFontFile(family, bold);
+    const std::string path = findFontFile(family, bold, folder_);
     FT_Face face = nullptr;
     if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
         throw FontNotFound("font family '" + family + "': FreeType could not open " + path);

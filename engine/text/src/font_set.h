@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,7 +26,8 @@ struct ChainMetrics {
 
 class FontSet {
   public:
-    explicit FontSet(std::vector<std::string> families);
+    /// Faces of `families`, from `folder` where it has them (see findFontFile).
+    FontSet(std::vector<std::string> families, std::filesystem::path folder);
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
@@ -57,6 +59,7 @@ class FontSet {
     uint16_t load(const std::string& family, bool bold);
 
     std::vector<std::string> families_;
+    std::filesystem::path folder_;
     FT_Library library_ = nullptr;
     std::vector<Face> faces_;
     std::vector<FaceInfo> infos_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "engine/text/font_locator.h"
 #include "font_set.h"
 #include "layout_builder.h"
 #include "layout_cache.h"
@@ -13,7 +14,8 @@ namespace engine {
 
 struct TextEngine::Impl {
     explicit Impl(TextEngineOptions options)
-        : fonts(std::move(options.families)),
+        : fonts(std::move(options.families),
+                options.fontFolder.empty() ? shippedFontFolder() : std::move(options.fontFolder)),
           cache(options.layoutCacheCapacity),
           atlas(options.atlasPageSize) {}
 

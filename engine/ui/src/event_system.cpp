@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/data/data_file.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/icon_atlas.h"
 #include "layout_pass.h"
 
 namespace engine {
@@ -48,6 +50,11 @@ float EventSystem::referenceScale() const {
 TextEngine& EventSystem::textEngine() {
     if (!text_) text_ = std::make_shared<TextEngine>();
     return *text_;
+}
+
+IconAtlas& EventSystem::icons() {
+    if (!icons_) icons_ = std::make_shared<IconAtlas>(assetsDirectory() / "icons");
+    return *icons_;
 }
 
 void EventSystem::registerCanvas(Canvas& c) {

@@ -1,144 +1,34 @@
 #include "engine/ui/vector_image.h"
 
-#include <cairo.h>
-#include <librsvg/rsvg.h>
-
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/icon_atlas.h"
 
 namespace engine {
 
-namespace {
-
-struct HandleDeleter {
-    void operator()(RsvgHandle* h) const { g_object_unref(h); }
-};
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct CairoDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using HandlePtr = std::unique_ptr<RsvgHandle, HandleDeleter>;
-
-HandlePtr openSvg(const std::string& svg, const std::string& name) {
-    GError* err = nullptr;
-    RsvgHandle* h =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &err);
-    if (!h) {
-        std::string msg = err ? err->message : "unknown error";
-        if (err) g_error_free(err);
-        throw std::runtime_error(name + ": not a valid SVG document: " + msg);
-    }
-    return HandlePtr(h);
-}
-
-}  // namespace
-
-UiBitmap rasterizeSvg(const std::string& svg, int width, int height, const std::string& name) {
-    if (width <= 0 || height <= 0) {
-        throw std::runtime_error(name + ": cannot rasterise at " + std::to_string(width) + "x" +
-                                 std::to_string(height));
-    }
-    HandlePtr handle = openSvg(svg, name);
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error(name + ": cannot make a cairo surface of " +
-                                 std::to_string(width) + "x" + std::to_string(height));
-    }
-    {
-        std::unique_ptr<cairo_t, CairoDeleter> cr(cairo_create(surface.get()));
-        RsvgRectangle viewport{0, 0, static_cast<double>(width), static_cast<double>(height)};
-        GError* err = nullptr;
-        if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &err)) {
-            std::string msg = err ? err->message : "unknown error";
-            if (err) g_error_free(err);
-            throw std::runtime_error(name + ": cannot render SVG: " + msg);
-        }
-    }
-    cairo_surface_flush(surface.get());
-    const unsigned char* data = cairo_image_surface_get_data(surface.get());
-    int stride = cairo_image_surface_get_stride(surface.get());
-    UiBitmap out;
-    out.width = width;
-    out.height = height;
-    out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        std::uint8_t* dst = &out.pixels[static_cast<std::size_t>(y) * width * 4];
-        for (int x = 0; x < width; ++x) {
-            // Cairo: premultiplied ARGB in a native-endian 32-bit word.
-            std::uint32_t px = row[x];
-            std::uint32_t a = px >> 24;
-            std::uint32_t rgb[3] = {(px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF};
-            for (int i = 0; i < 3; ++i) {
-                dst[x * 4 + i] =
-                    a == 0 ? 0
-                           : static_cast<std::uint8_t>(std::min(255u, (rgb[i] * 255 + a / 2) / a));
-            }
-            dst[x * 4 + 3] = static_cast<std::uint8_t>(a);
-        }
-    }
-    return out;
-}
-
-void VectorImage::setSvg(std::string svg, std::string name) {
-    svg_ = std::move(svg);
-    name_ = std::move(name);
-    cache_.clear();
+void VectorImage::setIcon(std::string name) {
+    icon_ = std::move(name);
     failed_ = false;
-    aspect_ = 0;
-}
-
-void VectorImage::loadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read SVG file '" + path + "'");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    setSvg(ss.str(), path);
-}
-
-float VectorImage::aspect() {
-    if (aspect_ > 0) return aspect_;
-    aspect_ = 1;
-    if (svg_.empty()) return aspect_;
-    HandlePtr h = openSvg(svg_, name_);
-    double w = 0, hgt = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(h.get(), &w, &hgt) && w > 0 && hgt > 0) {
-        aspect_ = static_cast<float>(w / hgt);
-    }
-    return aspect_;
-}
-
-std::shared_ptr<const UiBitmap> VectorImage::rasterize(int width, int height) {
-    auto key = std::make_pair(width, height);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    auto bmp = std::make_shared<const UiBitmap>(rasterizeSvg(svg_, width, height, name_));
-    // Keep a few sizes: a panel scaling in passes through many, and only the last ones matter.
-    if (cache_.size() >= 4) cache_.erase(cache_.begin());
-    cache_[key] = bmp;
-    return bmp;
 }
 
 void VectorImage::draw(const GraphicDrawContext& ctx, ui::DrawList& out) {
-    if (svg_.empty() || failed_) return;
+    if (icon_.empty() || failed_ || !ctx.system) return;
     Color color = drawColor(ctx.alpha);
     if (color.a <= 0) return;
     try {
-        ScreenRect r = preserveAspect_ ? fitAspect(ctx.rect, aspect()) : ctx.rect;
-        int w = static_cast<int>(std::lround(r.width));
-        int h = static_cast<int>(std::lround(r.height));
+        ScreenRect r = preserveAspect_ ? fitAspect(ctx.rect, 1.0f) : ctx.rect;
+        const float w = std::round(r.width), h = std::round(r.height);
         if (w < 1 || h < 1) return;
+        UiSprite sprite = ctx.system->icons().sprite(icon_, std::max(w, h));
         ui::Quad q;
-        q.rect = {r.x, r.y, static_cast<float>(w), static_cast<float>(h)};
+        q.rect = {r.x, r.y, w, h};
         q.color = color;
-        q.bitmap = rasterize(w, h);
+        q.bitmap = std::move(sprite.bitmap);
+        q.uv = sprite.uv;
         q.clip = ctx.clip;
         out.commands.emplace_back(std::move(q));
     } catch (const std::exception& e) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
@@ -27,6 +28,13 @@ class AudioClip {
     /// Decodes a RIFF/WAVE file held in memory: PCM 8, 16, 24 or 32 bit, or 32/64-bit float,
     /// mono or stereo. Throws std::runtime_error naming the clip and what is wrong.
     static AudioClip fromWav(std::string name, std::span<const std::uint8_t> bytes);
+
+    /// Decodes an Ogg Vorbis file held in memory, mono or stereo. Throws std::runtime_error
+    /// naming the clip when the bytes are not one.
+    static AudioClip fromOggVorbis(std::string name, std::span<const std::uint8_t> bytes);
+    /// Reads a ".wav" or ".ogg" file, chosen by its extension; the clip takes the file's stem as
+    /// its name. Throws std::runtime_error naming the path when it cannot be read or decoded.
+    static AudioClip load(const std::filesystem::path& path);
 
     /// A 16-bit PCM WAV of this clip (for saving, listening and round trips).
     std::vector<std::uint8_t> toWav16() const;

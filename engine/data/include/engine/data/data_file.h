@@ -40,8 +40,9 @@ class DataFile {
     Json root_;
 };
 
-/// The assets folder: PONDREL_ASSETS when set, else the folder the build was configured with,
-/// else "assets" beside the working directory.
+/// The assets folder: PONDREL_ASSETS when set, else the one the build assembled (authored data
+/// plus the icon atlases, subset fonts and music made at build time), else "assets" beside the
+/// working directory.
 std::filesystem::path assetsDirectory();
 
 }  // namespace engine

@@ -30,6 +30,13 @@ class Collider : public Component {
     /// `group`: the bit(s) this collider is; `mask`: the groups it meets. Defaults 1 and all.
     void setCollisionGroup(std::uint16_t group, std::uint16_t mask);
 
+    /// One of a crowd: many alike (an arena's enemies) whose masks never pair them with each
+    /// other. A crowd member's own moves search for no partners; the other bodies find it (each
+    /// looks for crowd members once a step), so a crowd costs no pair tests among itself. Two
+    /// crowd members never meet, whatever their masks say. Off by default.
+    bool crowd() const { return crowd_; }
+    void setCrowd(bool crowd);
+
     void onEnable() override;
 
   protected:
@@ -43,6 +50,7 @@ class Collider : public Component {
     Vec3 center_{};
     std::uint16_t group_ = 1;
     std::uint16_t mask_ = kAllCollisionGroups;
+    bool crowd_ = false;
     detail::PhysicsBody* body_ = nullptr;  ///< owned by the PhysicsSystem while active
 };
 

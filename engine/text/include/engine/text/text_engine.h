@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ struct TextEngineOptions {
     /// Font families in fallback order: each character takes the first family that has it
     /// (spaces, digits and punctuation stay with their neighbours' face when it has them).
     std::vector<std::string> families = {"Noto Sans Arabic UI", "Noto Sans"};
+    /// Where the shipped font files are looked for first (empty: assetsDirectory()/fonts);
+    /// a family missing there is found through fontconfig.
+    std::filesystem::path fontFolder;
     /// Most laid-out texts kept; the least recently used one goes first.
     size_t layoutCacheCapacity = 512;
     /// Side of each square atlas page in pixels.

@@ -25,6 +25,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 class TextEngine;
+class IconAtlas;
 
 /// What handlers receive. Transient: do not keep a reference past the call.
 struct PointerEventData {
@@ -120,6 +121,9 @@ class EventSystem : public EngineSystem {
     /// The text engine labels lay out with; made on first use (loads the fonts).
     TextEngine& textEngine();
     void setTextEngine(std::shared_ptr<TextEngine> engine) { text_ = std::move(engine); }
+    /// The icon atlases vector images draw from (assetsDirectory()/icons unless set).
+    IconAtlas& icons();
+    void setIcons(std::shared_ptr<IconAtlas> icons) { icons_ = std::move(icons); }
 
     /// Graphics in draw order from the last layout pass.
     const std::vector<UiHitEntry>& hitList() const { return hits_; }
@@ -152,6 +156,7 @@ class EventSystem : public EngineSystem {
     ui::DrawList drawList_;
     bool drawEachFrame_ = true;
     std::shared_ptr<TextEngine> text_;
+    std::shared_ptr<IconAtlas> icons_;
 };
 
 }  // namespace engine

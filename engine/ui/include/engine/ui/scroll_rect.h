@@ -97,7 +97,6 @@ class ScrollRect : public Component,
     Vec2 velocity_;
     bool dragging_ = false;
     Vec2 pointerStart_, contentStart_, prevPosition_;
-    bool hasPrev_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,20 @@
+#include "game/audio/menu_music_loader.h"
+
+#include "engine/audio/audio_components.h"
+#include "engine/core/game_object.h"
+#include "game/audio/game_music_player.h"
+
+namespace game {
+
+void MenuMusicLoader::update() {
+    const engine::AudioClip* clip = library_ ? library_->menu() : nullptr;
+    if (!clip) return;  // still decoding (or failed, logged by the library)
+    if (auto* source = gameObject().getComponent<engine::AudioSourceComponent>()) {
+        bool playing = source->isPlaying();
+        source->setClip(*clip);
+        if (playing) source->play();
+    }
+    setEnabled(false);
+}
+
+}  // namespace game
