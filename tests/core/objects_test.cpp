@@ -194,3 +194,32 @@ TEST_F(ObjectsTest, ComponentLookupAndTypeName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TagIndex, UntaggingManyKeepsTheOthersInTheOrderTheyWereTagged) {
+    engine::Engine e;
+    std::vector<engine::GameObject*> objects;
+    for (int i = 0; i < 500; ++i) {
+        auto& o = e.createObject("E" + std::to_string(i));
+        o.setTag("Enemy");
+        objects.push_back(&o);
+    }
+    // Enough holes that the list is compacted on the way.
+    for (int i = 0; i < 500; ++i) {
+        if (i % 3 != 0) e.destroy(*objects[i]);
+    }
+    objects[3]->setTag("Untagged");
+    objects[3]->setTag("Enemy");  // tagged again: now the last
+    std::vector<std::string> names;
+    for (engine::GameObject* o : e.findAllWithTag("Enemy")) names.push_back(o->name());
+    std::vector<std::string> expected;
+    for (int i = 0; i < 500; i += 3) {
+        if (i != 3) expected.push_back("E" + std::to_string(i));
+    }
+    expected.push_back("E3");
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(e.findWithTag("Enemy")->name(), "E0");
+}
+
+}  // namespace

@@ -75,6 +75,10 @@ class PowerCutTest : public prefs_test::TempDirTest {
 // One run of a session that buys coins, spends a heart, is rewarded for a video and spends
 // coins, with the power cut wherever the file layer is told.
 struct Session {
+    // A constructor rather than aggregate initialisation: GCC 12 at -O3 takes the default
+    // members of an aggregate for uninitialised.
+    Session(PowerCutVfs& vfs, std::filesystem::path file) : vfs(vfs), file(std::move(file)) {}
+
     PowerCutVfs& vfs;
     std::filesystem::path file;
     Shop shop;

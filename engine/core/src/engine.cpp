@@ -313,8 +313,8 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 GameObject* Engine::findWithTag(std::string_view tag) const {
     auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return nullptr;
-    for (GameObject* o : it->second) {
-        if (!o->isDestroyed() && o->activeInHierarchy()) return o;
+    for (GameObject* o : it->second.items) {
+        if (o && !o->isDestroyed() && o->activeInHierarchy()) return o;
     }
     return nullptr;
 }
@@ -323,8 +323,9 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
     auto it = tagIndex_.find(tag);
     if (it == tagIndex_.end()) return out;
-    for (GameObject* o : it->second) {
-        if (!o->isDestroyed() && o->activeInHierarchy()) out.push_back(o);
+    out.reserve(it->second.items.size() - it->second.holes);
+    for (GameObject* o : it->second.items) {
+        if (o && !o->isDestroyed() && o->activeInHierarchy()) out.push_back(o);
     }
     return out;
 }
@@ -332,12 +333,24 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 void Engine::retag(GameObject& object, const std::string& from, const std::string& to) {
     if (from != "Untagged") {
         auto it = tagIndex_.find(from);
-        if (it != tagIndex_.end()) std::erase(it->second, &object);
+        if (it != tagIndex_.end()) {
+            TagList& list = it->second;
+            if (object.tagSlot_ < list.items.size() && list.items[object.tagSlot_] == &object) {
+                list.items[object.tagSlot_] = nullptr;
+                ++list.holes;
+            }
+            if (list.holes > 64 && list.holes * 4 > list.items.size()) {
+                std::erase(list.items, nullptr);
+                for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->tagSlot_ = i;
+                list.holes = 0;
+            }
+        }
     }
     if (to != "Untagged") {
         auto it = tagIndex_.find(to);
-        if (it == tagIndex_.end()) it = tagIndex_.emplace(to, std::vector<GameObject*>{}).first;
-        it->second.push_back(&object);
+        if (it == tagIndex_.end()) it = tagIndex_.emplace(to, TagList{}).first;
+        object.tagSlot_ = it->second.items.size();
+        it->second.items.push_back(&object);
     }
 }
 

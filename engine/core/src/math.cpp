@@ -22,29 +22,33 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
-    Vec3 f = forward.normalized();
-    if (f.length() < 0.5f) return identity();
-    Vec3 r = cross(up, f).normalized();
-    if (r.length() < 0.5f) r = {1, 0, 0};
-    Vec3 u = cross(f, r);
+    // Every enemy turns to the player each frame: one square root per vector and multiplies by
+    // reciprocals keep this cheap.
+    const float fl2 = dot(forward, forward);
+    if (!(fl2 > 1e-12f)) return identity();
+    const Vec3 f = forward * (1.0f / std::sqrt(fl2));
+    Vec3 r = cross(up, f);
+    const float rl2 = dot(r, r);
+    r = rl2 > 1e-12f ? r * (1.0f / std::sqrt(rl2)) : Vec3{1, 0, 0};
+    const Vec3 u = cross(f, r);
     // Rotation matrix with columns r, u, f to quaternion.
-    float m00 = r.x, m01 = u.x, m02 = f.x;
-    float m10 = r.y, m11 = u.y, m12 = f.y;
-    float m20 = r.z, m21 = u.z, m22 = f.z;
-    float trace = m00 + m11 + m22;
+    const float m00 = r.x, m01 = u.x, m02 = f.x;
+    const float m10 = r.y, m11 = u.y, m12 = f.y;
+    const float m20 = r.z, m21 = u.z, m22 = f.z;
+    const float trace = m00 + m11 + m22;
     Quat q;
     if (trace > 0) {
-        float s = std::sqrt(trace + 1.0f) * 2;
-        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+        const float s = std::sqrt(trace + 1.0f) * 2, inv = 1.0f / s;
+        q = {(m21 - m12) * inv, (m02 - m20) * inv, (m10 - m01) * inv, 0.25f * s};
     } else if (m00 > m11 && m00 > m22) {
-        float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
-        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2, inv = 1.0f / s;
+        q = {0.25f * s, (m01 + m10) * inv, (m02 + m20) * inv, (m21 - m12) * inv};
     } else if (m11 > m22) {
-        float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
-        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2, inv = 1.0f / s;
+        q = {(m01 + m10) * inv, 0.25f * s, (m12 + m21) * inv, (m02 - m20) * inv};
     } else {
-        float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
-        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2, inv = 1.0f / s;
+        q = {(m02 + m20) * inv, (m12 + m21) * inv, 0.25f * s, (m10 - m01) * inv};
     }
     return q.normalized();
 }

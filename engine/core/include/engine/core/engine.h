@@ -247,7 +247,13 @@ class Engine {
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Ref<Component>> componentDestroyQueue_;
 
-    std::map<std::string, std::vector<GameObject*>, std::less<>> tagIndex_;
+    /// Objects by tag in the order they were tagged; an untagged one leaves a null hole until
+    /// the list is compacted, so untagging costs the same with ten objects or ten thousand.
+    struct TagList {
+        std::vector<GameObject*> items;
+        std::size_t holes = 0;
+    };
+    std::map<std::string, TagList, std::less<>> tagIndex_;
 
     std::optional<FramePhase> phase_;
     bool inFrame_ = false;

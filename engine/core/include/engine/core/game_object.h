@@ -114,6 +114,7 @@ class GameObject : public Trackable {
     Engine& engine_;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::size_t tagSlot_ = 0;  ///< place in the engine's list of objects with this tag
     std::uint64_t id_;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;

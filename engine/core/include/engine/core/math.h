@@ -79,7 +79,9 @@ struct Quat {
     Quat conjugate() const { return {-x, -y, -z, w}; }
     Quat normalized() const {
         float l = std::sqrt(x * x + y * y + z * z + w * w);
-        return l > 1e-9f ? Quat{x / l, y / l, z / l, w / l} : identity();
+        if (!(l > 1e-9f)) return identity();
+        float inv = 1.0f / l;
+        return Quat{x * inv, y * inv, z * inv, w * inv};
     }
     /// Euler angles in degrees (x, y, z), the inverse of euler().
     Vec3 eulerAngles() const;
