@@ -71,11 +71,20 @@ void GameOverPanelManager::showGameOverPanel() {
     if (engine::GameObject* button = showAdsButtonObj.get()) {
         button->setActive(flow && flow->adsAvailable());
     }
-    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
+    slideTo(kShownY, kShowDelaySeconds);
 }
 
 void GameOverPanelManager::hideGameOverPanel() {
-    engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
+    slideTo(kHiddenY, 0);
+}
+
+void GameOverPanelManager::slideTo(float y, float delay) {
+    auto& tweens = engine().system<engine::TweenSystem>();
+    // A slide still waiting or running gives way to the new one.
+    if (slide_) tweens.cancel(*slide_);
+    engine::TweenOptions options;
+    options.delay = delay;
+    slide_ = tweens.moveLocalY(gameObject(), y, kSlideSeconds, std::move(options));
 }
 
 void GameOverPanelManager::UseHeart() {

@@ -1,9 +1,13 @@
 #pragma once
 /// The game-over panel: waits out of view at local Y 500 and slides to local Y 0 (in view) and
-/// back in 0.5 s at the game controller's request. It shows the stored heart count; its buttons
+/// back in 0.5 s at the game controller's request; it starts sliding in 0.5 s after the game
+/// is lost, once the player's death has been seen. It shows the stored heart count; its buttons
 /// spend a heart to continue the same game, ask for a rewarded video worth a heart, go home or
 /// start again. The heart button is disabled once the count shown is 0, and enabled again by a
 /// heart earned from the panel's own video.
+
+#include <cstdint>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -21,6 +25,8 @@ class GameOverPanelManager : public engine::Behaviour {
     static constexpr float kShownY = 0;
     static constexpr float kHiddenY = 500;
     static constexpr float kSlideSeconds = 0.5f;
+    /// The panel waits this long before it slides in, so the player's death is seen first.
+    static constexpr float kShowDelaySeconds = 0.5f;
 
     /// The rewarded-video flow on the object named "AdsManager" (looked up when the scene
     /// starts); only whether it offers videos is read here.
@@ -52,6 +58,9 @@ class GameOverPanelManager : public engine::Behaviour {
     int updateNumberHeart();
     void setHeartButtonInteractable(bool interactable);
     RewardedVideoFlow* ownFlow() const;
+    void slideTo(float y, float delay);
+
+    std::optional<std::uint64_t> slide_;  ///< the tween of the slide in progress
 };
 
 }  // namespace game

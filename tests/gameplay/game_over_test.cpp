@@ -42,7 +42,10 @@ TEST_F(GameOverTest, EnemyReachingThePlayerEndsTheGame) {
     EXPECT_FALSE(catcher_->getComponent<engine::BoxCollider>()->enabled());
     Vec3 farAt = far_->transform().position();
     engine::GameObject& panel = object("GameOverPanel");
-    step(15);
+    // The player's death is seen first: the panel waits, then slides in.
+    step(28);
+    EXPECT_FLOAT_EQ(panel.transform().localPosition().y, 500) << "the panel waits for the death";
+    step(17);
     float midway = panel.transform().localPosition().y;
     EXPECT_GT(midway, 0);
     EXPECT_LT(midway, 500);
@@ -52,6 +55,16 @@ TEST_F(GameOverTest, EnemyReachingThePlayerEndsTheGame) {
     EXPECT_EQ(far_->transform().position(), farAt);
     EXPECT_EQ(score().score, scoreAtEnd);
     EXPECT_EQ(text("ScoreText"), "Score : " + std::to_string(scoreAtEnd));
+}
+
+TEST_F(GameOverTest, AContinueBeforeThePanelSlidesInKeepsItHidden) {
+    playUntilCaught();
+    engine::GameObject& panel = object("GameOverPanel");
+    step(10);  // the panel is still waiting for the death to be seen
+    anyObject("GameController")->getComponent<game::GameController>()->startAgainBeforGameOver();
+    step(2 * 60);
+    EXPECT_FLOAT_EQ(panel.transform().localPosition().y, 500)
+        << "the waiting slide-in was cancelled by the continue";
 }
 
 TEST_F(GameOverTest, ResumeRestoresEverythingAndScoresAPointAtOnce) {
