@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/platform_hub.h"
 #include "engine/tween/tween_system.h"
+#include "game/audio/audio_manager.h"
 #include "game/menus/link_checks.h"
 #include "game/state/share_prefrences.h"
 
@@ -29,8 +30,13 @@ void CommentOnStorePanel::hidePanel() {
     engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
 }
 
-void CommentOnStorePanel::yes() {
+void CommentOnStorePanel::answered() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
     hidePanel();
+}
+
+void CommentOnStorePanel::yes() {
+    answered();
     std::string link = marketLink(packageName);
     if (link.empty()) {
         engine::Log::warning("CommentOnStorePanel: package id '" + packageName +
@@ -41,12 +47,12 @@ void CommentOnStorePanel::yes() {
 }
 
 void CommentOnStorePanel::neverShowAgain() {
-    hidePanel();
+    answered();
     SharePrefrences::ShowCommentOnStore(-1);
 }
 
 void CommentOnStorePanel::notNow() {
-    hidePanel();
+    answered();
     SharePrefrences::ShowCommentOnStore(AppConstants::MyStatics::defualtNumberOfWaiting);
 }
 

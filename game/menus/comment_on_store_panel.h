@@ -25,6 +25,10 @@ class CommentOnStorePanel : public engine::Behaviour {
     void yes();
     void neverShowAgain();
     void notNow();
+
+  private:
+    /// Every answer plays the click and slides the prompt away.
+    void answered();
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_label.h"
+#include "game/audio/audio_manager.h"
 
 namespace game {
 
@@ -34,6 +35,7 @@ void CustomDialog::InitDialog(const std::string& title, const std::string& descr
         const ButtonCustomDialog& given = buttonCustomDialogs[i];
         button->onClick().addListener(
             [self = engine::Ref<CustomDialog>(this), action = given.action] {
+                if (AudioManager* audio = AudioManager::Instance()) audio->PlayClick();
                 if (CustomDialog* d = self.get()) d->hidePanel();
                 if (action) action();
             });
@@ -55,6 +57,7 @@ void CustomDialog::InitDialog(const std::string& title, const std::string& descr
 }
 
 void CustomDialog::showPanel() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayDialogWantChallange();
     isShow = true;
     if (engine::GameObject* b = blurBackground.get()) b->setActive(true);
     engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);

@@ -4,9 +4,13 @@
 
 #include "game/audio/audio_manager.h"
 #include "engine/audio/audio_components.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/audio/generated_sounds.h"
 #include "game/audio/music_manager.h"
 #include "game/audio/persistent_audio.h"
+#include "game/menus/custom_dialog.h"
 #include "game/state/share_prefrences.h"
 #include "runtime_fixture.h"
 
@@ -158,6 +162,47 @@ TEST_F(AudioManagerTest, WithoutAManagerEveryOperationDoesNothing) {
     e().destroy(m);
     step(1);
     EXPECT_EQ(game::AudioManager::Instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace menus_test
+
+namespace menus_test {
+namespace {
+
+TEST_F(AudioManagerTest, AnAnswerToTheRatingPromptPlaysTheClick) {
+    launch();
+    engine::PlayerPrefs::setInt("Show_CommentOnStore", 1);
+    launch();
+    step(40);
+    engine::AudioSourceComponent& click = slotSource("click");
+    ASSERT_FALSE(click.isPlaying());
+    this->click("RateLaterButton");
+    EXPECT_TRUE(click.isPlaying());
+}
+
+TEST_F(AudioManagerTest, ACustomDialogPlaysItsSoundWhenShownAndTheClickOnAButton) {
+    launch();
+    engine::GameObject& d = e().createObject("Dialog", &object("Canvas").transform());
+    engine::rectTransformOf(d).setSizeDelta({800, 400});
+    auto& dialog = d.addComponent<game::CustomDialog>();
+    engine::GameObject& b = e().createObject("DialogButton", &d.transform());
+    engine::rectTransformOf(b).setSizeDelta({200, 60});
+    b.addComponent<engine::Image>();
+    dialog.btns.emplace_back(b.addComponent<engine::Button>());
+    step(1);
+    bool acted = false;
+    dialog.InitDialog("t", "d",
+                      {game::CustomDialog::ButtonCustomDialog{"ok", [&acted] { acted = true; }}});
+    engine::AudioSourceComponent& dialogSound = slotSource("DialogWantChallange");
+    engine::AudioSourceComponent& click = slotSource("click");
+    dialog.showPanel();
+    EXPECT_TRUE(dialogSound.isPlaying());
+    step(40);
+    ASSERT_FALSE(click.isPlaying());
+    this->click("DialogButton");
+    EXPECT_TRUE(click.isPlaying());
+    EXPECT_TRUE(acted);
 }
 
 }  // namespace
