@@ -6,26 +6,20 @@
 #include "engine/ui/vector_image.h"
 #include "game/audio/audio_manager.h"
 #include "game/menus/item_template.h"
+#include "game/scenes/menu_widgets.h"
 
 namespace game::widgets {
 
 engine::GameObject& place(engine::Engine& e, const std::string& name, engine::Transform& parent,
                           engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position) {
-    engine::GameObject& o = e.createObject(name, &parent);
-    engine::RectTransform& r = engine::rectTransformOf(o);
-    r.setAnchors(anchor, anchor);
-    r.setSizeDelta(size);
-    r.setAnchoredPosition(position);
-    return o;
+    return menu::pinned(e, name, parent, anchor, size, position);
 }
 
 engine::GameObject& panel(engine::Engine& e, const std::string& name, engine::Transform& parent,
                           engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position,
                           engine::Color color, float radius) {
     engine::GameObject& o = place(e, name, parent, anchor, size, position);
-    auto& image = o.addComponent<engine::Image>();
-    image.setColor(color);
-    image.setCornerRadius(radius);
+    menu::fill(o, color, radius);
     return o;
 }
 
