@@ -9,7 +9,8 @@ namespace {
 std::string optionalString(const Json& o, const char* field) {
     const Json* v = o.find(field);
     if (!v) return {};
-    if (!v->isString()) throw AutomationError(std::string("forge field '") + field + "' must be a string");
+    if (!v->isString())
+        throw AutomationError(std::string("forge field '") + field + "' must be a string");
     return v->asString();
 }
 
@@ -27,12 +28,7 @@ engine::PurchaseRecord forgedRecord(const Json& forge) {
     }
     if (r.originalJson.empty()) {
         // A record without its own signed text claims the fields given.
-        Json body = Json::object();
-        body.set("orderId", r.orderId);
-        body.set("productId", r.productId);
-        body.set("purchaseTime", r.purchaseTime);
-        body.set("purchaseToken", r.purchaseToken);
-        r.originalJson = body.dump();
+        r.originalJson = engine::purchaseFieldsJson(r);
     }
     return r;
 }
@@ -48,7 +44,8 @@ Json strings(const std::vector<std::string>& list) {
 void registerBillingCommand(AutomationDriver& driver, engine::SimulatedStore& store) {
     driver.registerCommand("billing", [&store](const Json& req) {
         const Json* approve = req.find("approve");
-        if (approve && !approve->isBool()) throw AutomationError("argument 'approve' must be true or false");
+        if (approve && !approve->isBool())
+            throw AutomationError("argument 'approve' must be true or false");
         std::optional<engine::PurchaseRecord> forged;
         if (const Json* forge = req.find("forge")) forged = forgedRecord(*forge);
         if (approve && !store.pending()) throw AutomationError("no purchase sheet is showing");

@@ -3,8 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/guard.h"
+#include "engine/data/json.h"
 
 namespace engine {
+
+std::string purchaseFieldsJson(const PurchaseRecord& record) {
+    Json body = Json::object();
+    body.set("orderId", record.orderId);
+    body.set("productId", record.productId);
+    body.set("purchaseTime", record.purchaseTime);
+    body.set("purchaseToken", record.purchaseToken);
+    return body.dump();
+}
 
 BillingClient::Subscription BillingClient::onSucceeded(Succeeded handler) {
     succeeded_.emplace_back(next_, std::move(handler));

@@ -147,12 +147,7 @@ PurchaseRecord SimulatedStore::signedRecord(const std::string& signingKeyPem, st
     r.productId = std::move(productId);
     r.purchaseTime = purchaseTime;
     r.purchaseToken = std::move(token);
-    Json body = Json::object();
-    body.set("orderId", r.orderId);
-    body.set("productId", r.productId);
-    body.set("purchaseTime", r.purchaseTime);
-    body.set("purchaseToken", r.purchaseToken);
-    r.originalJson = body.dump();
+    r.originalJson = purchaseFieldsJson(r);
     r.signature = base64Encode(rsaSha256Sign(signingKeyPem, bytesOf(r.originalJson)));
     return r;
 }

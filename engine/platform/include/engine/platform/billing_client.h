@@ -32,6 +32,10 @@ struct PurchaseRecord {
     std::string signature;
 };
 
+/// The record's order id, product id, purchase time and token as the JSON text the store
+/// signs.
+std::string purchaseFieldsJson(const PurchaseRecord& record);
+
 class BillingClient {
   public:
     using Succeeded = std::function<void(const PurchaseRecord&)>;
