@@ -127,7 +127,7 @@ def play_size(binary, size, out):
             if not game.objects(name="FireButton"):
                 break
             game.ask(cmd="step", frames=10)
-        game.ask(cmd="step", frames=40)
+        game.ask(cmd="step", frames=70)  # the death is seen, then the panel slides in
         shot("game-over")
         game.ask(cmd="quit")
     finally:

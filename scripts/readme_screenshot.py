@@ -99,7 +99,7 @@ def play_shots(binary, out):
             if not ask(cmd="objects", name="FireButton")["objects"]:
                 break
             ask(cmd="step", frames=10)
-        ask(cmd="step", frames=40)
+        ask(cmd="step", frames=70)  # the death is seen, then the panel slides in
         ask(cmd="screenshot", path=os.path.join(out, "game-over.png"))
         ask(cmd="quit")
     finally:
