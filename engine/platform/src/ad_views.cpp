@@ -1,5 +1,7 @@
 #include "ad_views.h"
 
+#include "overlay_widgets.h"
+
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -21,23 +23,7 @@ GameObject& canvasRoot(Engine& engine, const char* name, int sortOrder) {
     return root;
 }
 
-RectTransform& place(GameObject& o, Vec2 anchor, Vec2 size, Vec2 position) {
-    RectTransform& r = rectTransformOf(o);
-    r.setAnchors(anchor, anchor);
-    r.setSizeDelta(size);
-    r.setAnchoredPosition(position);
-    return r;
-}
-
-TextLabel& label(GameObject& o, float size, Color color) {
-    auto& l = o.addComponent<TextLabel>();
-    l.setFontSize(size);
-    l.setAlignment(TextAlign::Center);
-    l.setVerticalAlignment(TextVerticalAlign::Middle);
-    l.setColor(color);
-    l.setRaycastTarget(false);
-    return l;
-}
+using overlay::place;
 
 }  // namespace
 
@@ -62,11 +48,11 @@ VideoView buildVideoView(Engine& engine, std::function<void()> onClose) {
     playImage.setRaycastTarget(false);
     GameObject& caption = engine.createObject("AdVideoCaption", &screen.transform());
     place(caption, {0.5f, 0}, {760, 60}, {0, 70});
-    label(caption, 30, {0.85f, 0.88f, 0.95f, 1}).setText("Rewarded video (simulated network)");
+    overlay::caption(caption, "Rewarded video (simulated network)", 30, {0.85f, 0.88f, 0.95f, 1});
 
     GameObject& countdown = engine.createObject("AdVideoCountdown", &screen.transform());
     place(countdown, {0, 1}, {120, 90}, {90, -70});
-    TextLabel& countdownLabel = label(countdown, 56, {1, 1, 1, 1});
+    TextLabel& countdownLabel = overlay::caption(countdown, "", 56, {1, 1, 1, 1});
 
     GameObject& close = engine.createObject("AdVideoCloseButton", &screen.transform());
     place(close, {1, 1}, {96, 96}, {-80, -70});
@@ -76,7 +62,7 @@ VideoView buildVideoView(Engine& engine, std::function<void()> onClose) {
     close.addComponent<Button>().onClick().addListener(std::move(onClose));
     GameObject& cross = engine.createObject("AdVideoCloseLabel", &close.transform());
     rectTransformOf(cross).stretchToParent();
-    label(cross, 56, {0.1f, 0.1f, 0.15f, 1}).setText("\xC3\x97");  // the multiplication sign
+    overlay::caption(cross, "\xC3\x97", 56, {0.1f, 0.1f, 0.15f, 1});  // the multiplication sign
 
     return {Ref<GameObject>(root), Ref<TextLabel>(countdownLabel)};
 }
@@ -100,10 +86,10 @@ Ref<GameObject> buildBannerView(Engine& engine, BannerType type, BannerPosition 
     badgeImage.setRaycastTarget(false);
     GameObject& badgeText = engine.createObject("AdBannerBadgeLabel", &badge.transform());
     rectTransformOf(badgeText).stretchToParent();
-    label(badgeText, 24, {0.1f, 0.1f, 0.1f, 1}).setText("Ad");
+    overlay::caption(badgeText, "Ad", 24, {0.1f, 0.1f, 0.1f, 1});
     GameObject& text = engine.createObject("AdBannerLabel", &strip.transform());
     place(text, {0.5f, 0.5f}, {size.x - 160, size.y}, {30, 0});
-    label(text, 30, {0.2f, 0.22f, 0.3f, 1}).setText("Banner (simulated network)");
+    overlay::caption(text, "Banner (simulated network)", 30, {0.2f, 0.22f, 0.3f, 1});
     return Ref<GameObject>(root);
 }
 

@@ -1,5 +1,7 @@
 #include "purchase_sheet.h"
 
+#include "overlay_widgets.h"
+
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -16,22 +18,8 @@ constexpr int kSheetSortOrder = 11000;
 GameObject& placed(Engine& e, const char* name, Transform& parent, Vec2 anchor, Vec2 size,
                    Vec2 position) {
     GameObject& o = e.createObject(name, &parent);
-    RectTransform& r = rectTransformOf(o);
-    r.setAnchors(anchor, anchor);
-    r.setSizeDelta(size);
-    r.setAnchoredPosition(position);
+    overlay::place(o, anchor, size, position);
     return o;
-}
-
-TextLabel& text(GameObject& o, const std::string& value, float size, Color color) {
-    auto& l = o.addComponent<TextLabel>();
-    l.setText(value);
-    l.setFontSize(size);
-    l.setAlignment(TextAlign::Center);
-    l.setVerticalAlignment(TextVerticalAlign::Middle);
-    l.setColor(color);
-    l.setRaycastTarget(false);
-    return l;
 }
 
 void control(Engine& e, const char* name, Transform& parent, float x, Color color,
@@ -43,7 +31,7 @@ void control(Engine& e, const char* name, Transform& parent, float x, Color colo
     b.addComponent<Button>().onClick().addListener(std::move(click));
     GameObject& label = e.createObject(std::string(name) + "Label", &b.transform());
     rectTransformOf(label).stretchToParent();
-    text(label, caption, 30, {1, 1, 1, 1});
+    overlay::caption(label, caption, 30, {1, 1, 1, 1});
 }
 
 }  // namespace
@@ -58,16 +46,16 @@ Ref<GameObject> buildPurchaseSheet(Engine& e, const std::string& productId,
     rectTransformOf(dim).stretchToParent();
     dim.addComponent<Image>().setColor({0, 0, 0, 0.55f});
 
-    GameObject& sheet = placed(e, "PurchaseSheetPanel", dim.transform(), {0.5f, 0}, {760, 330},
-                               {0, 165});
+    GameObject& sheet =
+        placed(e, "PurchaseSheetPanel", dim.transform(), {0.5f, 0}, {760, 330}, {0, 165});
     auto& panel = sheet.addComponent<Image>();
     panel.setColor({0.97f, 0.97f, 0.98f, 1});
     panel.setCornerRadius(26);
     Transform& t = sheet.transform();
-    text(placed(e, "PurchaseSheetTitle", t, {0.5f, 1}, {700, 60}, {0, -46}),
-         "Store purchase (simulated store)", 32, {0.1f, 0.12f, 0.2f, 1});
-    text(placed(e, "PurchaseSheetProduct", t, {0.5f, 1}, {700, 60}, {0, -112}),
-         "Product: " + productId, 30, {0.25f, 0.28f, 0.4f, 1});
+    overlay::caption(placed(e, "PurchaseSheetTitle", t, {0.5f, 1}, {700, 60}, {0, -46}),
+                     "Store purchase (simulated store)", 32, {0.1f, 0.12f, 0.2f, 1});
+    overlay::caption(placed(e, "PurchaseSheetProduct", t, {0.5f, 1}, {700, 60}, {0, -112}),
+                     "Product: " + productId, 30, {0.25f, 0.28f, 0.4f, 1});
     control(e, "PurchaseApproveButton", t, 150, {0.2f, 0.66f, 0.38f, 1}, "Pay",
             [answer] { answer(true); });
     control(e, "PurchaseCancelButton", t, -150, {0.55f, 0.57f, 0.64f, 1}, "Cancel",
