@@ -178,8 +178,16 @@ void buildRatePrompt(engine::Engine& e, engine::Transform& root, const GameSetti
 }
 
 void buildResultDialog(engine::Engine& e, engine::Transform& root) {
+    // The panel slides between local Y 0 and 500. Measured from the centre of a 720-unit band
+    // hung from the screen's top, its hidden place stays above the top at every aspect ratio
+    // (the canvas is taller than 720 units at 4:3, where the screen's centre would let it peek).
+    GameObject& band = e.createObject("ResultDialogBand", &root);
+    engine::RectTransform& bandRect = engine::rectTransformOf(band);
+    bandRect.setAnchors({0, 1}, {1, 1});
+    bandRect.setSizeDelta({0, 720});
+    bandRect.setAnchoredPosition({0, -360});
     GameObject& panel =
-        menu::pinned(e, "ResultDialogPanel", root, {0.5f, 0.5f}, {700, 220}, {0, 0});
+        menu::pinned(e, "ResultDialogPanel", band.transform(), {0.5f, 0.5f}, {700, 220}, {0, 0});
     panel.transform().setLocalPosition({0, ResultDialogPanel::kHiddenY, 0});
     menu::fill(panel, {0.18f, 0.36f, 0.62f, 1}, 28);
     auto& result = panel.addComponent<ResultDialogPanel>();

@@ -3,6 +3,7 @@
 #include "game/menus/comment_on_store_panel.h"
 #include "game/menus/global_private_policy.h"
 #include "game/menus/home_events_listener.h"
+#include "game/menus/result_dialog_panel.h"
 #include "game/state/cripto.h"
 #include "menu_fixture.h"
 
@@ -250,6 +251,35 @@ TEST_F(HomeTest, RatingPackageThatIsNotAPackageIdIsNotOpened) {
     }
     EXPECT_TRUE(services_.opened().empty());
 }
+
+}  // namespace
+}  // namespace menus_test
+
+namespace menus_test {
+namespace {
+
+// The result panel waits above the screen and shows wholly on it at every phone shape, 4:3 to
+// 21:9 (the canvas is taller than its 720 reference units at 4:3).
+class ResultPanelPlaceTest : public MenuTest, public ::testing::WithParamInterface<engine::Vec2> {};
+
+TEST_P(ResultPanelPlaceTest, HiddenAboveTheScreenAndWhollyOnItWhenShown) {
+    const engine::Vec2 screen = GetParam();
+    acceptedBefore();
+    loadHome(screen);
+    seconds(0.6);
+    auto rect = [&] { return *engine::describeUiObject(object("ResultDialogPanel")).screenRect; };
+    EXPECT_GE(rect().y, screen.y) << "the hidden panel shows at the top";
+    component<game::ResultDialogPanel>("ResultDialogPanel").showPanel({"shop_convert_success"});
+    seconds(0.6);
+    engine::ScreenRect shown = rect();
+    EXPECT_GE(shown.y, 0);
+    EXPECT_LE(shown.y + shown.height, screen.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ResultPanelPlaceTest,
+                         ::testing::Values(engine::Vec2{1024, 768}, engine::Vec2{1280, 720},
+                                           engine::Vec2{800, 480}, engine::Vec2{2400, 1080},
+                                           engine::Vec2{2560, 1080}));
 
 }  // namespace
 }  // namespace menus_test
