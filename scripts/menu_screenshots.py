@@ -4,32 +4,16 @@ store's purchase sheet with the game's own screenshot command, at one window siz
 in a window under Xvfb through the automation driver, from an empty data folder.
 Usage: menu_screenshots.py PONDREL_BINARY OUT_DIR WIDTHxHEIGHT"""
 
-import json
 import os
-import subprocess
 import sys
-import tempfile
+
+import windowed_driver
 
 
 def main():
     binary, out, size = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
-    width, height = (int(v) for v in size.split("x"))
     os.makedirs(out, exist_ok=True)
-    data = tempfile.mkdtemp(prefix="pondrel-menu-shot-")
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0",
-                             "%dx%dx24" % (width, height)], stdout=subprocess.PIPE, text=True)
-    env = dict(os.environ, DISPLAY=":" + xvfb.stdout.readline().strip(), SDL_AUDIODRIVER="dummy")
-    game = subprocess.Popen([binary, "--automation", "--seed", "3", "--size", size,
-                             "--data-dir", data], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, env=env, text=True)
-
-    def ask(**req):
-        game.stdin.write(json.dumps(req) + "\n")
-        game.stdin.flush()
-        answer = json.loads(game.stdout.readline())
-        if not answer.get("ok"):
-            raise SystemExit("refused: %s: %s" % (req, answer.get("error")))
-        return answer
+    xvfb, game, ask = windowed_driver.start(binary, size=size, seed=3)
 
     def shot(name):
         ask(cmd="screenshot", path=os.path.join(out, "%s-%s.png" % (name, size)))

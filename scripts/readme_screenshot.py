@@ -4,12 +4,11 @@
 network's banner and its rewarded video on screen. Runs the game in a window under Xvfb through
 the automation driver. Usage: readme_screenshot.py PONDREL_BINARY OUT_DIR"""
 
-import json
 import math
 import os
-import subprocess
 import sys
-import tempfile
+
+import windowed_driver
 
 
 def main():
@@ -20,24 +19,8 @@ def main():
 
 
 def start(binary, extra):
-    """Xvfb and the game in a window under it; returns both and a request function."""
-    data = tempfile.mkdtemp(prefix="pondrel-shot-")
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24"],
-                            stdout=subprocess.PIPE, text=True)
-    env = dict(os.environ, DISPLAY=":" + xvfb.stdout.readline().strip(), SDL_AUDIODRIVER="dummy")
-    game = subprocess.Popen([binary, "--automation", "--seed", "11", "--data-dir", data] + extra,
-                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, env=env, text=True)
-
-    def ask(**req):
-        game.stdin.write(json.dumps(req) + "\n")
-        game.stdin.flush()
-        answer = json.loads(game.stdout.readline())
-        if not answer.get("ok"):
-            raise SystemExit("refused: %s: %s" % (req, answer.get("error")))
-        return answer
-
-    return xvfb, game, ask
+    """Xvfb and the game in a window under it at 1280x720; returns both and a request function."""
+    return windowed_driver.start(binary, extra)
 
 
 def ad_shots(binary, out):
@@ -52,7 +35,7 @@ def ad_shots(binary, out):
             if not ask(cmd="objects", name="FireButton")["objects"]:
                 break
             ask(cmd="step", frames=10)
-        ask(cmd="step", frames=40)
+        ask(cmd="step", frames=70)  # the death is seen, then the panel slides in
         ask(cmd="click", name="VideoButton")
         ask(cmd="advance", seconds=1.5)
         ask(cmd="screenshot", path=os.path.join(out, "ad-video.png"))
@@ -89,6 +72,8 @@ def play_shots(binary, out):
             ask(cmd="pointer", phase="drag", x=pad_x + 60 * dx / length, y=pad_y + 60 * dz / length)
             ask(cmd="step", frames=8)
             ask(cmd="pointer", phase="up", x=pad_x, y=pad_y)
+            if not ask(cmd="objects", name="FireButton")["objects"]:
+                break  # caught while steering
             ask(cmd="click", name="FireButton")
             ask(cmd="step", frames=8)
             if not shot and int(obj("BulletText")["text"]) <= 9:
