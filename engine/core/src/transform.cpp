@@ -40,12 +40,30 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 
+void Transform::setLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    changed();
+}
+
+void Transform::setLocalRotation(Quat r) {
+    if (r == localRotation_) return;
+    localRotation_ = r;
+    changed();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    changed();
+}
+
 void Transform::setPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
 }
 
 void Transform::setRotation(Quat world) {
-    localRotation_ = parent_ ? (parent_->rotation().conjugate() * world).normalized() : world;
+    setLocalRotation(parent_ ? (parent_->rotation().conjugate() * world).normalized() : world);
 }
 
 void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
@@ -118,6 +136,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Vec3 pos = position();
     Quat rot = rotation();
     Vec3 scl = lossyScale();
+    const std::uint64_t oldVersion = worldVersion();
     bool wasActive = owner_.activeInHierarchy();
 
     auto& from = parent_ ? parent_->children_ : scene->roots_;
@@ -134,12 +153,16 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         owner_.scene_ = scene;
         scene->roots_.push_back(std::move(self));
     }
+    // Past the old world version, whatever the new parent chain sums to, so no reader can take
+    // the new pose for one it saw before.
+    const std::uint64_t chain = parent_ ? parent_->worldVersion() : 0;
+    version_ = std::max(version_ + 1, oldVersion + 1 > chain ? oldVersion + 1 - chain : 0);
     if (keepWorld) {
         setPosition(pos);
         setRotation(rot);
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3::one();
         auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-        localScale_ = {div(scl.x, ps.x), div(scl.y, ps.y), div(scl.z, ps.z)};
+        setLocalScale({div(scl.x, ps.x), div(scl.y, ps.y), div(scl.z, ps.z)});
     }
     bool nowActive = owner_.activeInHierarchy();
     if (wasActive != nowActive) owner_.engine().hierarchyActiveChanged(owner_, nowActive);

@@ -8,6 +8,33 @@ namespace engine {
 
 using detail::PhysicsBody;
 
+namespace {
+
+// The nearest hit; between hits at the same distance (a child's collider the same as its
+// parent's) the object made first, whatever order Bullet's tree visits them in. Bullet offers a
+// hit only when it is nearer than the best so far, so the bar is kept just past the best.
+struct NearestRayHit : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    btScalar best = 1;
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        auto idOf = [](const btCollisionObject* o) {
+            auto* b = static_cast<const PhysicsBody*>(o->getUserPointer());
+            return b ? b->objectId : ~std::uint64_t{0};
+        };
+        const bool nearer = r.m_hitFraction < best;
+        if (nearer || (m_collisionObject && idOf(r.m_collisionObject) < idOf(m_collisionObject))) {
+            best = r.m_hitFraction;
+            ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+        m_closestHitFraction = std::nextafter(best, btScalar(2));
+        return m_closestHitFraction;
+    }
+};
+
+}  // namespace
+
 std::string_view broadphaseName(Broadphase broadphase) {
     switch (broadphase) {
         case Broadphase::DynamicTree:
@@ -78,7 +105,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
     impl_->flushPending();
 
     btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
-    btCollisionWorld::ClosestRayResultCallback hit(from, to);
+    NearestRayHit hit(from, to);
     hit.m_collisionFilterGroup = kAllCollisionGroups;
     hit.m_collisionFilterMask = mask;
     impl_->world->rayTest(from, to, hit);
@@ -89,12 +116,16 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
     out.object = body->handle;
     out.point = fromBt(hit.m_hitPointWorld);
     out.normal = fromBt(hit.m_hitNormalWorld);
-    out.distance = hit.m_closestHitFraction * maxDistance;
+    out.distance = hit.best * maxDistance;
     return out;
 }
 
 std::size_t PhysicsSystem::bodyCount() const {
     return impl_->kinematic.size() + impl_->dynamic.size();
+}
+
+std::size_t PhysicsSystem::transformsRead() const {
+    return impl_->transformsRead;
 }
 
 bool PhysicsSystem::hasBody(const GameObject& object) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "crowd_broadphase.h"
+#include "engine_world.h"
 #include "shapes.h"
 
 namespace engine {
@@ -34,36 +35,6 @@ std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) 
 // sphere a little smaller than itself so that the sweep stops it touching what it hit.
 constexpr float kContinuousThreshold = 0.1f;
 constexpr float kSweptFraction = 0.8f;
-
-// Bullet sweeps a fast body twice a step: once to put a contact ahead of it, which the solver
-// honours so that the body stops at what it would hit, and once more while moving it. The first
-// is enough, so this world moves bodies without the second sweep: one query per swept body.
-class SingleSweepWorld : public btDiscreteDynamicsWorld {
-  public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-  protected:
-    // Kinematic bodies get their velocities from the engine, which knows which ones moved
-    // (see setKinematicVelocities); Bullet would recompute them for every kinematic body.
-    void saveKinematicState(btScalar) override {}
-
-    void integrateTransforms(btScalar timeStep) override {
-        thresholds_.resize(static_cast<std::size_t>(m_nonStaticRigidBodies.size()));
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* b = m_nonStaticRigidBodies[i];
-            thresholds_[static_cast<std::size_t>(i)] = b->getCcdMotionThreshold();
-            b->setCcdMotionThreshold(0);
-        }
-        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            m_nonStaticRigidBodies[i]->setCcdMotionThreshold(
-                thresholds_[static_cast<std::size_t>(i)]);
-        }
-    }
-
-  private:
-    std::vector<btScalar> thresholds_;
-};
 
 }  // namespace
 
@@ -102,8 +73,8 @@ PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : o
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = makeBroadphase(settings);
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<SingleSweepWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                               configuration.get());
+    world = std::make_unique<detail::EngineWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                  configuration.get());
     world->setGravity(toBt(settings.gravity));
 }
 
@@ -189,6 +160,7 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     b->rigidbody = rb;
     b->dynamic = rb && !rb->isKinematic();
     b->buildSerial = serial;
+    b->seenVersion = o.transform().worldVersion();
     b->lastScale = o.transform().lossyScale();
     b->lastPosition = o.transform().position();
     b->lastRotation = o.transform().rotation();
@@ -238,7 +210,8 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
         b->body->setCollisionFlags(b->body->getCollisionFlags() |
                                    btCollisionObject::CF_KINEMATIC_OBJECT);
     }
-    b->stepOrigin = info.m_startWorldTransform.getOrigin();
+    b->origin = info.m_startWorldTransform.getOrigin();
+    b->stepOrigin = b->origin;
     b->stepRotation = b->lastRotation;
     b->body->setActivationState(DISABLE_DEACTIVATION);
     world->addRigidBody(b->body.get(), group, mask);
@@ -251,24 +224,35 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     list.push_back(std::move(b));
 }
 
-void PhysicsSystem::Impl::syncFromTransforms(bool updateBounds) {
-    // Only what moved crosses into Bullet; a changed scale rebuilds the shape.
+void PhysicsSystem::Impl::syncFromTransforms(bool boundsNow) {
+    // A body whose Transform kept its world version costs one compare; only a changed pose
+    // crosses into Bullet, and a changed scale rebuilds the shape.
+    transformsRead = 0;
     for (auto* list : {&kinematic, &dynamic}) {
         for (auto& bp : *list) {
             PhysicsBody& b = *bp;
             const Transform& t = *b.transform;
+            const std::uint64_t version = t.worldVersion();
+            if (version == b.seenVersion) continue;
+            b.seenVersion = version;
+            ++transformsRead;
             Vec3 p = t.position();
             Quat r = t.rotation();
             if (!(p == b.lastPosition) || !(r == b.lastRotation)) {
                 b.lastPosition = p;
                 b.lastRotation = r;
                 btTransform tr = b.worldTransformFor(p, r);
+                b.origin = tr.getOrigin();
                 b.body->setWorldTransform(tr);
                 if (b.dynamic) {
                     b.body->setInterpolationWorldTransform(tr);
                     b.body->activate(true);
                 }
-                if (updateBounds) world->updateSingleAabb(b.body.get());
+                if (boundsNow) {
+                    world->updateSingleAabb(b.body.get());
+                } else if (!b.dynamic) {
+                    world->boundsChanged(*b.body);
+                }
             }
             if (!(t.lossyScale() == b.lastScale)) pending.push_back({b.handle, b.objectId});
         }
@@ -286,6 +270,7 @@ void PhysicsSystem::Impl::writeBack() {
         b.transform->setRotation(r);
         b.lastPosition = b.transform->position();
         b.lastRotation = b.transform->rotation();
+        b.seenVersion = b.transform->worldVersion();
     }
 }
 
@@ -293,12 +278,13 @@ void PhysicsSystem::Impl::setKinematicVelocities(double dt) {
     const auto inv = static_cast<btScalar>(1.0 / dt);
     for (auto& bp : kinematic) {
         PhysicsBody& b = *bp;
-        const btTransform& now = b.body->getWorldTransform();
-        const bool moved = !(now.getOrigin() == b.stepOrigin);
+        // Decided from the record alone: a body that stays put is not touched.
+        const bool moved = !(b.origin == b.stepOrigin);
         const bool turned = !(b.lastRotation == b.stepRotation);
         if (!moved && !turned && !b.kinematicMoving) continue;
+        const btTransform& now = b.body->getWorldTransform();
         btVector3 linear(0, 0, 0), angular(0, 0, 0);
-        if (moved) linear = (now.getOrigin() - b.stepOrigin) * inv;
+        if (moved) linear = (b.origin - b.stepOrigin) * inv;
         if (turned) {
             Quat turn = b.lastRotation * b.stepRotation.conjugate();
             if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
@@ -314,7 +300,7 @@ void PhysicsSystem::Impl::setKinematicVelocities(double dt) {
         b.body->setInterpolationLinearVelocity(linear);
         b.body->setInterpolationAngularVelocity(angular);
         b.body->setInterpolationWorldTransform(now);
-        b.stepOrigin = now.getOrigin();
+        b.stepOrigin = b.origin;
         b.stepRotation = b.lastRotation;
         b.kinematicMoving = moved || turned;
     }

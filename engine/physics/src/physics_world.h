@@ -15,6 +15,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
+#include "engine_world.h"
 
 namespace engine {
 
@@ -50,9 +51,11 @@ struct PhysicsBody {
 
     Vec3 offset;          ///< centre of a single collider, scaled, in the object's rotated frame
     float innerRadius{};  ///< smallest half-size of the shape, for sweeping
+    std::uint64_t seenVersion = 0;  ///< the Transform's world version when last read
     Vec3 lastPosition;
     Quat lastRotation;
     Vec3 lastScale;
+    btVector3 origin{0, 0, 0};  ///< the body's world origin as last set from the Transform
     /// A kinematic body's pose at the previous step, for the velocity its moves give it.
     btVector3 stepOrigin{0, 0, 0};
     Quat stepRotation;
@@ -78,7 +81,10 @@ struct PhysicsSystem::Impl {
     /// Finds the active colliders that were enabled before the system existed.
     void scanObjects();
     void flushPending();
-    void syncFromTransforms(bool updateBounds);
+    /// Reads into the world the transforms that changed since they were last read; a changed
+    /// scale queues a rebuild. `boundsNow`: bounds are refreshed at once (for a query between
+    /// steps); otherwise with the step's own.
+    void syncFromTransforms(bool boundsNow);
     void writeBack();
     /// Velocities of kinematic bodies from how far their transforms moved since the last step.
     void setKinematicVelocities(double dt);
@@ -96,7 +102,7 @@ struct PhysicsSystem::Impl {
     std::unique_ptr<btCollisionDispatcher> dispatcher;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    std::unique_ptr<detail::EngineWorld> world;
 
     /// Dense arrays: bodies moved by their Transform, and bodies moved by the step.
     std::vector<std::unique_ptr<detail::PhysicsBody>> kinematic;
@@ -110,6 +116,7 @@ struct PhysicsSystem::Impl {
     std::vector<Pending> pendingWork;
     bool needsScan = true;
     std::uint64_t serial = 0;
+    std::size_t transformsRead = 0;  ///< by the last sync
 
     ContactTracker contacts;
     bool delivering = false;

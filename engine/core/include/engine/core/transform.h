@@ -2,6 +2,7 @@
 /// Position, rotation and scale of a scene object relative to its parent. The parent owns its
 /// children; a root object is owned by its scene.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -24,9 +25,9 @@ class Transform {
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Quat r) { localRotation_ = r; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p);
+    void setLocalRotation(Quat r);
+    void setLocalScale(Vec3 s);
 
     /// World values, composed through the parents.
     Vec3 position() const;
@@ -37,7 +38,7 @@ class Transform {
     void setRotation(Quat world);
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 degrees) {
-        localRotation_ = Quat::euler(degrees.x, degrees.y, degrees.z);
+        setLocalRotation(Quat::euler(degrees.x, degrees.y, degrees.z));
     }
     Vec3 eulerAngles() const { return rotation().eulerAngles(); }
 
@@ -66,12 +67,26 @@ class Transform {
     bool isChildOf(const Transform& ancestor) const;
     Transform& root();
 
+    /// Grows whenever the world position, rotation or scale may have changed: a setter of this
+    /// transform or of any parent, or a new parent. A reader keeps the value it last saw; the
+    /// same value means the world pose is as it was then, so unchanged objects cost a compare.
+    std::uint64_t worldVersion() const {
+        std::uint64_t v = version_;
+        for (const Transform* p = parent_; p; p = p->parent_) v += p->version_;
+        return v;
+    }
+
   private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
 
+    // The world version is the sum of the local versions up the parent chain: any setter along
+    // the chain raises it, and a new parent raises this one past the old sum (see setParent).
+    void changed() { ++version_; }
+
     GameObject& owner_;
+    std::uint64_t version_ = 1;
     Vec3 localPosition_{};
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};

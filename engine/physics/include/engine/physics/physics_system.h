@@ -87,6 +87,9 @@ class PhysicsSystem : public EngineSystem {
     std::size_t bodyCount() const;
     /// Whether the object has a body in the world now.
     bool hasBody(const GameObject& object) const;
+    /// Bodies whose Transform had changed and was read into the world by the last step or
+    /// raycast; a body whose Transform (parents included) was not touched is not read at all.
+    std::size_t transformsRead() const;
 
     void onPhase(FramePhase phase) override;
     void onComponentDeactivated(Component& c) override;
