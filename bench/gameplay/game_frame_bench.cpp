@@ -1,7 +1,7 @@
 // Full headless frames of the play scene with N live enemies chasing the player and 100 bullets
 // in flight (physics and contacts, enemies, the joystick's routine, the score timer, a panel
 // tween, no rendering), against the same frames without the play scene's effects and off-screen
-// markers, and against the physics step alone on the same bodies.
+// markers, and against the physics phase alone of the same frames.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -126,22 +126,6 @@ class PlayScene {
         }
     }
 
-    /// Without frames nothing removes exploded enemies after their sound: do it now.
-    void removeExploded() {
-        for (engine::GameObject* o : engine_->findAllWithTag("Enemy")) {
-            if (!o->getComponent<game::Enemy>()->enabled()) engine_->destroy(*o);
-        }
-    }
-
-    /// What the enemies' updates do to their transforms, without the game around it.
-    void moveEnemies(float dt) {
-        engine::Vec3 p = player_->transform().position();
-        for (engine::GameObject* o : engine_->findAllWithTag("Enemy")) {
-            engine::Transform& t = o->transform();
-            t.setPosition(engine::moveTowards(t.position(), p, 3 * dt));
-        }
-    }
-
     int enemyCount() { return static_cast<int>(engine_->findAllWithTag("Enemy").size()); }
 
   private:
@@ -185,18 +169,22 @@ void BM_GameFrameWithoutEffects(benchmark::State& state) {
     gameFrames(state, false);
 }
 
+/// Only the physics phase of the same frames: the fixed step and its contact callbacks, inside
+/// the frame as the game runs them (destruction waits for the frame's end, lookups are shared
+/// within the frame), with the enemies moved and turned by their own updates.
 void BM_PhysicsStepOnly(benchmark::State& state) {
     PlayScene scene(static_cast<int>(state.range(0)));
-    int step = 0;
+    // The physics system is the Physics phase's only one, and hooks run after a phase's systems.
+    scene.engine().addPhaseHook(engine::FramePhase::Input, [&] {
+        scene.input();
+        state.ResumeTiming();
+    });
+    scene.engine().addPhaseHook(engine::FramePhase::Physics, [&state] { state.PauseTiming(); });
     for (auto _ : state) {
         state.PauseTiming();
-        scene.removeExploded();
-        scene.topUpEnemies();
-        scene.topUp();
-        scene.moveEnemies(static_cast<float>(engine::Engine::kFixedDelta));
-        if (++step % kScatterFrames == 0) scene.scatter();
+        scene.engine().frame(engine::Engine::kFixedDelta);
+        if (scene.scatterDue()) scene.scatter();
         state.ResumeTiming();
-        scene.physics().fixedStep();
     }
     state.counters["enemies"] = scene.enemyCount();
     state.counters["bodies"] = static_cast<double>(scene.physics().bodyCount());
