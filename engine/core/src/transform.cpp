@@ -14,19 +14,8 @@ Transform::Transform(GameObject& owner) : owner_(owner) {}
 
 Transform::~Transform() = default;
 
-Vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
+Vec3 Transform::parentedPosition() const {
     return parent_->transformPoint(localPosition_);
-}
-
-Quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
-    return parent_->rotation() * localRotation_;
-}
-
-Vec3 Transform::lossyScale() const {
-    if (!parent_) return localScale_;
-    return scale(parent_->lossyScale(), localScale_);
 }
 
 Vec3 Transform::transformPoint(Vec3 local) const {
@@ -40,35 +29,9 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
 }
 
-void Transform::setLocalPosition(Vec3 p) {
-    if (p == localPosition_) return;
-    localPosition_ = p;
-    changed();
-}
-
-void Transform::setLocalRotation(Quat r) {
-    if (r == localRotation_) return;
-    localRotation_ = r;
-    changed();
-}
-
-void Transform::setLocalScale(Vec3 s) {
-    if (s == localScale_) return;
-    localScale_ = s;
-    changed();
-}
-
-void Transform::setPosition(Vec3 world) {
-    setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
-}
-
-void Transform::setRotation(Quat world) {
-    setLocalRotation(parent_ ? (parent_->rotation().conjugate() * world).normalized() : world);
-}
-
 void Transform::lookAt(Vec3 worldTarget, Vec3 up) {
     Vec3 dir = worldTarget - position();
-    if (dir.length() < 1e-6f) return;
+    if (dot(dir, dir) < 1e-12f) return;  // closer than 1e-6: no direction to face
     setRotation(Quat::lookRotation(dir, up));
 }
 

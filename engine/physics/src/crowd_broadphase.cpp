@@ -58,6 +58,11 @@ btBroadphaseProxy* CrowdBroadphase::createProxy(const btVector3& aabbMin, const 
                                       collisionFilterMask, dispatcher);
     if (isCrowd(p)) {
         ++crowd_;
+        // Crowd members stay in the tree of moving proxies and out of the per-stage lists,
+        // which only serve to retire resting proxies: relinking them costs every move of every
+        // member two cache misses on its neighbours.
+        auto* proxy = static_cast<btDbvtProxy*>(p);
+        listRemove(proxy, m_stageRoots[proxy->stage]);
     } else {
         others_.push_back(static_cast<btDbvtProxy*>(p));
     }
@@ -67,6 +72,9 @@ btBroadphaseProxy* CrowdBroadphase::createProxy(const btVector3& aabbMin, const 
 void CrowdBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
     if (isCrowd(proxy)) {
         --crowd_;
+        // Back in a list for Bullet's removal to take it out of.
+        auto* p = static_cast<btDbvtProxy*>(proxy);
+        listAppend(p, m_stageRoots[p->stage]);
     } else {
         auto it = std::find(others_.begin(), others_.end(), proxy);
         if (it != others_.end()) {
@@ -86,34 +94,26 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     moveCrowdMember(*static_cast<btDbvtProxy*>(proxy), aabbMin, aabbMax);
 }
 
-// The tree update of Bullet's own setAabb, without the search for partners that follows it.
+// The tree update of Bullet's own setAabb, without the search for partners that follows it and
+// without the stage lists (members never leave the tree of moving proxies).
 void CrowdBroadphase::moveCrowdMember(btDbvtProxy& proxy, const btVector3& aabbMin,
                                       const btVector3& aabbMax) {
     ATTRIBUTE_ALIGNED16(btDbvtVolume) box = btDbvtVolume::FromMM(aabbMin, aabbMax);
     if (!NotEqual(box, proxy.leaf->volume)) return;
-    if (proxy.stage == STAGECOUNT) {
-        // From the tree of resting proxies back to the moving ones.
-        m_sets[1].remove(proxy.leaf);
-        proxy.leaf = m_sets[0].insert(box, &proxy);
-    } else {
-        ++m_updates_call;
-        if (Intersect(proxy.leaf->volume, box)) {
-            const btVector3 delta = aabbMin - proxy.m_aabbMin;
-            btVector3 velocity(((proxy.m_aabbMax - proxy.m_aabbMin) / 2) * m_prediction);
-            for (int i = 0; i < 3; ++i) {
-                if (delta[i] < 0) velocity[i] = -velocity[i];
-            }
-            if (m_sets[0].update(proxy.leaf, box, velocity, gDbvtMargin)) ++m_updates_done;
-        } else {
-            m_sets[0].update(proxy.leaf, box);
-            ++m_updates_done;
+    ++m_updates_call;
+    if (Intersect(proxy.leaf->volume, box)) {
+        const btVector3 delta = aabbMin - proxy.m_aabbMin;
+        btVector3 velocity(((proxy.m_aabbMax - proxy.m_aabbMin) / 2) * m_prediction);
+        for (int i = 0; i < 3; ++i) {
+            if (delta[i] < 0) velocity[i] = -velocity[i];
         }
+        if (m_sets[0].update(proxy.leaf, box, velocity, gDbvtMargin)) ++m_updates_done;
+    } else {
+        m_sets[0].update(proxy.leaf, box);
+        ++m_updates_done;
     }
-    listRemove(&proxy, m_stageRoots[proxy.stage]);
     proxy.m_aabbMin = aabbMin;
     proxy.m_aabbMax = aabbMax;
-    proxy.stage = m_stageCurrent;
-    listAppend(&proxy, m_stageRoots[m_stageCurrent]);
     m_needcleanup = true;  // pairs it has left are dropped in the next pass
 }
 

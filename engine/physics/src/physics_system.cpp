@@ -101,7 +101,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
         impl_->scanObjects();
     }
     impl_->flushPending();
-    impl_->syncFromTransforms(true);
+    impl_->syncFromTransforms();
     impl_->flushPending();
 
     btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);

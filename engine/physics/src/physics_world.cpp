@@ -224,39 +224,51 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     list.push_back(std::move(b));
 }
 
-void PhysicsSystem::Impl::syncFromTransforms(bool boundsNow) {
+void PhysicsSystem::Impl::readTransform(PhysicsBody& b, bool boundsNow) {
     // A body whose Transform kept its world version costs one compare; only a changed pose
     // crosses into Bullet, and a changed scale rebuilds the shape.
-    transformsRead = 0;
-    for (auto* list : {&kinematic, &dynamic}) {
-        for (auto& bp : *list) {
-            PhysicsBody& b = *bp;
-            const Transform& t = *b.transform;
-            const std::uint64_t version = t.worldVersion();
-            if (version == b.seenVersion) continue;
-            b.seenVersion = version;
-            ++transformsRead;
-            Vec3 p = t.position();
-            Quat r = t.rotation();
-            if (!(p == b.lastPosition) || !(r == b.lastRotation)) {
-                b.lastPosition = p;
-                b.lastRotation = r;
-                btTransform tr = b.worldTransformFor(p, r);
-                b.origin = tr.getOrigin();
-                b.body->setWorldTransform(tr);
-                if (b.dynamic) {
-                    b.body->setInterpolationWorldTransform(tr);
-                    b.body->activate(true);
-                }
-                if (boundsNow) {
-                    world->updateSingleAabb(b.body.get());
-                } else if (!b.dynamic) {
-                    world->boundsChanged(*b.body);
-                }
-            }
-            if (!(t.lossyScale() == b.lastScale)) pending.push_back({b.handle, b.objectId});
+    const Transform& t = *b.transform;
+    const std::uint64_t version = t.worldVersion();
+    if (version == b.seenVersion) return;
+    b.seenVersion = version;
+    ++transformsRead;
+    Vec3 p = t.position();
+    Quat r = t.rotation();
+    if (!(p == b.lastPosition) || !(r == b.lastRotation)) {
+        b.lastPosition = p;
+        b.lastRotation = r;
+        btTransform tr = b.worldTransformFor(p, r);
+        b.origin = tr.getOrigin();
+        b.body->setWorldTransform(tr);
+        if (b.dynamic) {
+            b.body->setInterpolationWorldTransform(tr);
+            b.body->activate(true);
+        }
+        if (boundsNow) {
+            world->updateSingleAabb(b.body.get());
+        } else if (!b.dynamic) {
+            world->boundsChanged(*b.body);
         }
     }
+    if (!(t.lossyScale() == b.lastScale)) pending.push_back({b.handle, b.objectId});
+}
+
+void PhysicsSystem::Impl::syncFromTransforms() {
+    transformsRead = 0;
+    for (auto* list : {&kinematic, &dynamic}) {
+        for (auto& b : *list) readTransform(*b, true);
+    }
+}
+
+void PhysicsSystem::Impl::syncForStep(double dt) {
+    transformsRead = 0;
+    const auto inv = static_cast<btScalar>(1.0 / dt);
+    // One pass over the kinematic bodies: the pose, then the velocity that its move gives.
+    for (auto& b : kinematic) {
+        readTransform(*b, false);
+        setKinematicVelocity(*b, inv);
+    }
+    for (auto& b : dynamic) readTransform(*b, false);
 }
 
 void PhysicsSystem::Impl::writeBack() {
@@ -274,36 +286,31 @@ void PhysicsSystem::Impl::writeBack() {
     }
 }
 
-void PhysicsSystem::Impl::setKinematicVelocities(double dt) {
-    const auto inv = static_cast<btScalar>(1.0 / dt);
-    for (auto& bp : kinematic) {
-        PhysicsBody& b = *bp;
-        // Decided from the record alone: a body that stays put is not touched.
-        const bool moved = !(b.origin == b.stepOrigin);
-        const bool turned = !(b.lastRotation == b.stepRotation);
-        if (!moved && !turned && !b.kinematicMoving) continue;
-        const btTransform& now = b.body->getWorldTransform();
-        btVector3 linear(0, 0, 0), angular(0, 0, 0);
-        if (moved) linear = (b.origin - b.stepOrigin) * inv;
-        if (turned) {
-            Quat turn = b.lastRotation * b.stepRotation.conjugate();
-            if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
-            const float w = std::min(turn.w, 1.0f);
-            const float s = std::sqrt(std::max(0.0f, 1 - w * w));
-            if (s > 1e-6f) {
-                const float rate = 2 * std::acos(w) / s * static_cast<float>(inv);
-                angular = btVector3(turn.x, turn.y, turn.z) * rate;
-            }
+void PhysicsSystem::Impl::setKinematicVelocity(PhysicsBody& b, btScalar inv) {
+    // Decided from the record alone: a body that stays put is not touched.
+    const bool moved = !(b.origin == b.stepOrigin);
+    const bool turned = !(b.lastRotation == b.stepRotation);
+    if (!moved && !turned && !b.kinematicMoving) return;
+    btVector3 linear(0, 0, 0), angular(0, 0, 0);
+    if (moved) linear = (b.origin - b.stepOrigin) * inv;
+    if (turned) {
+        Quat turn = b.lastRotation * b.stepRotation.conjugate();
+        if (turn.w < 0) turn = {-turn.x, -turn.y, -turn.z, -turn.w};
+        const float w = std::min(turn.w, 1.0f);
+        const float sn = std::sqrt(std::max(0.0f, 1 - w * w));
+        if (sn > 1e-6f) {
+            const float rate = 2 * std::acos(w) / sn * static_cast<float>(inv);
+            angular = btVector3(turn.x, turn.y, turn.z) * rate;
         }
-        b.body->setLinearVelocity(linear);
-        b.body->setAngularVelocity(angular);
-        b.body->setInterpolationLinearVelocity(linear);
-        b.body->setInterpolationAngularVelocity(angular);
-        b.body->setInterpolationWorldTransform(now);
-        b.stepOrigin = b.origin;
-        b.stepRotation = b.lastRotation;
-        b.kinematicMoving = moved || turned;
     }
+    b.body->setLinearVelocity(linear);
+    b.body->setAngularVelocity(angular);
+    b.body->setInterpolationLinearVelocity(linear);
+    b.body->setInterpolationAngularVelocity(angular);
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.stepOrigin = b.origin;
+    b.stepRotation = b.lastRotation;
+    b.kinematicMoving = moved || turned;
 }
 
 void PhysicsSystem::Impl::step(double dt) {
@@ -312,9 +319,8 @@ void PhysicsSystem::Impl::step(double dt) {
         scanObjects();
     }
     flushPending();
-    syncFromTransforms(false);
+    syncForStep(dt);
     flushPending();
-    setKinematicVelocities(dt);
     world->stepSimulation(btScalar(dt), 0, btScalar(dt));
     writeBack();
     collectContacts();

@@ -82,12 +82,15 @@ struct PhysicsSystem::Impl {
     void scanObjects();
     void flushPending();
     /// Reads into the world the transforms that changed since they were last read; a changed
-    /// scale queues a rebuild. `boundsNow`: bounds are refreshed at once (for a query between
-    /// steps); otherwise with the step's own.
-    void syncFromTransforms(bool boundsNow);
+    /// scale queues a rebuild. For a query between steps: bounds are refreshed at once.
+    void syncFromTransforms();
+    /// The same at the start of a step: bounds go with the step's own, and kinematic bodies get
+    /// the velocities their moves since the last step give them.
+    void syncForStep(double dt);
+    void readTransform(detail::PhysicsBody& body, bool boundsNow);
     void writeBack();
-    /// Velocities of kinematic bodies from how far their transforms moved since the last step.
-    void setKinematicVelocities(double dt);
+    /// A kinematic body's velocities from how far its transform moved since the last step.
+    static void setKinematicVelocity(detail::PhysicsBody& body, btScalar inverseDt);
     void collectContacts();
     void deliverContacts();
 

@@ -25,17 +25,37 @@ class Transform {
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p);
-    void setLocalRotation(Quat r);
-    void setLocalScale(Vec3 s);
+    void setLocalPosition(Vec3 p) {
+        if (p == localPosition_) return;
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(Quat r) {
+        if (r == localRotation_) return;
+        localRotation_ = r;
+        changed();
+    }
+    void setLocalScale(Vec3 s) {
+        if (s == localScale_) return;
+        localScale_ = s;
+        changed();
+    }
 
-    /// World values, composed through the parents.
-    Vec3 position() const;
-    Quat rotation() const;
+    /// World values, composed through the parents (a root object's are its local ones).
+    Vec3 position() const { return parent_ ? parentedPosition() : localPosition_; }
+    Quat rotation() const {
+        return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    }
     /// World scale, ignoring any skew that rotated parents would give.
-    Vec3 lossyScale() const;
-    void setPosition(Vec3 world);
-    void setRotation(Quat world);
+    Vec3 lossyScale() const {
+        return parent_ ? scale(parent_->lossyScale(), localScale_) : localScale_;
+    }
+    void setPosition(Vec3 world) {
+        setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
+    }
+    void setRotation(Quat world) {
+        setLocalRotation(parent_ ? (parent_->rotation().conjugate() * world).normalized() : world);
+    }
     Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vec3 degrees) {
         setLocalRotation(Quat::euler(degrees.x, degrees.y, degrees.z));
@@ -84,6 +104,7 @@ class Transform {
     // The world version is the sum of the local versions up the parent chain: any setter along
     // the chain raises it, and a new parent raises this one past the old sum (see setParent).
     void changed() { ++version_; }
+    Vec3 parentedPosition() const;
 
     GameObject& owner_;
     std::uint64_t version_ = 1;
