@@ -34,13 +34,15 @@ void Enemy::start() {
 }
 
 void Enemy::update() {
-    if (!lookup_) lookup_ = &engine().system<engine::SceneLookup>();
+    if (!lookup_) {
+        lookup_ = &engine().system<engine::SceneLookup>();
+        clock_ = &engine().clock();
+    }
     engine::GameObject* player = lookup_->tagged("Player");
     if (!player) return;
     engine::Vec3 target = player->transform().position();
     engine::Transform& t = transform();
-    t.setPosition(
-        engine::moveTowards(t.position(), target, enemySpeed * engine().clock().deltaTime()));
+    t.setPosition(engine::moveTowards(t.position(), target, enemySpeed * clock_->deltaTime()));
     t.lookAt(target, {0, 1, 0});
 }
 

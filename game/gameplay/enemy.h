@@ -10,8 +10,9 @@
 #include "engine/core/ref.h"
 
 namespace engine {
+class Clock;
 class SceneLookup;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -34,7 +35,9 @@ class Enemy : public engine::Behaviour {
     void explodeEnemy();
 
   private:
-    engine::SceneLookup* lookup_ = nullptr;  ///< the engine's, lives as long as it
+    // The engine's, living as long as it: reached once, not through the object every frame.
+    engine::SceneLookup* lookup_ = nullptr;
+    const engine::Clock* clock_ = nullptr;
 };
 
 }  // namespace game

@@ -91,22 +91,23 @@ void OffscreenMarkers::lateUpdate() {
         engine::Mat4 viewProjection = view.projection * view.view;
         engine::Vec3 forward = ct.forward();
         float scale = canvas->scaleFactor();
-        for (engine::GameObject* enemy : engine().findAllWithTag("Enemy")) {
-            if (shown_ >= kMaxMarkers) break;
+        // Most enemies of a crowded arena are off screen: the walk ends at the last marker.
+        engine().forEachWithTag("Enemy", [&](engine::GameObject& enemy) {
             // An enemy that has burst keeps its object a moment; it is no threat.
-            auto* box = enemy->getComponent<engine::BoxCollider>();
-            if (box && !box->enabled()) continue;
-            engine::Vec3 p = enemy->transform().position() + engine::Vec3{0, 0.8f, 0};
+            auto* box = enemy.getComponent<engine::BoxCollider>();
+            if (box && !box->enabled()) return true;
+            engine::Vec3 p = enemy.transform().position() + engine::Vec3{0, 0.8f, 0};
             bool behind = engine::dot(p - ct.position(), forward) <= 0;
             engine::Vec3 ndc = viewProjection.transformPoint(p);
             engine::Vec2 at;
             if (!edgeMarkerPosition({ndc.x, ndc.y}, behind, screen, kEdgeMargin * scale, at))
-                continue;
+                return true;
             at = keepClearOfHud(at, screen, scale);
             engine::GameObject& m = marker(shown_++);
             m.setActive(true);
             m.transform().setPosition({at.x, at.y, 0});
-        }
+            return shown_ < kMaxMarkers;
+        });
     }
     for (int i = shown_; i < static_cast<int>(markers_.size()); ++i) {
         if (engine::GameObject* m = markers_[static_cast<std::size_t>(i)].get())

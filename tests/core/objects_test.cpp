@@ -220,6 +220,24 @@ TEST(TagIndex, UntaggingManyKeepsTheOthersInTheOrderTheyWereTagged) {
     expected.push_back("E3");
     EXPECT_EQ(names, expected);
     EXPECT_EQ(e.findWithTag("Enemy")->name(), "E0");
+
+    // The visiting form sees the same objects in the same order, inactive ones left out, and
+    // goes no further than asked.
+    objects[0]->setActive(false);
+    expected.erase(expected.begin());
+    std::vector<std::string> visited;
+    e.forEachWithTag("Enemy", [&](engine::GameObject& o) {
+        visited.push_back(o.name());
+        return true;
+    });
+    EXPECT_EQ(visited, expected);
+    visited.clear();
+    e.forEachWithTag("Enemy", [&](engine::GameObject& o) {
+        visited.push_back(o.name());
+        return visited.size() < 3;
+    });
+    EXPECT_EQ(visited, std::vector<std::string>(expected.begin(), expected.begin() + 3));
+    e.forEachWithTag("Nobody", [](engine::GameObject&) -> bool { throw std::logic_error("none"); });
 }
 
 }  // namespace

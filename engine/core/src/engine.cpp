@@ -330,6 +330,15 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     return out;
 }
 
+void Engine::forEachWithTag(std::string_view tag,
+                            const std::function<bool(GameObject&)>& fn) const {
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return;
+    for (GameObject* o : it->second.items) {
+        if (o && !o->isDestroyed() && o->activeInHierarchy() && !fn(*o)) return;
+    }
+}
+
 void Engine::retag(GameObject& object, const std::string& from, const std::string& to) {
     if (from != "Untagged") {
         auto it = tagIndex_.find(from);

@@ -162,6 +162,10 @@ class Engine {
     /// in the order they were tagged.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    /// The same objects in the same order, handed to `fn` until it returns false: nothing is
+    /// collected, so a search that stops early costs only what it visited. `fn` must not tag
+    /// or untag objects.
+    void forEachWithTag(std::string_view tag, const std::function<bool(GameObject&)>& fn) const;
     /// Every object, inactive ones too, persistent scene last.
     void forEachObject(const std::function<bool(GameObject&)>& fn) const;
     template <class T>
