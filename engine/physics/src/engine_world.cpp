@@ -43,7 +43,13 @@ void EngineWorld::updateAabbs() {
         btRigidBody* b = m_nonStaticRigidBodies[i];
         if (b->isActive()) updateSingleAabb(b);
     }
-    for (btCollisionObject* o : boundsDue_) updateSingleAabb(o);
+    // Bodies far apart in memory, each reaching its broad-phase proxy: fetched a few ahead.
+    const std::size_t n = boundsDue_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(boundsDue_[i + 8]);
+        if (i + 4 < n) __builtin_prefetch(boundsDue_[i + 4]->getBroadphaseHandle());
+        updateSingleAabb(boundsDue_[i]);
+    }
     boundsDue_.clear();
 }
 

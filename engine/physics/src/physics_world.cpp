@@ -264,9 +264,19 @@ void PhysicsSystem::Impl::syncForStep(double dt) {
     transformsRead = 0;
     const auto inv = static_cast<btScalar>(1.0 / dt);
     // One pass over the kinematic bodies: the pose, then the velocity that its move gives.
-    for (auto& b : kinematic) {
-        readTransform(*b, false);
-        setKinematicVelocity(*b, inv);
+    // Thousands of records far apart in memory: the ones a few places ahead are fetched early
+    // (the record itself, then what it points to) so the pass does not wait on each in turn.
+    const std::size_t n = kinematic.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(kinematic[i + 8].get());
+        if (i + 4 < n) {
+            const PhysicsBody& ahead = *kinematic[i + 4];
+            __builtin_prefetch(ahead.transform);
+            __builtin_prefetch(ahead.body.get());
+        }
+        PhysicsBody& b = *kinematic[i];
+        readTransform(b, false);
+        setKinematicVelocity(b, inv);
     }
     for (auto& b : dynamic) readTransform(*b, false);
 }
