@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 
 using engine::Quat;
@@ -50,6 +52,21 @@ TEST(TransformTest, LookAtAndForward) {
     expectNear(o.transform().forward(), {1, 0, 0});
     o.transform().lookAt({0, 0, -2});
     expectNear(o.transform().forward(), {0, 0, -1});
+}
+
+TEST(TransformTest, LookRotationWithTheWorldsUpMatchesTheGeneralForm) {
+    // Up given as (0, 2, 0) takes the general form; (0, 1, 0) the upright one.
+    for (Vec3 f :
+         {Vec3{0, 0, 1}, Vec3{0, 0, -1}, Vec3{1, 0, 0}, Vec3{-3, 0, 0.001f}, Vec3{2, 1, -5},
+          Vec3{-0.3f, -4, 0.2f}, Vec3{1e-3f, 0, -1e-3f}, Vec3{0.6f, 0.2f, 0.77f}}) {
+        Quat a = Quat::lookRotation(f), b = Quat::lookRotation(f, {0, 2, 0});
+        float same = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+        EXPECT_NEAR(same, 1, 1e-5) << f.x << "," << f.y << "," << f.z;
+        expectNear(a.rotate({0, 0, 1}), f.normalized());
+    }
+    // Straight up has no heading of its own: both forms agree on the same fallback.
+    Quat up = Quat::lookRotation({0, 3, 0}), general = Quat::lookRotation({0, 3, 0}, {0, 2, 0});
+    EXPECT_EQ(up, general);
 }
 
 TEST(TransformTest, NlerpReachesTargetAndClamps) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -21,11 +22,31 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
     return angleAxis(yDeg, {0, 1, 0}) * angleAxis(xDeg, {1, 0, 0}) * angleAxis(zDeg, {0, 0, 1});
 }
 
+namespace {
+
+// Looking along `f` with the world's up: a turn about Y (yaw) after a tilt about X (pitch),
+// each from its half-angle cosines. The square roots do not wait on one another, where the
+// general form below needs four in a row; every enemy turns to the player each frame.
+std::optional<Quat> lookRotationUpright(Vec3 f, float fl2) {
+    const float h2 = f.x * f.x + f.z * f.z;
+    if (!(h2 > 1e-12f * fl2)) return std::nullopt;  // straight up or down: the general form
+    const float h = std::sqrt(h2), invLength = 1.0f / std::sqrt(fl2);
+    const float cosYaw = f.z / h, cosPitch = h * invLength;
+    const float cy = std::sqrt(std::max(0.0f, (1 + cosYaw) * 0.5f));
+    const float sy = std::copysign(std::sqrt(std::max(0.0f, (1 - cosYaw) * 0.5f)), f.x);
+    const float cp = std::sqrt(std::max(0.0f, (1 + cosPitch) * 0.5f));
+    const float sp = std::copysign(std::sqrt(std::max(0.0f, (1 - cosPitch) * 0.5f)), -f.y);
+    return Quat{cy * sp, sy * cp, -sy * sp, cy * cp}.normalized();
+}
+
+}  // namespace
+
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
-    // Every enemy turns to the player each frame: one square root per vector and multiplies by
-    // reciprocals keep this cheap.
     const float fl2 = dot(forward, forward);
     if (!(fl2 > 1e-12f)) return identity();
+    if (up == Vec3{0, 1, 0}) {
+        if (std::optional<Quat> q = lookRotationUpright(forward, fl2)) return *q;
+    }
     const Vec3 f = forward * (1.0f / std::sqrt(fl2));
     Vec3 r = cross(up, f);
     const float rl2 = dot(r, r);
