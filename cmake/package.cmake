@@ -1,0 +1,40 @@
+# How the game is linked: the desktop and test builds take Debian's shared libraries; the
+# package build (PONDREL_PACKAGE, the `package` preset) is made as a phone package would be:
+# optimised for size with link-time optimisation (see pondrel_package_hot_code for the code
+# that stays optimised for speed), unused functions and data dropped at link time, and the
+# libraries that ship static archives
+# linked into the game, so only what the game calls of them is carried. Libraries without an
+# archive (HarfBuzz, raqm, Bullet) stay shared, and so do those they need themselves
+# (FreeType, FriBiDi, and the C++ runtime that Bullet is built against): linking a second copy
+# of those into the game would only add to the package.
+#
+# Modules link SDL2 and SQLite through the names set here.
+if(PONDREL_PACKAGE)
+    # In place of the build type's -O3, for compiling and for the link-time code generation.
+    foreach(lang C CXX)
+        string(REPLACE "-O3" "-Os" CMAKE_${lang}_FLAGS_RELEASE "${CMAKE_${lang}_FLAGS_RELEASE}")
+    endforeach()
+    add_compile_options(-ffunction-sections -fdata-sections)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+    add_link_options(-Wl,--gc-sections -Wl,-O1 -Wl,--as-needed)
+    find_library(SQLite3_LIBRARY NAMES libsqlite3.a REQUIRED)
+    set(PONDREL_SDL2_TARGET SDL2::SDL2-static)
+else()
+    set(PONDREL_SDL2_TARGET SDL2::SDL2)
+endif()
+
+# Code that every frame runs (the object loop, transforms, physics, the game's per-frame
+# behaviours, the mixer, the frame plan) stays optimised for speed in the package build: at
+# -Os the frame benchmarks ran 25-50% slower, for about 0.2 MiB less. Called once all
+# targets exist.
+function(pondrel_package_hot_code)
+    if(NOT PONDREL_PACKAGE)
+        return()
+    endif()
+    foreach(target engine_core engine_physics engine_routine engine_tween engine_audio
+                   engine_render game_gameplay)
+        if(TARGET ${target})
+            target_compile_options(${target} PRIVATE -O2)
+        endif()
+    endforeach()
+endfunction()
