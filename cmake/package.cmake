@@ -24,9 +24,9 @@ else()
 endif()
 
 # Code that every frame runs (the object loop, transforms, physics, the game's per-frame
-# behaviours, the mixer, the frame plan) stays optimised for speed in the package build: at
-# -Os the frame benchmarks ran 25-50% slower, for about 0.2 MiB less. Called once all
-# targets exist.
+# behaviours, the mixer, the frame plan) keeps the release build's -O3 in the package build: at
+# -Os the frame benchmarks ran 25-50% slower, at -O2 the physics step 15%, for 20-80 KiB
+# less. Called once all targets exist.
 function(pondrel_package_hot_code)
     if(NOT PONDREL_PACKAGE)
         return()
@@ -34,7 +34,7 @@ function(pondrel_package_hot_code)
     foreach(target engine_core engine_physics engine_routine engine_tween engine_audio
                    engine_render game_gameplay)
         if(TARGET ${target})
-            target_compile_options(${target} PRIVATE -O2)
+            target_compile_options(${target} PRIVATE -O3)
         endif()
     endforeach()
 endfunction()
