@@ -16,12 +16,32 @@ if(PONDREL_PACKAGE)
     endforeach()
     add_compile_options(-ffunction-sections -fdata-sections)
     set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
-    add_link_options(-Wl,--gc-sections -Wl,-O1 -Wl,--as-needed)
+    # Relative relocations packed (DT_RELR, read by glibc 2.36 and Android 9 on): the binary's
+    # vtables and pointer tables otherwise need 24 bytes of relocation each.
+    add_link_options(-Wl,--gc-sections -Wl,-O1 -Wl,--as-needed -Wl,-z,pack-relative-relocs)
     find_library(SQLite3_LIBRARY NAMES libsqlite3.a REQUIRED)
     set(PONDREL_SDL2_TARGET SDL2::SDL2-static)
 else()
     set(PONDREL_SDL2_TARGET SDL2::SDL2)
 endif()
+
+# stb's image reader and writer compiled for the package with only what the game uses (PNG),
+# and linked to `target` ahead of Debian's archive, whose objects carry every format.
+function(pondrel_package_stb target)
+    if(NOT PONDREL_PACKAGE)
+        return()
+    endif()
+    set(unit ${PROJECT_BINARY_DIR}/stb_png.c)
+    file(CONFIGURE OUTPUT ${unit} CONTENT "#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+")
+    add_library(pondrel_stb_png STATIC ${unit})
+    target_include_directories(pondrel_stb_png PRIVATE ${STB_INCLUDE_DIR})
+    target_link_libraries(${target} INTERFACE pondrel_stb_png)
+endfunction()
 
 # Code that every frame runs (the object loop, transforms, physics, the game's per-frame
 # behaviours, the mixer, the frame plan) keeps the release build's -O3 in the package build: at
