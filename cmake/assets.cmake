@@ -44,7 +44,9 @@ list(APPEND asset_outputs ${icon_outputs})
 
 # Fonts: the faces the text engine uses, cut down to the characters of the string tables and
 # data files, any text written in the code, the digits (Latin, Persian, Arabic-Indic), Latin-1
-# and Persian punctuation. Glyph ids stay as in the full font.
+# and Persian punctuation. Glyph ids stay as in the full font. The TrueType hinting programs
+# are left out: the text engine renders with FreeType's light (auto-hinted) mode, which does
+# not run them.
 find_program(HB_SUBSET hb-subset REQUIRED)
 file(GLOB_RECURSE font_text_files CONFIGURE_DEPENDS ${asset_src}/*.strings ${asset_src}/*.json
     ${asset_src}/*.txt ${PROJECT_SOURCE_DIR}/game/*.cpp ${PROJECT_SOURCE_DIR}/game/*.h
@@ -62,7 +64,7 @@ foreach(face NotoSansArabicUI-Regular NotoSansArabicUI-Bold NotoSans-Regular Not
     add_custom_command(OUTPUT ${out}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PONDREL_BUILT_ASSETS}/fonts
         COMMAND ${HB_SUBSET} --font-file=${FONT_${face}} --text-file=${font_text}
-                --unicodes+=${font_unicodes} --layout-features=* --retain-gids
+                --unicodes+=${font_unicodes} --layout-features=* --retain-gids --no-hinting
                 --output-file=${out}
         DEPENDS ${font_text} ${FONT_${face}}
         COMMENT "Subsetting ${face}" VERBATIM)
