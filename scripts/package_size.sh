@@ -60,6 +60,13 @@ row() {  # name, file
 printf '%-44s %10s %10s\n' "file" "raw" "packed"
 strip -o "$work/pondrel" "$binary"
 row "bin/pondrel (stripped)" "$work/pondrel"
+# The libraries the binary carries inside it, told by one function of each.
+symbols="$(nm --defined-only "$binary" 2>/dev/null || true)"
+linked=()
+for pair in SDL2:SDL_Init SQLite:sqlite3_open_v2 mbedTLS:mbedtls_rsa_gen_key stb:stb_vorbis_get_info; do
+    grep -q " ${pair#*:}\$" <<<"$symbols" && linked+=("${pair%%:*}")
+done
+[ ${#linked[@]} -eq 0 ] || printf '  (with %s linked in)\n' "${linked[*]}"
 
 skipped=()
 while read -r name path; do
