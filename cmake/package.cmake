@@ -1,14 +1,15 @@
 # How the game is linked: the desktop and test builds take Debian's shared libraries; the
 # package build (PONDREL_PACKAGE, the `package` preset) is made as a phone package would be:
 # optimised for size with link-time optimisation (see pondrel_package_hot_code for the code
-# that stays optimised for speed), unused functions and data dropped at link time, and the
-# libraries that ship static archives
-# linked into the game, so only what the game calls of them is carried. Libraries without an
-# archive (HarfBuzz, raqm, Bullet) stay shared, and so do those they need themselves
-# (FreeType, FriBiDi, and the C++ runtime that Bullet is built against): linking a second copy
-# of those into the game would only add to the package.
+# that stays optimised for speed), unused functions and data dropped at link time, and SDL2
+# and SQLite linked in from their static archives. (Those two come nearly whole all the same:
+# SQLite's archive is one object, and SDL's table of entry points refers to every function.)
+# Libraries without an archive (HarfBuzz, raqm, Bullet) stay shared, and so do those they
+# load themselves (FreeType, FriBiDi, and the C++ runtime Bullet is built against): a second
+# copy of those inside the game would only add to the package.
 #
-# Modules link SDL2 and SQLite through the names set here.
+# Modules link SDL2 as ${PONDREL_SDL2_TARGET}; SQLite's FindSQLite3 takes the archive found
+# here.
 if(PONDREL_PACKAGE)
     # In place of the build type's -O3, for compiling and for the link-time code generation.
     foreach(lang C CXX)
