@@ -55,7 +55,8 @@ void buildPersistentAudio(engine::Engine& e, SoundBank& bank, std::shared_ptr<Mu
     musicSource.setLoop(true);
     musicSource.source().setGroup(kMenuMusicGroup);
     musicObj.addComponent<MusicManager>();
-    if (music && audio.output() == engine::AudioOutputKind::Device)
+    // Asked for, not yet open: the device opens in the background while the splash runs.
+    if (music && audio.requestedOutput() == engine::AudioOutputKind::Device)
         musicObj.addComponent<MenuMusicLoader>(std::move(music));
 
     engine::GameObject& managerObj = e.createObject("AudioManager");
