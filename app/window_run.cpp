@@ -121,7 +121,9 @@ int runWindowed(const Options& options) {
         std::cerr << "pondrel: " << e.what() << "\n";
         return 1;
     }
-    auto renderer = engine::createGlRenderer();
+    // Linked shader programs are kept with the player's data, so later starts skip the compiler.
+    auto renderer =
+        engine::createGlRenderer({resolveDataDirectory(options) / "cache" / "gl-programs.bin"});
     auto services = std::make_unique<engine::SdlPlatformServices>(*window);
     GameRuntime runtime(options, prelude.get(), std::move(services), renderer.get());
     engine::WindowSize size = window->size();

@@ -74,7 +74,7 @@ int main() {
         std::async(std::launch::async, &pondrel::GameRuntime::prepare, std::cref(options));
     engine::Window window(config);
     mark("window and GL context");
-    auto renderer = engine::createGlRenderer();
+    auto renderer = engine::createGlRenderer({*options.dataDir / "cache" / "gl-programs.bin"});
     mark("renderer");
     pondrel::GameRuntime runtime(options, prelude.get(),
                                  std::make_unique<engine::SdlPlatformServices>(window),
