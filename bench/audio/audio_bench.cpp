@@ -9,6 +9,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/data/data_file.h"
 #include "game/audio/generated_sounds.h"
+#include "game/music/composed_music.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
-/// The game's sounds and music, made by code with the engine's synthesis toolkit. Every
-/// function renders afresh and is deterministic (same arguments, same samples): callers keep
-/// the clips they make. The effects together render in a few milliseconds; the two music
-/// loops take longer and are best made when first needed.
+/// The game's sound effects, made by code with the engine's synthesis toolkit. Every function
+/// renders afresh and is deterministic (same arguments, same samples): callers keep the clips
+/// they make. Together they render in a few milliseconds. The music is not here: it is baked
+/// at build time (game/music) and loaded by the music library.
 
 #include <array>
 #include <string_view>
@@ -33,8 +33,8 @@ inline constexpr std::array<std::string_view, 18> kSoundSlots = {"click",
                                                                  "UnoAlarm"};
 
 /// The clip for a slot. `variant` gives a slightly different take (pitch and noise) so a slot
-/// can hold alternatives; any int is accepted. The "menuMusic" slot gets menuMusic().
-/// Throws std::invalid_argument naming the slot when it is not one of kSoundSlots.
+/// can hold alternatives; any int is accepted. Throws std::invalid_argument naming the slot
+/// when it is not one of kSoundSlots, or for "menuMusic", whose loop the music library loads.
 engine::AudioClip makeSound(std::string_view slot, int variant = 0);
 /// `count` variants of a slot (0 .. count-1), for a slot's alternative clips.
 std::vector<engine::AudioClip> makeSoundVariants(std::string_view slot, int count);
@@ -52,10 +52,5 @@ engine::AudioClip lose(int variant = 0);
 engine::AudioClip gunShot(int variant = 0);
 engine::AudioClip emptyClick(int variant = 0);
 engine::AudioClip playerCaught(int variant = 0);
-
-/// Looping menu music: a calm chord progression with a melody, 20 s, stereo.
-engine::AudioClip menuMusic();
-/// Looping in-game music: faster, with drums and a driving bass line, about 27 s, stereo.
-engine::AudioClip gameMusic();
 
 }  // namespace game

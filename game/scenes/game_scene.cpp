@@ -140,7 +140,7 @@ GameObject& panelButton(engine::Engine& e, GameObject& panel, const PanelButtonL
     button.addComponent<engine::Button>().onClick().addListener(std::move(onClick));
     GameObject& icon = uiObject(e, (std::string(look.name) + "Icon").c_str(), button.transform());
     pinned(icon, {0.5f, 1}, {44, 44},
-           {look.name == std::string("HeartButton") ? -22.0f : 0.0f, -30});
+           {look.name == std::string("HeartButton") ? -24.0f : 0.0f, -30});
     auto& picture = icon.addComponent<engine::VectorImage>();
     picture.setIcon(look.icon);
     picture.setRaycastTarget(false);
@@ -268,7 +268,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
         {"HeartButton", "heart", "game_over_use_heart", {0.86f, 0.3f, 0.36f, 1}, kPanelButtonX[0]},
         action(&GameOverPanelManager::UseHeart));
     GameObject& heartNumber = uiObject(e, "HeartNumber", heart.transform());
-    pinned(heartNumber, {0.5f, 1}, {60, 48}, {26, -30});
+    pinned(heartNumber, {0.5f, 1}, {60, 48}, {34, -30});
     auto& heartLabel = heartNumber.addComponent<engine::RtlTextLabel>();
     heartLabel.setFontSize(36);
     heartLabel.setBold(true);

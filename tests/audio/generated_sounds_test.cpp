@@ -3,8 +3,10 @@
 #include <cmath>
 #include <set>
 #include <stdexcept>
+#include <string>
 
 #include "game/audio/generated_sounds.h"
+#include "game/music/composed_music.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ Stats stats(const engine::AudioClip& clip) {
 TEST(GeneratedSounds, EverySlotHasAnAudibleCleanClip) {
     std::set<std::string_view> seen;
     for (std::string_view slot : game::kSoundSlots) {
-        if (slot == "menuMusic") continue;  // checked with the music below
+        if (slot == "menuMusic") continue;  // the baked loop: checked with the music below
         EXPECT_TRUE(seen.insert(slot).second) << "duplicate slot " << slot;
         engine::AudioClip clip = game::makeSound(slot);
         ASSERT_FALSE(clip.empty()) << slot;
@@ -116,6 +118,16 @@ double seamJump(const engine::AudioClip& clip) {
     return jump;
 }
 
+TEST(GeneratedSounds, TheMenuMusicSlotIsNotRenderedOnTheCallersThread) {
+    // Rendering the loop takes longer than a frame; the game takes it from the baked file.
+    try {
+        game::makeSound("menuMusic");
+        FAIL() << "the menu music slot rendered a clip";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("baked"), std::string::npos) << e.what();
+    }
+}
+
 TEST(GeneratedSounds, MusicLoopsAreStereoSeamlessAndOfTheirLength) {
     struct Case {
         const char* name;
@@ -123,7 +135,7 @@ TEST(GeneratedSounds, MusicLoopsAreStereoSeamlessAndOfTheirLength) {
         float minSeconds, maxSeconds;
     };
     const Case cases[] = {
-        {"menuMusic", game::makeSound("menuMusic"), 16, 30},
+        {"menuMusic", game::menuMusic(), 16, 30},
         {"gameMusic", game::gameMusic(), 16, 30},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/audio/game_music_player.h"
-#include "game/audio/generated_sounds.h"
+#include "game/music/composed_music.h"
 
 namespace {
 

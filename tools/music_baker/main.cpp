@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/audio/generated_sounds.h"
+#include "game/music/composed_music.h"
 #include "ogg_encoder.h"
 
 namespace {
