@@ -26,6 +26,12 @@ OpenResult openDevice(VoiceList& list) {
     return r;
 }
 
+OpenResult openDeviceOnWorker(VoiceList& list) {
+    OpenResult r = openDevice(list);
+    SdlOutput::releaseThreadState();
+    return r;
+}
+
 // ALSA's first complaint (it may come from any thread) goes to the log from the main thread.
 void logAlsaWarning() {
     if (auto text = SdlOutput::takeAlsaWarning()) Log::warning(*text);
@@ -75,7 +81,8 @@ AudioSystem::AudioSystem(AudioOutputKind requested, DeviceOpen open)
     if (open == DeviceOpen::Now) {
         impl_->takeUp(openDevice(impl_->published));
     } else {
-        impl_->opening = std::async(std::launch::async, openDevice, std::ref(impl_->published));
+        impl_->opening =
+            std::async(std::launch::async, openDeviceOnWorker, std::ref(impl_->published));
     }
 }
 

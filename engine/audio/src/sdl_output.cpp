@@ -83,6 +83,10 @@ std::optional<std::string> SdlOutput::takeAlsaWarning() {
     return out;
 }
 
+void SdlOutput::releaseThreadState() {
+    SDL_TLSCleanup();
+}
+
 SdlOutput::~SdlOutput() {
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -17,6 +17,9 @@ class SdlOutput {
     // ALSA's first message of the run, once, for the main thread to log (ALSA reports from
     // whichever thread calls it: the opener or SDL's audio thread).
     static std::optional<std::string> takeAlsaWarning();
+    // Frees what SDL keeps for the calling thread (its error text): a thread SDL did not make
+    // calls this when it is done with SDL, or that memory stays behind when it ends.
+    static void releaseThreadState();
     ~SdlOutput();
     SdlOutput(const SdlOutput&) = delete;
     SdlOutput& operator=(const SdlOutput&) = delete;
