@@ -46,15 +46,16 @@ struct AudioSystem::Impl {
     VoiceList published;
     std::vector<Voice> building;
     VoiceMixer offline;
-    // Last, so the device thread stops before the list it reads goes away.
+    // Last, so the device (or one still opening) stops before the list it reads goes away.
     std::future<OpenResult> opening;
     std::unique_ptr<SdlOutput> device;
 
     void takeUp(OpenResult opened) {
         logAlsaWarning();
         device = std::move(opened.device);
-        if (!device)
+        if (!device) {
             Log::warning("audio: no output device (" + opened.whyNot + "); playing silently");
+        }
     }
 
     void collect(std::vector<Voice>& out) const {
