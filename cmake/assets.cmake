@@ -71,15 +71,4 @@ foreach(face NotoSansArabicUI-Regular NotoSansArabicUI-Bold NotoSans-Regular Not
     list(APPEND asset_outputs ${out})
 endforeach()
 
-# Music: synthesised once by the game's own code, stored compressed.
-if(TARGET pondrel_music_baker)
-    set(music_outputs ${PONDREL_BUILT_ASSETS}/music/menu_music.ogg
-                      ${PONDREL_BUILT_ASSETS}/music/game_music.ogg)
-    add_custom_command(OUTPUT ${music_outputs}
-        COMMAND pondrel_music_baker ${PONDREL_BUILT_ASSETS}/music
-        DEPENDS pondrel_music_baker
-        COMMENT "Baking the music to Ogg Vorbis" VERBATIM)
-    list(APPEND asset_outputs ${music_outputs})
-endif()
-
 add_custom_target(pondrel_assets ALL DEPENDS ${asset_outputs})
