@@ -9,6 +9,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/scene_render.h"
 #include "engine/ui/event_system.h"
+#include "game/audio/persistent_audio.h"
 #include "game/gameplay/pause_menu.h"
 #include "game/scenes/game_systems.h"
 #include "game/scenes/scene_registry.h"
@@ -25,28 +26,44 @@ std::uint64_t freshSeed() {
 }
 }  // namespace
 
-GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::PlatformServices> services,
-                         engine::Renderer* renderer)
-    : options_(options), services_(std::move(services)), renderer_(renderer) {
+StartupPrelude GameRuntime::prepare(const Options& options) {
+    StartupPrelude prelude;
     try {
-        settings_ = game::GameSettings::load(game::GameSettings::defaultPath());
+        prelude.settings = game::GameSettings::load(game::GameSettings::defaultPath());
     } catch (const engine::DataFileError& e) {
         throw StartupError(std::string("build settings: ") + e.what());
     }
+    game::Cripto::configureSalt(prelude.settings.cipherSalt);
+    game::Cripto::configureKeyDirectory(resolveDataDirectory(options));
+    try {
+        game::checkCipherSalt();
+    } catch (const std::runtime_error& e) {
+        prelude.cipherFault =
+            std::make_exception_ptr(StartupError(std::string("build settings: ") + e.what()));
+    }
+    prelude.sounds = game::makeSoundBankInBackground();
+    return prelude;
+}
+
+GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::PlatformServices> services,
+                         engine::Renderer* renderer)
+    : GameRuntime(options, prepare(options), std::move(services), renderer) {}
+
+GameRuntime::GameRuntime(const Options& options, StartupPrelude prelude,
+                         std::unique_ptr<engine::PlatformServices> services,
+                         engine::Renderer* renderer)
+    : options_(options),
+      settings_(std::move(prelude.settings)),
+      services_(std::move(services)),
+      renderer_(renderer) {
     auto dataDir = resolveDataDirectory(options_);
     try {
         prefs_ = engine::PreferencesStore::open(dataDir / "prefs.sqlite");
     } catch (const engine::PrefsError& e) {
         throw StartupError(std::string("data directory: ") + e.what());
     }
+    if (prelude.cipherFault) std::rethrow_exception(prelude.cipherFault);
     engine::PlayerPrefs::bind(prefs_.get());
-    game::Cripto::configureSalt(settings_.cipherSalt);
-    game::Cripto::configureKeyDirectory(dataDir);
-    try {
-        game::checkCipherSalt();
-    } catch (const std::runtime_error& e) {
-        throw StartupError(std::string("build settings: ") + e.what());
-    }
     game::StoreLinks::configure(settings_.storeWebAddress);
 
     if (!renderer_) {
@@ -58,7 +75,7 @@ GameRuntime::GameRuntime(const Options& options, std::unique_ptr<engine::Platfor
     engine_ = std::make_unique<engine::Engine>(seed);
     store_ = std::make_unique<engine::SimulatedStore>(
         engine::SimulatedStore::developmentSigningKey(), dataDir / "simulated_store.json");
-    installSystems(seed);
+    installSystems(seed, std::move(prelude.sounds));
 }
 
 GameRuntime::~GameRuntime() {
@@ -67,7 +84,7 @@ GameRuntime::~GameRuntime() {
     engine::PlayerPrefs::bind(nullptr);
 }
 
-void GameRuntime::installSystems(std::uint64_t seed) {
+void GameRuntime::installSystems(std::uint64_t seed, std::shared_ptr<game::SoundBank> sounds) {
     engine::Engine& e = *engine_;
     bool window = renderer_ != ownRenderer_.get();
     // The phone's services and the store's billing client, reached by behaviours through the hub.
@@ -84,7 +101,7 @@ void GameRuntime::installSystems(std::uint64_t seed) {
     renderSystem_ = e.findSystem<engine::RenderSystem>();
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));
-    game::registerScenes(e, renderer_);
+    game::registerScenes(e, renderer_, std::move(sounds));
 }
 
 engine::GameObject* GameRuntime::routePointer(const engine::PointerEvent& e) {

@@ -3,6 +3,7 @@
 // player's preferences, the build settings, the platform services and the game's scenes.
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +21,9 @@
 namespace engine {
 class RenderSystem;
 }
+namespace game {
+struct SoundBank;
+}
 
 namespace pondrel {
 
@@ -29,12 +33,31 @@ class StartupError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// The start-up work that needs neither the window nor the engine: the build settings, the
+/// cipher-salt check, and the sound effects (synthesised on a thread of their own from here
+/// on). A windowed start makes it on a worker thread while the window opens.
+struct StartupPrelude {
+    game::GameSettings settings;
+    /// A failed cipher-salt check, raised once the data folder is open, so a start with both
+    /// faults reports the data folder first, as it always has.
+    std::exception_ptr cipherFault;
+    std::shared_ptr<game::SoundBank> sounds;
+};
+
 class GameRuntime {
   public:
+    /// Reads the settings, configures and checks the cipher salt, starts the sound effects.
+    /// Any thread (the engine's log is not used). Throws StartupError for the settings.
+    static StartupPrelude prepare(const Options& options);
+
     /// Reads the settings, opens the preferences and builds the engine with its systems.
     /// `renderer` null: headless, meshes go to a renderer that draws nothing and no frame is
     /// built. Throws StartupError.
     GameRuntime(const Options& options, std::unique_ptr<engine::PlatformServices> services,
+                engine::Renderer* renderer = nullptr);
+    /// The same, over a prelude already made (on the main thread from here).
+    GameRuntime(const Options& options, StartupPrelude prelude,
+                std::unique_ptr<engine::PlatformServices> services,
                 engine::Renderer* renderer = nullptr);
     ~GameRuntime();
 
@@ -67,7 +90,7 @@ class GameRuntime {
     void focusLost();
 
   private:
-    void installSystems(std::uint64_t seed);
+    void installSystems(std::uint64_t seed, std::shared_ptr<game::SoundBank> sounds);
 
     Options options_;
     game::GameSettings settings_;

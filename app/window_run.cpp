@@ -1,6 +1,7 @@
 #include "window_run.h"
 
 #include <chrono>
+#include <future>
 #include <iostream>
 
 #include "ads_commands.h"
@@ -104,6 +105,10 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
 }  // namespace
 
 int runWindowed(const Options& options) {
+    // Made while the window opens, which takes the longest part of start-up: none of it needs
+    // the window.
+    std::future<StartupPrelude> prelude =
+        std::async(std::launch::async, &GameRuntime::prepare, std::cref(options));
     engine::WindowConfig config;
     config.width = options.width;
     config.height = options.height;
@@ -116,9 +121,11 @@ int runWindowed(const Options& options) {
         std::cerr << "pondrel: " << e.what() << "\n";
         return 1;
     }
-    auto renderer = engine::createGlRenderer();
+    // Linked shader programs are kept with the player's data, so later starts skip the compiler.
+    auto renderer =
+        engine::createGlRenderer({resolveDataDirectory(options) / "cache" / "gl-programs.bin"});
     auto services = std::make_unique<engine::SdlPlatformServices>(*window);
-    GameRuntime runtime(options, std::move(services), renderer.get());
+    GameRuntime runtime(options, prelude.get(), std::move(services), renderer.get());
     engine::WindowSize size = window->size();
     runtime.setScreenSize(size.width, size.height);
     runtime.start();

@@ -25,15 +25,28 @@ foreach(d 1 2 3 4)
     list(APPEND icon_outputs ${PONDREL_BUILT_ASSETS}/icons/icons@${d}x.png
                              ${PONDREL_BUILT_ASSETS}/icons/icons@${d}x.txt)
 endforeach()
+# The package build also lets optipng find the smallest lossless encoding (the same pixels,
+# 15% fewer bytes, a few seconds of build time).
+set(icon_squeeze)
+if(PONDREL_PACKAGE)
+    find_program(OPTIPNG optipng REQUIRED)
+    set(icon_squeeze COMMAND ${OPTIPNG} -quiet -o2)
+    foreach(d 1 2 3 4)
+        list(APPEND icon_squeeze ${PONDREL_BUILT_ASSETS}/icons/icons@${d}x.png)
+    endforeach()
+endif()
 add_custom_command(OUTPUT ${icon_outputs}
     COMMAND pondrel_icon_atlas ${PONDREL_BUILT_ASSETS}/icons 64 ${icon_svgs}
+    ${icon_squeeze}
     DEPENDS pondrel_icon_atlas ${icon_svgs}
     COMMENT "Rasterising the icons into density atlases" VERBATIM)
 list(APPEND asset_outputs ${icon_outputs})
 
 # Fonts: the faces the text engine uses, cut down to the characters of the string tables and
 # data files, any text written in the code, the digits (Latin, Persian, Arabic-Indic), Latin-1
-# and Persian punctuation. Glyph ids stay as in the full font.
+# and Persian punctuation. Glyph ids stay as in the full font. The TrueType hinting programs
+# are left out: the text engine renders with FreeType's light (auto-hinted) mode, which does
+# not run them.
 find_program(HB_SUBSET hb-subset REQUIRED)
 file(GLOB_RECURSE font_text_files CONFIGURE_DEPENDS ${asset_src}/*.strings ${asset_src}/*.json
     ${asset_src}/*.txt ${PROJECT_SOURCE_DIR}/game/*.cpp ${PROJECT_SOURCE_DIR}/game/*.h
@@ -51,22 +64,11 @@ foreach(face NotoSansArabicUI-Regular NotoSansArabicUI-Bold NotoSans-Regular Not
     add_custom_command(OUTPUT ${out}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${PONDREL_BUILT_ASSETS}/fonts
         COMMAND ${HB_SUBSET} --font-file=${FONT_${face}} --text-file=${font_text}
-                --unicodes+=${font_unicodes} --layout-features=* --retain-gids
+                --unicodes+=${font_unicodes} --layout-features=* --retain-gids --no-hinting
                 --output-file=${out}
         DEPENDS ${font_text} ${FONT_${face}}
         COMMENT "Subsetting ${face}" VERBATIM)
     list(APPEND asset_outputs ${out})
 endforeach()
-
-# Music: synthesised once by the game's own code, stored compressed.
-if(TARGET pondrel_music_baker)
-    set(music_outputs ${PONDREL_BUILT_ASSETS}/music/menu_music.ogg
-                      ${PONDREL_BUILT_ASSETS}/music/game_music.ogg)
-    add_custom_command(OUTPUT ${music_outputs}
-        COMMAND pondrel_music_baker ${PONDREL_BUILT_ASSETS}/music
-        DEPENDS pondrel_music_baker
-        COMMENT "Baking the music to Ogg Vorbis" VERBATIM)
-    list(APPEND asset_outputs ${music_outputs})
-endif()
 
 add_custom_target(pondrel_assets ALL DEPENDS ${asset_outputs})

@@ -4,7 +4,14 @@
 # shared libraries it loads that a phone does not supply, and the built assets (icon atlases,
 # subset fonts, music, data).
 #
-#   scripts/package_size.sh [BUILD_DIR]      (default: build/release)
+#   scripts/package_size.sh [BUILD_DIR]      (default: build/package)
+#
+# The default is the package build (`cmake --preset package && cmake --build --preset package`,
+# made here when it is missing): optimised for size with link-time optimisation, unused code
+# dropped, and SDL2, SQLite, mbedTLS's crypto library and stb linked in from their static
+# archives. HarfBuzz, raqm and Bullet have no static archive in Debian, so they stay shared,
+# and with them what they load themselves (FreeType, FriBiDi, the C++ runtime). Any other build
+# directory (build/release, say) is measured as it is.
 #
 # Left out, with the reason printed: what every phone supplies (C library, maths, threads,
 # the dynamic loader, zlib, GLES/EGL) and what only the desktop build uses (SDL's X11,
@@ -13,9 +20,13 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/release}"
+build="${1:-$root/build/package}"
 binary="$build/app/pondrel"
 assets="$build/assets"
+if [ $# -eq 0 ] && { [ ! -x "$binary" ] || [ ! -d "$assets" ]; }; then
+    echo "package_size: building the package preset first" >&2
+    (cd "$root" && cmake --preset package >/dev/null && cmake --build --preset package >/dev/null)
+fi
 [ -x "$binary" ] || { echo "package_size: no game binary at $binary (build it first)" >&2; exit 1; }
 [ -d "$assets" ] || { echo "package_size: no built assets at $assets" >&2; exit 1; }
 
@@ -43,9 +54,19 @@ row() {  # name, file
     printf '%-44s %10d %10d\n' "$1" "$raw" "$packed"
 }
 
+# The binary must start: a package that does not run measures nothing.
+"$binary" --help >/dev/null || { echo "package_size: $binary --help failed" >&2; exit 1; }
+
 printf '%-44s %10s %10s\n' "file" "raw" "packed"
 strip -o "$work/pondrel" "$binary"
 row "bin/pondrel (stripped)" "$work/pondrel"
+# The libraries the binary carries inside it, told by one function of each.
+symbols="$(nm --defined-only "$binary" 2>/dev/null || true)"
+linked=()
+for pair in SDL2:SDL_Init SQLite:sqlite3_open_v2 mbedTLS:mbedtls_rsa_gen_key stb:stb_vorbis_get_info; do
+    grep -q " ${pair#*:}\$" <<<"$symbols" && linked+=("${pair%%:*}")
+done
+[ ${#linked[@]} -eq 0 ] || printf '  (with %s linked in)\n' "${linked[*]}"
 
 skipped=()
 while read -r name path; do

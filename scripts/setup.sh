@@ -8,9 +8,9 @@ packages=(
     libraqm-dev libfreetype-dev libharfbuzz-dev libfribidi-dev libfontconfig-dev
     fonts-noto-ui-core fonts-noto-core
     librsvg2-dev libcairo2-dev libpng-dev libstb-dev libvorbis-dev
-    libssl-dev libsqlite3-dev nlohmann-json3-dev
+    libmbedtls-dev openssl libsqlite3-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libharfbuzz-bin python3
+    libharfbuzz-bin optipng python3
     xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev
 )
 

@@ -34,18 +34,6 @@ void BM_GameMusic(benchmark::State& state) {
 }
 BENCHMARK(BM_GameMusic)->Unit(benchmark::kMillisecond);
 
-// Decoding the baked loops (done on a worker thread in the game, never on a frame).
-void BM_DecodeMusic(benchmark::State& state) {
-    const char* file = state.range(0) == 0 ? "menu_music.ogg" : "game_music.ogg";
-    const auto path = engine::assetsDirectory() / "music" / file;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
-    for (auto _ : state) benchmark::DoNotOptimize(engine::AudioClip::fromOggVorbis(file, bytes));
-    state.SetLabel(file);
-}
-BENCHMARK(BM_DecodeMusic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
 // One device buffer (1024 frames at 48 kHz) with N sources playing: the audio thread's work.
 void BM_MixBuffer(benchmark::State& state) {
     engine::AudioSystem system;

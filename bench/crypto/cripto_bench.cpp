@@ -1,8 +1,11 @@
 // Cripto's EncryptText / DecryptText with the key derivation cached and not, beside a bare
-// OpenSSL PBKDF2 (1000 iterations) + AES-256-CBC baseline doing the same work.
+// bare mbedTLS PBKDF2 (1000 iterations) + AES-256-CBC baseline doing the same work.
 
 #include <benchmark/benchmark.h>
-#include <openssl/evp.h>
+#include <mbedtls/aes.h>
+#include <mbedtls/md.h>
+#include <mbedtls/pkcs5.h>
+#include <mbedtls/sha256.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -76,27 +79,28 @@ BENCHMARK(BM_DecryptTextUncached)->Unit(benchmark::kMicrosecond);
 
 // The least the uncached path must do: one SHA-256, one 48-byte PBKDF2-HMAC-SHA1 at 1000
 // iterations and one AES-256-CBC encryption of a short text.
-void BM_BaselineOpensslPbkdf2Aes(benchmark::State& state) {
+void BM_BaselineMbedtlsPbkdf2Aes(benchmark::State& state) {
     const unsigned char salt[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-    const unsigned char plain[4] = {'1', '2', '3', '4'};
+    unsigned char block[16] = {'1', '2', '3', '4'};
+    for (int i = 4; i < 16; ++i) block[i] = 12;  // PKCS #7 padding of a 4-byte text
     for (auto _ : state) {
         unsigned char password[32];
-        unsigned int passwordSize = 0;
-        EVP_Digest("", 0, password, &passwordSize, EVP_sha256(), nullptr);
+        mbedtls_sha256_ret(reinterpret_cast<const unsigned char*>(""), 0, password, 0);
         unsigned char derived[48];
-        PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(password), 32, salt, 8, 1000, EVP_sha1(),
-                          48, derived);
-        EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-        unsigned char out[32];
-        int written = 0;
-        int last = 0;
-        EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, derived, derived + 32);
-        EVP_EncryptUpdate(ctx, out, &written, plain, sizeof plain);
-        EVP_EncryptFinal_ex(ctx, out + written, &last);
-        EVP_CIPHER_CTX_free(ctx);
+        mbedtls_md_context_t md;
+        mbedtls_md_init(&md);
+        mbedtls_md_setup(&md, mbedtls_md_info_from_type(MBEDTLS_MD_SHA1), 1);
+        mbedtls_pkcs5_pbkdf2_hmac(&md, password, 32, salt, 8, 1000, 48, derived);
+        mbedtls_md_free(&md);
+        mbedtls_aes_context aes;
+        mbedtls_aes_init(&aes);
+        mbedtls_aes_setkey_enc(&aes, derived, 256);
+        unsigned char out[16];
+        mbedtls_aes_crypt_cbc(&aes, MBEDTLS_AES_ENCRYPT, 16, derived + 32, block, out);
+        mbedtls_aes_free(&aes);
         benchmark::DoNotOptimize(out);
     }
 }
-BENCHMARK(BM_BaselineOpensslPbkdf2Aes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaselineMbedtlsPbkdf2Aes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 
 #include "engine/core/log.h"
 #include "engine/platform/sdl_platform_services.h"
@@ -68,14 +69,18 @@ int main() {
         parts.emplace_back(what, msSince(last));
         last = Clock::now();
     };
+    // As the game does: the work that needs no window runs while the window opens.
+    auto prelude =
+        std::async(std::launch::async, &pondrel::GameRuntime::prepare, std::cref(options));
     engine::Window window(config);
     mark("window and GL context");
-    auto renderer = engine::createGlRenderer();
+    auto renderer = engine::createGlRenderer({*options.dataDir / "cache" / "gl-programs.bin"});
     mark("renderer");
-    pondrel::GameRuntime runtime(options, std::make_unique<engine::SdlPlatformServices>(window),
+    pondrel::GameRuntime runtime(options, prelude.get(),
+                                 std::make_unique<engine::SdlPlatformServices>(window),
                                  renderer.get());
     runtime.setScreenSize(window.size().width, window.size().height);
-    mark("runtime (settings, preferences, systems, scenes)");
+    mark("runtime (preferences, systems, scenes)");
     runtime.start();
     mark("loading the play scene");
     engine::Engine& e = runtime.engine();

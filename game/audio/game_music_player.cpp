@@ -2,9 +2,9 @@
 
 #include "engine/audio/audio_components.h"
 #include "engine/core/game_object.h"
-#include "engine/data/data_file.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/audio/persistent_audio.h"
+#include "game/music/composed_music.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -14,25 +14,28 @@ namespace {
 constexpr int kDefaultLevel = PrefDefaults::SoundVolume;
 }  // namespace
 
-MusicLibrary::MusicLibrary(std::filesystem::path folder)
-    : folder_(folder.empty() ? engine::assetsDirectory() / "music" : std::move(folder)) {}
+MusicLibrary::MusicLibrary() : MusicLibrary(menuMusic, gameMusic) {}
 
-engine::ClipLoad& MusicLibrary::load(std::unique_ptr<engine::ClipLoad>& slot, const char* file) {
-    if (!slot) slot = std::make_unique<engine::ClipLoad>(folder_ / file);
+MusicLibrary::MusicLibrary(Render menu, Render game)
+    : renderMenu_(std::move(menu)), renderGame_(std::move(game)) {}
+
+engine::ClipLoad& MusicLibrary::load(std::unique_ptr<engine::ClipLoad>& slot, const char* name,
+                                     const Render& render) {
+    if (!slot) slot = std::make_unique<engine::ClipLoad>(name, render);
     return *slot;
 }
 
 void MusicLibrary::preload() {
-    load(menu_, "menu_music.ogg");
-    load(game_, "game_music.ogg");
+    load(menu_, "menuMusic", renderMenu_);
+    load(game_, "gameMusic", renderGame_);
 }
 
 const engine::AudioClip* MusicLibrary::menu() {
-    return load(menu_, "menu_music.ogg").tryGet();
+    return load(menu_, "menuMusic", renderMenu_).tryGet();
 }
 
 const engine::AudioClip* MusicLibrary::game() {
-    return load(game_, "game_music.ogg").tryGet();
+    return load(game_, "gameMusic", renderGame_).tryGet();
 }
 
 void MusicLibrary::waitForAll() {

@@ -347,8 +347,8 @@ AudioClip makeSound(std::string_view slot, int variant) {
     }
     if (slot == "menuMusic") {
         throw std::invalid_argument(
-            "generated sounds: \"menuMusic\" is baked when the game is built; the music library "
-            "loads it");
+            "generated sounds: \"menuMusic\" is long music; the music library renders it on a "
+            "worker thread");
     }
     throw std::invalid_argument("generated sounds: no sound slot \"" + std::string(slot) + "\"");
 }

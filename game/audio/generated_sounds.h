@@ -1,8 +1,8 @@
 #pragma once
 /// The game's sound effects, made by code with the engine's synthesis toolkit. Every function
 /// renders afresh and is deterministic (same arguments, same samples): callers keep the clips
-/// they make. Together they render in a few milliseconds. The music is not here: it is baked
-/// at build time (game/music) and loaded by the music library.
+/// they make. Together they render in a few milliseconds. The music is not here: the music
+/// library renders it (game/music) on a worker thread.
 
 #include <array>
 #include <string_view>

@@ -22,18 +22,32 @@ engine::AudioClip silentMusic() {
     std::vector<float> samples(static_cast<std::size_t>(kMusicSeconds * kStandInRate), 0.0f);
     return engine::AudioClip::fromSamples("menuMusic", std::move(samples), 1, kStandInRate);
 }
-}  // namespace
 
-void prepareSoundBank(engine::Engine&, SoundBank& bank) {
-    if (bank.ready()) return;
+// Pure synthesis: safe on any thread.
+SoundBank::Slots makeSlots() {
+    SoundBank::Slots slots;
     for (std::string_view slot : kSoundSlots) {
         if (slot == "menuMusic") {
             // The loop itself comes from the music library (MenuMusicLoader).
-            bank.slots.push_back({silentMusic()});
+            slots.push_back({silentMusic()});
         } else {
-            bank.slots.push_back(makeSoundVariants(slot, kVariants));
+            slots.push_back(makeSoundVariants(slot, kVariants));
         }
     }
+    return slots;
+}
+
+}  // namespace
+
+std::shared_ptr<SoundBank> makeSoundBankInBackground() {
+    auto bank = std::make_shared<SoundBank>();
+    bank->making = std::async(std::launch::async, makeSlots);
+    return bank;
+}
+
+void prepareSoundBank(engine::Engine&, SoundBank& bank) {
+    if (bank.ready()) return;
+    bank.slots = bank.making.valid() ? bank.making.get() : makeSlots();
 }
 
 void buildPersistentAudio(engine::Engine& e, SoundBank& bank, std::shared_ptr<MusicLibrary> music) {
@@ -55,7 +69,8 @@ void buildPersistentAudio(engine::Engine& e, SoundBank& bank, std::shared_ptr<Mu
     musicSource.setLoop(true);
     musicSource.source().setGroup(kMenuMusicGroup);
     musicObj.addComponent<MusicManager>();
-    if (music && audio.output() == engine::AudioOutputKind::Device)
+    // Asked for, not yet open: the device opens in the background while the splash runs.
+    if (music && audio.requestedOutput() == engine::AudioOutputKind::Device)
         musicObj.addComponent<MenuMusicLoader>(std::move(music));
 
     engine::GameObject& managerObj = e.createObject("AudioManager");

@@ -1,7 +1,7 @@
 #pragma once
 /// The game's two music loops, composed in code with the engine's synthesis toolkit. Rendering
-/// one takes longer than a frame, so the game never calls these: the music baker turns them
-/// into Ogg files when the game is built, and the music library decodes those on a worker.
+/// one takes far longer than a frame, so the game calls these only through the music library,
+/// which runs them on a worker thread.
 
 #include "engine/audio/audio_clip.h"
 

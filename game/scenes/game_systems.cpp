@@ -28,8 +28,10 @@ void installGameSystems(engine::Engine& e, const SystemsSetup& setup) {
     e.installSystem<engine::TimerSystem>(e);
     e.installSystem<engine::TweenSystem>(e);
     e.installSystem<engine::SceneLookup>(e);
-    e.installSystem<engine::AudioEngineSystem>(window ? engine::AudioOutputKind::Device
-                                                      : engine::AudioOutputKind::Null);
+    // The sound card opens while the first frames are made: the window is up by now.
+    e.installSystem<engine::AudioEngineSystem>(
+        window ? engine::AudioOutputKind::Device : engine::AudioOutputKind::Null,
+        engine::DeviceOpen::InBackground);
     auto& particles = e.installSystem<engine::ParticleWorld>(
         engine::ParticleSettings{}, static_cast<std::uint32_t>(setup.seed ^ (setup.seed >> 32)));
 

@@ -44,9 +44,10 @@ constexpr SceneEntry kScenes[] = {
 
 }  // namespace
 
-void registerScenes(engine::Engine& e, engine::Renderer* renderer) {
+void registerScenes(engine::Engine& e, engine::Renderer* renderer,
+                    std::shared_ptr<SoundBank> sounds) {
     SceneAssets assets{std::make_shared<SceneMeshes>(renderer), std::make_shared<MusicLibrary>(),
-                       std::make_shared<SoundBank>()};
+                       sounds ? std::move(sounds) : std::make_shared<SoundBank>()};
     registerGameTemplates(e, assets.meshes);
     for (const SceneEntry& scene : kScenes) {
         e.registerScene(

@@ -31,7 +31,7 @@ Stats stats(const engine::AudioClip& clip) {
 TEST(GeneratedSounds, EverySlotHasAnAudibleCleanClip) {
     std::set<std::string_view> seen;
     for (std::string_view slot : game::kSoundSlots) {
-        if (slot == "menuMusic") continue;  // the baked loop: checked with the music below
+        if (slot == "menuMusic") continue;  // the music library's loop: checked below
         EXPECT_TRUE(seen.insert(slot).second) << "duplicate slot " << slot;
         engine::AudioClip clip = game::makeSound(slot);
         ASSERT_FALSE(clip.empty()) << slot;
@@ -119,12 +119,12 @@ double seamJump(const engine::AudioClip& clip) {
 }
 
 TEST(GeneratedSounds, TheMenuMusicSlotIsNotRenderedOnTheCallersThread) {
-    // Rendering the loop takes longer than a frame; the game takes it from the baked file.
+    // Rendering the loop takes far longer than a frame; only the music library's worker does.
     try {
         game::makeSound("menuMusic");
         FAIL() << "the menu music slot rendered a clip";
     } catch (const std::invalid_argument& e) {
-        EXPECT_NE(std::string(e.what()).find("baked"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("music library"), std::string::npos) << e.what();
     }
 }
 

@@ -1,12 +1,15 @@
-// The music baked into the assets: the same loops the synthesiser makes, decoded off the frame
-// loop, and started by the play scene's music player on the first frame they are ready.
+// The music library: the composed loops rendered off the frame loop, and started by the play
+// scene's music player on the first frame they are ready.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <cmath>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/audio_components.h"
@@ -17,34 +20,35 @@
 
 namespace {
 
-// RMS difference over the first second, relative to the synthesised loop's RMS.
-double relativeError(const engine::AudioClip& baked, const engine::AudioClip& made) {
-    const std::size_t n = std::min<std::size_t>(baked.samples().size(),
-                                                static_cast<std::size_t>(made.sampleRate()) * 2);
-    double diff = 0, ref = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double d = baked.samples()[i] - made.samples()[i];
-        diff += d * d;
-        ref += double(made.samples()[i]) * made.samples()[i];
-    }
-    return std::sqrt(diff / ref);
-}
-
-TEST(MusicLibrary, BakedLoopsAreTheSynthesisedMusic) {
+TEST(MusicLibrary, RendersTheComposedLoopsOnAWorker) {
     game::MusicLibrary library;
     library.waitForAll();
     struct Case {
-        const engine::AudioClip* baked;
+        const engine::AudioClip* rendered;
         engine::AudioClip made;
     };
     for (const Case& c :
          {Case{library.menu(), game::menuMusic()}, Case{library.game(), game::gameMusic()}}) {
-        ASSERT_NE(c.baked, nullptr);
-        EXPECT_EQ(c.baked->channels(), c.made.channels());
-        EXPECT_EQ(c.baked->sampleRate(), c.made.sampleRate());
-        EXPECT_EQ(c.baked->frameCount(), c.made.frameCount()) << "a loop keeps its exact length";
-        EXPECT_LT(relativeError(*c.baked, c.made), 0.15);
+        ASSERT_NE(c.rendered, nullptr);
+        EXPECT_EQ(c.rendered->name(), c.made.name());
+        EXPECT_TRUE(std::ranges::equal(c.rendered->samples(), c.made.samples())) << c.made.name();
     }
+}
+
+TEST(MusicLibrary, AskingNeverWaitsForTheWorker) {
+    // A render held back until the test lets it go: asking meanwhile reads null at once.
+    std::atomic<bool> release{false};
+    auto slow = [&release] {
+        while (!release) std::this_thread::yield();
+        return engine::AudioClip::fromSamples("slow", std::vector<float>(64, 0.0f), 1, 8000);
+    };
+    game::MusicLibrary library(slow, slow);
+    EXPECT_EQ(library.menu(), nullptr);
+    EXPECT_EQ(library.game(), nullptr);
+    release = true;
+    library.waitForAll();
+    ASSERT_NE(library.menu(), nullptr);
+    EXPECT_EQ(library.menu()->name(), "slow");
 }
 
 class MusicPlayerTest : public ::testing::Test {
@@ -79,20 +83,27 @@ TEST_F(MusicPlayerTest, StartsTheLoopOnTheFirstFrameItIsReady) {
     EXPECT_NEAR(source->source().clip().length(), game::gameMusic().length(), 1e-3);
 }
 
-TEST_F(MusicPlayerTest, MissingMusicLogsOnceAndTheFramesGoOn) {
+TEST_F(MusicPlayerTest, AFailedRenderLogsOnceAndTheFramesGoOn) {
     std::vector<std::string> errors;
     int sink = engine::Log::addSink([&](const engine::LogLine& l) {
         if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
     });
     engine::Engine e;
-    auto library = std::make_shared<game::MusicLibrary>("/nonexistent/pondrel-music");
+    auto broken = []() -> engine::AudioClip { throw std::runtime_error("no synthesiser"); };
+    auto library = std::make_shared<game::MusicLibrary>(broken, broken);
     game::GameMusicPlayer& p = player(e, library, engine::AudioOutputKind::Device);
     library->waitForAll();
     e.stepFrames(5);
     engine::Log::removeSink(sink);
     EXPECT_FALSE(p.started());
     ASSERT_EQ(errors.size(), 2u);  // the game loop and the menu loop, once each
-    EXPECT_NE(errors[0].find("pondrel-music"), std::string::npos) << errors[0];
+    for (const char* loop : {"menuMusic", "gameMusic"}) {
+        const bool named = std::ranges::any_of(errors, [loop](const std::string& line) {
+            return line.find(loop) != std::string::npos &&
+                   line.find("no synthesiser") != std::string::npos;
+        });
+        EXPECT_TRUE(named) << loop;
+    }
 }
 
 TEST_F(MusicPlayerTest, TheNullOutputPlaysTheLoopToo) {

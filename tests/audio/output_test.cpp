@@ -16,6 +16,7 @@ using engine::AudioClip;
 using engine::AudioOutputKind;
 using engine::AudioSource;
 using engine::AudioSystem;
+using engine::DeviceOpen;
 
 namespace {
 
@@ -184,6 +185,81 @@ bool waitForFile(const std::filesystem::path& path, std::uintmax_t bytes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// Frames until a background open has been taken up (bounded: the open runs on a real thread).
+void updateUntilOpened(AudioSystem& system) {
+    for (int i = 0; i < 1000 && system.deviceOpening(); ++i) {
+        system.update(1.0f / 60);
+        if (system.deviceOpening()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+TEST(AudioOutput, BackgroundOpenPlaysSilentlyUntilTheDeviceIsTakenUp) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("pondrel-audio-bg-" + std::to_string(::getpid()) + ".raw");
+    std::filesystem::remove(path);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    {
+        AudioSystem system(AudioOutputKind::Device, DeviceOpen::InBackground);
+        EXPECT_EQ(system.requestedOutput(), AudioOutputKind::Device);
+        // Playback state moves on while the device opens, as with the null output.
+        AudioSource source(system);
+        source.setClip(audio_test::sineClip(440, 1.0f, 44100));
+        source.setLoop(true);
+        source.play();
+        if (system.deviceOpening()) {
+            EXPECT_EQ(system.output(), AudioOutputKind::Null);
+        }
+        updateUntilOpened(system);
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+        ASSERT_FALSE(system.deviceOpening());
+        ASSERT_EQ(system.output(), AudioOutputKind::Device);
+        EXPECT_GT(system.deviceSampleRate(), 0);
+        EXPECT_TRUE(source.isPlaying());
+        // The source that was playing before reaches the device once it is taken up.
+        const auto bytesPerTenth =
+            static_cast<std::uintmax_t>(system.deviceSampleRate()) * 2 * sizeof(float) / 10;
+        ASSERT_TRUE(waitForFile(path, bytesPerTenth * 3));
+        std::vector<float> all = readFloats(path, 0);
+        EXPECT_GT(audio_test::channelRms(all, 0), 0.1);
+    }
+    std::filesystem::remove(path);
+}
+
+TEST(AudioOutput, FailedBackgroundOpenIsOneWarningFromTheMainThread) {
+    audio_test::LogCapture log;
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        AudioSystem system(AudioOutputKind::Device, DeviceOpen::InBackground);
+        AudioSource source(system);
+        source.setClip(audio_test::silentClip(0.5));
+        source.play();
+        updateUntilOpened(system);
+        EXPECT_EQ(system.output(), AudioOutputKind::Null);
+        EXPECT_EQ(system.requestedOutput(), AudioOutputKind::Device);
+        for (int i = 0; i < 30; ++i) system.update(1.0f / 60);
+        EXPECT_FALSE(source.isPlaying());
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    ASSERT_EQ(log.count(engine::LogLevel::Warning), 1);
+    EXPECT_EQ(log.lines[0].text.rfind("audio: no output device (", 0), 0u) << log.lines[0].text;
+}
+
+TEST(AudioOutput, ClosingWhileTheDeviceStillOpensWaitsForIt) {
+    audio_test::LogCapture log;
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    for (int i = 0; i < 3; ++i) {
+        AudioSystem system(AudioOutputKind::Device, DeviceOpen::InBackground);
+        AudioSource source(system);
+        source.setClip(audio_test::silentClip(0.5));
+        source.play();
+    }
+    ::unsetenv("SDL_AUDIODRIVER");
+    // Whatever the open found, nothing was logged from a system that never ran a frame.
+    EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
 
 TEST(AudioOutput, DiskDeviceWritesTheMixAtTheRightVolumeAndMuteSilencesIt) {

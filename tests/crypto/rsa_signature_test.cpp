@@ -52,6 +52,7 @@ TEST_F(RsaSignatureTest, MalformedKeysAreErrorsThatSaySo) {
     EXPECT_THROW(engine::rsaSha256Verify("AAAA", data, {}), engine::CryptoError);
     EXPECT_THROW(engine::rsaSha256Sign("no pem here", data), engine::CryptoError);
     EXPECT_THROW(engine::generateRsaKeyPair(512), engine::CryptoError);
+    EXPECT_THROW(engine::generateRsaKeyPair(1025), engine::CryptoError);
 }
 
 // The key of the build settings is the public half of the simulated store's development key.

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays the real game in a window under Xvfb: real X pointer events on the joystick and the fire
 button, real X key events (D steers, Space fires, Escape pauses and resumes), then a screenshot that
-is checked for a drawn frame, a drawn HUD and the player in view."""
+is checked for a drawn frame, a drawn HUD and the player in view. Also starts the window with
+faulty build settings, which a windowed start checks while the window opens."""
 
 import json
 import os
@@ -94,6 +95,33 @@ class Game:
         fail("never saw: " + what)
 
 
+def check_faulty_starts(binary, work, env):
+    """A wrong cipher salt stops a windowed start with status 1 naming the field, before any frame;
+    with an unusable data folder as well, the data folder is reported first."""
+    assets = os.path.join(work, "wrong-salt-assets")
+    shutil.copytree(os.path.join(os.path.dirname(binary), "..", "assets"), assets)
+    settings_file = os.path.join(assets, "settings.json")
+    with open(settings_file) as f:
+        settings = json.load(f)
+    settings["cipherSalt"] = "0807060504030201"
+    with open(settings_file, "w") as f:
+        json.dump(settings, f)
+    blocker = os.path.join(work, "blocker")
+    open(blocker, "w").close()
+    cases = [(os.path.join(work, "salt-data"), "cipherSalt"),
+             (os.path.join(blocker, "data"), "data directory")]
+    for data_dir, named in cases:
+        shot = os.path.join(work, "never.png")
+        run = subprocess.run([binary, "--data-dir", data_dir, "--screenshot", shot, "--frames", "1"],
+                             env=dict(env, PONDREL_ASSETS=assets), capture_output=True, text=True,
+                             timeout=120)
+        if run.returncode != 1 or named not in run.stderr or os.path.exists(shot):
+            fail("a windowed start with %s at fault: status %d, stderr %r" %
+                 (named, run.returncode, run.stderr))
+        if named == "data directory" and "cipherSalt" in run.stderr:
+            fail("the data folder's fault should be the one reported: %r" % run.stderr)
+
+
 def main():
     binary, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
@@ -168,6 +196,7 @@ def main():
         score_rect = game.obj("ScoreText")["screenRect"]
         game.ask(cmd="quit")
         game.proc.wait(timeout=30)
+        check_faulty_starts(binary, work, env)
     finally:
         if game and game.proc.poll() is None:
             game.proc.kill()

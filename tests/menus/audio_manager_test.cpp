@@ -207,3 +207,31 @@ TEST_F(AudioManagerTest, ACustomDialogPlaysItsSoundWhenShownAndTheClickOnAButton
 
 }  // namespace
 }  // namespace menus_test
+
+namespace menus_test {
+namespace {
+
+// A bank synthesised on a worker while start-up goes on holds the very clips the splash would
+// make itself.
+TEST(SoundBankTest, ABankMadeInTheBackgroundHoldsTheSameClips) {
+    engine::Engine e;
+    game::SoundBank made;
+    game::prepareSoundBank(e, made);
+    auto background = game::makeSoundBankInBackground();
+    EXPECT_FALSE(background->ready());
+    game::prepareSoundBank(e, *background);
+    ASSERT_TRUE(background->ready());
+    EXPECT_FALSE(background->making.valid()) << "taken up once";
+    ASSERT_EQ(background->slots.size(), made.slots.size());
+    for (std::size_t i = 0; i < made.slots.size(); ++i) {
+        ASSERT_EQ(background->slots[i].size(), made.slots[i].size());
+        for (std::size_t v = 0; v < made.slots[i].size(); ++v) {
+            std::span<const float> a = made.slots[i][v].samples();
+            std::span<const float> b = background->slots[i][v].samples();
+            ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "slot " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace menus_test

@@ -1,10 +1,15 @@
 // Draws real frames on the GL context and checks the pixels.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/particles.h"
@@ -296,6 +301,98 @@ TEST_F(GlRendererTest, ScreenshotIsAPngOfTheWindowSize) {
     EXPECT_EQ(shot.at(0, 0)[3], 255);
 }
 
+// A frame with a lit cube and a UI quad: every program but the shadows' draws in it.
+RenderFrame cubeAndQuad(Renderer& renderer) {
+    RenderFrame frame;
+    frame.camera =
+        CameraView::perspective({0, 0, -3}, Quat::identity(), 60, 0.1f, 10, kWidth, kHeight);
+    frame.clearColor = {0, 0, 0, 1};
+    frame.meshes.push_back(
+        {renderer.uploadMesh(render_test::cube()), {{Mat4::identity(), Color{}}}});
+    frame.ui.addQuad({{10, 10, 50, 50}, {0, 0, 1, 1}, {}, {0, 0, 1, 1}, 10});
+    return frame;
+}
+
+std::vector<char> fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::filesystem::path& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// Linked programs are kept in the cache file and taken from it by the next renderer, which then
+// leaves the file alone; a damaged or foreign file only costs a compile and is replaced.
+TEST_F(GlRendererTest, ProgramCacheIsKeptReusedAndADamagedOneIsReplaced) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("pondrel-program-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const auto file = dir / "cache" / "gl-programs.bin";
+    auto drawWith = [&](const std::filesystem::path& cache) {
+        auto renderer = createGlRenderer({cache});
+        renderer->render(cubeAndQuad(*renderer));
+        RgbaImage image = renderer->readPixels();
+        window_->swap();
+        return image;
+    };
+    const RgbaImage compiled = drawWith({});
+    const RgbaImage first = drawWith(file);
+    ASSERT_TRUE(std::filesystem::exists(file)) << "programs kept after the first start";
+    const std::vector<char> kept = fileBytes(file);
+    ASSERT_GT(kept.size(), 64u);
+    const auto keptAt = std::filesystem::last_write_time(file);
+    const RgbaImage cached = drawWith(file);
+    EXPECT_EQ(std::filesystem::last_write_time(file), keptAt)
+        << "a start from the cache writes no file";
+    for (const RgbaImage* image : {&first, &cached}) {
+        EXPECT_EQ(image->pixels, compiled.pixels) << "programs from the cache draw alike";
+    }
+
+    struct Damage {
+        const char* what;
+        std::vector<char> bytes;
+    };
+    std::vector<char> foreign = kept;
+    foreign[12] ^= 0x20;  // a letter of the driver's name
+    const Damage damages[] = {
+        {"garbage", std::vector<char>(4096, '\x5a')},
+        {"truncated", std::vector<char>(kept.begin(), kept.begin() + long(kept.size() / 2))},
+        {"another driver", foreign},
+        {"empty", {}},
+    };
+    for (const Damage& d : damages) {
+        writeBytes(file, d.bytes);
+        EXPECT_EQ(drawWith(file).pixels, compiled.pixels) << d.what;
+        const auto rewrittenAt = std::filesystem::last_write_time(file);
+        EXPECT_GT(fileBytes(file).size(), 64u) << d.what << ": replaced by a whole cache";
+        drawWith(file);
+        EXPECT_EQ(std::filesystem::last_write_time(file), rewrittenAt)
+            << d.what << ": the replacement is used";
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(GlRendererTest, AProgramCacheThatCannotBeWrittenIsAWarningOnly) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("pondrel-program-cache-blocked-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    writeBytes(dir / "file", {'x'});
+    std::vector<std::string> warnings;
+    int sink = Log::addSink([&](const LogLine& l) {
+        if (l.level == LogLevel::Warning) warnings.push_back(l.text);
+    });
+    auto renderer = createGlRenderer({dir / "file" / "cache" / "gl-programs.bin"});
+    Log::removeSink(sink);
+    renderer->render(cubeAndQuad(*renderer));
+    expectNear(pixel(renderer->readPixels(), 35, 35), {0, 0, 255}, 0, "UI quad");
+    window_->swap();
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("program cache"), std::string::npos) << warnings[0];
+    std::filesystem::remove_all(dir);
+}
+
 // The desktop GL 3.3 core fallback builds the same shaders in their 330 form.
 TEST(GlRendererDesktop, FallbackContextDrawsTheSameUi) {
     WindowConfig config;
@@ -321,6 +418,17 @@ TEST(GlRendererDesktop, FallbackContextDrawsTheSameUi) {
     Rgb centre = pixel(image, kWidth / 2, kHeight / 2);
     EXPECT_GT(centre.r + centre.g + centre.b, 100) << "the cube is drawn";
     renderer.reset();
+
+    // The same with its programs kept and then taken from the cache.
+    const auto cache = std::filesystem::temp_directory_path() /
+                       ("pondrel-desktop-programs-" + std::to_string(::getpid()) + ".bin");
+    std::filesystem::remove(cache);
+    for (int start = 0; start < 2; ++start) {
+        auto again = createGlRenderer({cache});
+        again->render(cubeAndQuad(*again));
+        EXPECT_EQ(again->readPixels().pixels, image.pixels) << "start " << start;
+    }
+    std::filesystem::remove(cache);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Music baked to Ogg Vorbis comes back through the engine's decoder as the same sound.
+// Music encoded to Ogg Vorbis comes back through the engine's decoder as the same sound.
 
 #include "ogg_encoder.h"
 

@@ -1,6 +1,8 @@
 #include "engine/audio/audio_system.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -11,14 +13,50 @@
 
 namespace engine {
 
+namespace {
+
+struct OpenResult {
+    std::unique_ptr<SdlOutput> device;
+    std::string whyNot;
+};
+
+OpenResult openDevice(VoiceList& list) {
+    OpenResult r;
+    r.device = SdlOutput::open(list, r.whyNot);
+    return r;
+}
+
+OpenResult openDeviceOnWorker(VoiceList& list) {
+    OpenResult r = openDevice(list);
+    SdlOutput::releaseThreadState();
+    return r;
+}
+
+// ALSA's first complaint (it may come from any thread) goes to the log from the main thread.
+void logAlsaWarning() {
+    if (auto text = SdlOutput::takeAlsaWarning()) Log::warning(*text);
+}
+
+}  // namespace
+
 struct AudioSystem::Impl {
+    AudioOutputKind requested = AudioOutputKind::Null;
     AudioMixer mixer;
     std::vector<AudioSource*> sources;
     VoiceList published;
     std::vector<Voice> building;
     VoiceMixer offline;
-    // Last, so the device thread stops before the list it reads goes away.
+    // Last, so the device (or one still opening) stops before the list it reads goes away.
+    std::future<OpenResult> opening;
     std::unique_ptr<SdlOutput> device;
+
+    void takeUp(OpenResult opened) {
+        logAlsaWarning();
+        device = std::move(opened.device);
+        if (!device) {
+            Log::warning("audio: no output device (" + opened.whyNot + "); playing silently");
+        }
+    }
 
     void collect(std::vector<Voice>& out) const {
         out.clear();
@@ -33,27 +71,39 @@ struct AudioSystem::Impl {
     }
 };
 
-AudioSystem::AudioSystem(AudioOutputKind requested) : impl_(std::make_unique<Impl>()) {
+AudioSystem::AudioSystem(AudioOutputKind requested, DeviceOpen open)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->requested = requested;
     impl_->mixer.addGroup("Music");
     impl_->mixer.addGroup("SFX");
     impl_->mixer.addSnapshot({"Normal", {{"Master", 1.0f}}});
     impl_->mixer.addSnapshot({"Mute", {{"Master", 0.0f}}});
-    if (requested == AudioOutputKind::Device) {
-        std::string whyNot;
-        impl_->device = SdlOutput::open(impl_->published, whyNot);
-        if (!impl_->device) {
-            Log::warning("audio: no output device (" + whyNot + "); playing silently");
-        }
+    if (requested != AudioOutputKind::Device) return;
+    if (open == DeviceOpen::Now) {
+        impl_->takeUp(openDevice(impl_->published));
+    } else {
+        impl_->opening =
+            std::async(std::launch::async, openDeviceOnWorker, std::ref(impl_->published));
     }
 }
 
 AudioSystem::~AudioSystem() {
+    // An open still under way is waited for, so its device closes before the list it reads.
+    if (impl_->opening.valid()) impl_->opening.get().device.reset();
     impl_->device.reset();
     for (AudioSource* s : impl_->sources) s->system_ = nullptr;
 }
 
 AudioOutputKind AudioSystem::output() const {
     return impl_->device ? AudioOutputKind::Device : AudioOutputKind::Null;
+}
+
+AudioOutputKind AudioSystem::requestedOutput() const {
+    return impl_->requested;
+}
+
+bool AudioSystem::deviceOpening() const {
+    return impl_->opening.valid();
 }
 
 int AudioSystem::deviceSampleRate() const {
@@ -67,7 +117,14 @@ const AudioMixer& AudioSystem::mixer() const {
     return impl_->mixer;
 }
 
+void AudioSystem::adoptOpenedDevice() {
+    if (impl_->opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    impl_->takeUp(impl_->opening.get());
+}
+
 void AudioSystem::update(double dt) {
+    if (impl_->opening.valid()) adoptOpenedDevice();
+    if (impl_->device) logAlsaWarning();
     if (dt < 0) dt = 0;
     impl_->mixer.update(dt);
     for (AudioSource* s : impl_->sources) s->advance(dt);

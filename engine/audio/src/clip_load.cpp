@@ -2,13 +2,24 @@
 
 #include <chrono>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 
 namespace engine {
 
-ClipLoad::ClipLoad(std::filesystem::path path) : path_(std::move(path)) {
-    pending_ = std::async(std::launch::async, [p = path_] { return AudioClip::load(p); });
+ClipLoad::ClipLoad(std::filesystem::path path) : name_(path.string()) {
+    pending_ = std::async(std::launch::async, [p = std::move(path)] { return AudioClip::load(p); });
+}
+
+ClipLoad::ClipLoad(std::string name, std::function<AudioClip()> render) : name_(std::move(name)) {
+    pending_ = std::async(std::launch::async, [r = std::move(render), n = name_] {
+        try {
+            return r();
+        } catch (const std::exception& e) {
+            throw std::runtime_error("cannot render '" + n + "': " + e.what());
+        }
+    });
 }
 
 ClipLoad::~ClipLoad() {

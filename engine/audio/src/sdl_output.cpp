@@ -5,9 +5,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
-
-#include "engine/core/log.h"
 
 namespace engine {
 
@@ -15,22 +14,34 @@ namespace {
 
 // ALSA prints every step of a failed device search to standard error (a machine without a
 // sound card gets a dozen lines). Its messages go to the log instead: the first as one warning
-// line, the rest dropped; SDL's own error then says what failed.
-bool alsaWarned = false;
+// line, the rest dropped; SDL's own error then says what failed. ALSA calls back on whichever
+// thread used it, so the line waits here for the main thread.
+struct AlsaMessages {
+    std::mutex mutex;
+    bool seen = false;
+    std::optional<std::string> unlogged;
+};
+
+AlsaMessages& alsaMessages() {
+    static AlsaMessages m;
+    return m;
+}
 
 void alsaToLog(const char* file, int line, const char* function, int err, const char* fmt, ...) {
     (void)file;
     (void)line;
     (void)function;
     (void)err;
-    if (alsaWarned) return;
-    alsaWarned = true;
+    AlsaMessages& m = alsaMessages();
+    std::lock_guard lock(m.mutex);
+    if (m.seen) return;
+    m.seen = true;
     char text[256];
     va_list args;
     va_start(args, fmt);
     std::vsnprintf(text, sizeof text, fmt, args);
     va_end(args);
-    Log::warning(std::string("audio: ALSA: ") + text + " (further ALSA messages are not shown)");
+    m.unlogged = std::string("audio: ALSA: ") + text + " (further ALSA messages are not shown)";
 }
 
 }  // namespace
@@ -62,6 +73,18 @@ std::unique_ptr<SdlOutput> SdlOutput::open(VoiceList& list, std::string& whyNot)
     out->rate_ = have.freq;
     SDL_PauseAudioDevice(id, 0);
     return out;
+}
+
+std::optional<std::string> SdlOutput::takeAlsaWarning() {
+    AlsaMessages& m = alsaMessages();
+    std::lock_guard lock(m.mutex);
+    std::optional<std::string> out;
+    out.swap(m.unlogged);
+    return out;
+}
+
+void SdlOutput::releaseThreadState() {
+    SDL_TLSCleanup();
 }
 
 SdlOutput::~SdlOutput() {

@@ -1,31 +1,22 @@
-#include <openssl/evp.h>
+#include <mbedtls/aes.h>
 
 #include <climits>
-#include <memory>
 #include <string>
 
 #include "engine/crypto/crypto.h"
-#include "openssl_error.h"
+#include "library_error.h"
 
 namespace engine {
 namespace {
 
-struct CipherCtxDeleter {
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
+// An AES key schedule that frees itself.
+struct AesContext {
+    mbedtls_aes_context ctx;
+    AesContext() { mbedtls_aes_init(&ctx); }
+    ~AesContext() { mbedtls_aes_free(&ctx); }
+    AesContext(const AesContext&) = delete;
+    AesContext& operator=(const AesContext&) = delete;
 };
-using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter>;
-
-struct CipherDeleter {
-    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
-};
-
-// Fetched once: an implicit fetch on every call costs more than encrypting one block.
-const EVP_CIPHER* aes256Cbc() {
-    static const std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher(
-        EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
-    if (!cipher) detail::throwOpenSslError("AES-256-CBC is not available");
-    return cipher.get();
-}
 
 void checkKeyAndIv(const Bytes& key, const Bytes& iv, const char* operation) {
     if (key.size() != kAes256KeySize) {
@@ -38,14 +29,20 @@ void checkKeyAndIv(const Bytes& key, const Bytes& iv, const char* operation) {
     }
 }
 
-CipherCtx newContext(bool encrypt, const Bytes& key, const Bytes& iv) {
-    CipherCtx ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) detail::throwOpenSslError("AES: cannot allocate a cipher context");
-    if (EVP_CipherInit_ex2(ctx.get(), aes256Cbc(), key.data(), iv.data(), encrypt ? 1 : 0,
-                           nullptr) != 1) {
-        detail::throwOpenSslError("AES: cannot initialise AES-256-CBC");
+// Runs CBC over whole blocks of `data` in place; the IV is copied (the library advances it).
+void runCbc(bool encrypt, const Bytes& key, const Bytes& iv, Bytes& data) {
+    AesContext aes;
+    const int keyed = encrypt ? mbedtls_aes_setkey_enc(&aes.ctx, key.data(), 256)
+                              : mbedtls_aes_setkey_dec(&aes.ctx, key.data(), 256);
+    if (keyed != 0) detail::throwLibraryError("AES: cannot set the 256-bit key", keyed);
+    unsigned char chain[kAesBlockSize];
+    std::copy(iv.begin(), iv.end(), chain);
+    if (const int code =
+            mbedtls_aes_crypt_cbc(&aes.ctx, encrypt ? MBEDTLS_AES_ENCRYPT : MBEDTLS_AES_DECRYPT,
+                                  data.size(), chain, data.data(), data.data())) {
+        detail::throwLibraryError(
+            encrypt ? "AES-256-CBC encryption failed" : "AES-256-CBC decryption failed", code);
     }
-    return ctx;
 }
 
 }  // namespace
@@ -53,16 +50,11 @@ CipherCtx newContext(bool encrypt, const Bytes& key, const Bytes& iv) {
 Bytes aes256CbcEncrypt(const Bytes& plain, const Bytes& key, const Bytes& iv) {
     checkKeyAndIv(key, iv, "AES-256-CBC encrypt");
     if (plain.size() > INT_MAX - kAesBlockSize) throw CryptoError("AES: plain text too large");
-    CipherCtx ctx = newContext(true, key, iv);
-    Bytes out(plain.size() + kAesBlockSize);
-    int written = 0;
-    int last = 0;
-    if (EVP_EncryptUpdate(ctx.get(), out.data(), &written, plain.data(),
-                          static_cast<int>(plain.size())) != 1 ||
-        EVP_EncryptFinal_ex(ctx.get(), out.data() + written, &last) != 1) {
-        detail::throwOpenSslError("AES-256-CBC encryption failed");
-    }
-    out.resize(static_cast<std::size_t>(written + last));
+    // PKCS #7: 1 to 16 bytes, each holding the padding's length.
+    const std::size_t pad = kAesBlockSize - plain.size() % kAesBlockSize;
+    Bytes out(plain);
+    out.insert(out.end(), pad, static_cast<std::uint8_t>(pad));
+    runCbc(true, key, iv, out);
     return out;
 }
 
@@ -73,19 +65,20 @@ Bytes aes256CbcDecrypt(const Bytes& cipher, const Bytes& key, const Bytes& iv) {
                           " bytes is not a whole number of 16-byte blocks");
     }
     if (cipher.size() > INT_MAX) throw CryptoError("AES: cipher text too large");
-    CipherCtx ctx = newContext(false, key, iv);
-    Bytes out(cipher.size() + kAesBlockSize);
-    int written = 0;
-    int last = 0;
-    if (EVP_DecryptUpdate(ctx.get(), out.data(), &written, cipher.data(),
-                          static_cast<int>(cipher.size())) != 1) {
-        detail::throwOpenSslError("AES-256-CBC decryption failed");
+    Bytes out(cipher);
+    runCbc(false, key, iv, out);
+    // Every padding byte is looked at whatever the first bad one, so the time taken does not
+    // tell where the padding went wrong.
+    const std::size_t pad = out.back();
+    unsigned bad = (pad == 0 || pad > kAesBlockSize) ? 1u : 0u;
+    for (std::size_t i = 1; i <= kAesBlockSize; ++i) {
+        const unsigned inPadding = i <= pad ? 1u : 0u;
+        bad |= inPadding & (out[out.size() - i] != pad ? 1u : 0u);
     }
-    if (EVP_DecryptFinal_ex(ctx.get(), out.data() + written, &last) != 1) {
-        detail::clearOpenSslErrors();
+    if (bad != 0) {
         throw CryptoError("AES-256-CBC decrypt: bad PKCS #7 padding (wrong key or damaged text)");
     }
-    out.resize(static_cast<std::size_t>(written + last));
+    out.resize(out.size() - pad);
     return out;
 }
 

@@ -1,10 +1,8 @@
 #include "engine/crypto/rsa_key_store.h"
 
 #include <fcntl.h>
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
+#include <mbedtls/pk.h>
+#include <mbedtls/rsa.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,27 +13,15 @@
 #include <string>
 #include <system_error>
 
-#include "openssl_error.h"
+#include "library_error.h"
+#include "rsa_key.h"
 
 namespace engine {
 namespace {
 
 constexpr int kKeyBits = 2048;
 
-struct PkeyDeleter {
-    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
-};
-using Pkey = std::unique_ptr<EVP_PKEY, PkeyDeleter>;
-
-struct PkeyCtxDeleter {
-    void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
-};
-using PkeyCtx = std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter>;
-
-struct BioDeleter {
-    void operator()(BIO* bio) const { BIO_free(bio); }
-};
-using Bio = std::unique_ptr<BIO, BioDeleter>;
+using detail::RsaKey;
 
 void checkName(std::string_view name) {
     bool ok = !name.empty();
@@ -54,34 +40,19 @@ std::string errnoText() {
     return std::error_code(errno, std::generic_category()).message();
 }
 
-Pkey readKey(const std::filesystem::path& file) {
+// The key store's pairs are used for OAEP with SHA-1 (for the mask as well).
+RsaKey forOaep(RsaKey key) {
+    mbedtls_rsa_set_padding(key.rsa(), MBEDTLS_RSA_PKCS_V21, MBEDTLS_MD_SHA1);
+    return key;
+}
+
+RsaKey readKey(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw CryptoError("cannot read RSA key file " + file.string());
     std::ostringstream text;
     text << in.rdbuf();
-    const std::string pem = text.str();
-    Bio bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-    if (!bio) detail::throwOpenSslError("RSA: cannot allocate a buffer");
-    Pkey key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
-    if (!key) detail::throwOpenSslError("RSA key file " + file.string() + " is not a PEM key");
-    return key;
-}
-
-Pkey generateKey() {
-    Pkey key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", static_cast<size_t>(kKeyBits)));
-    if (!key) detail::throwOpenSslError("RSA key generation failed");
-    return key;
-}
-
-std::string toPem(EVP_PKEY* key) {
-    Bio bio(BIO_new(BIO_s_mem()));
-    if (!bio ||
-        PEM_write_bio_PrivateKey(bio.get(), key, nullptr, nullptr, 0, nullptr, nullptr) != 1) {
-        detail::throwOpenSslError("RSA: cannot write the key as PEM");
-    }
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(bio.get(), &data);
-    return std::string(data, static_cast<std::size_t>(size));
+    return forOaep(
+        RsaKey::fromPrivatePem(text.str(), "RSA key file " + file.string() + " is not a PEM key"));
 }
 
 // Writes the file with mode 0600 from its creation on (never readable by others, not even
@@ -121,7 +92,7 @@ bool writeKeyFile(const std::filesystem::path& file, const std::string& pem) {
 }  // namespace
 
 struct RsaKeyStore::Keys {
-    std::map<std::string, Pkey, std::less<>> loaded;
+    std::map<std::string, RsaKey, std::less<>> loaded;
 };
 
 RsaKeyStore::RsaKeyStore(std::filesystem::path directory)
@@ -137,10 +108,10 @@ std::filesystem::path RsaKeyStore::keyFile(std::string_view name) const {
 
 namespace {
 
-EVP_PKEY* keyFor(std::map<std::string, Pkey, std::less<>>& loaded,
-                 const std::filesystem::path& directory, const std::filesystem::path& file,
-                 std::string_view name) {
-    if (auto it = loaded.find(name); it != loaded.end()) return it->second.get();
+const RsaKey& keyFor(std::map<std::string, RsaKey, std::less<>>& loaded,
+                     const std::filesystem::path& directory, const std::filesystem::path& file,
+                     std::string_view name) {
+    if (auto it = loaded.find(name); it != loaded.end()) return it->second;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         std::filesystem::create_directories(directory, ec);
@@ -148,32 +119,28 @@ EVP_PKEY* keyFor(std::map<std::string, Pkey, std::less<>>& loaded,
             throw CryptoError("cannot create RSA key directory " + directory.string() + ": " +
                               ec.message());
         }
-        Pkey fresh = generateKey();
-        if (writeKeyFile(file, toPem(fresh.get()))) {
-            return loaded.emplace(std::string(name), std::move(fresh)).first->second.get();
+        RsaKey fresh = forOaep(RsaKey::generate(kKeyBits));
+        if (writeKeyFile(file, fresh.privatePem())) {
+            return loaded.emplace(std::string(name), std::move(fresh)).first->second;
         }
         // Another process made the pair first; use that one.
     }
-    return loaded.emplace(std::string(name), readKey(file)).first->second.get();
+    return loaded.emplace(std::string(name), readKey(file)).first->second;
 }
 
-Bytes runOaep(EVP_PKEY* key, const Bytes& input, bool encrypt, std::string_view name) {
-    PkeyCtx ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
-    const std::string what = std::string(encrypt ? "RSA-OAEP encryption" : "RSA-OAEP decryption") +
-                             " with key \"" + std::string(name) + "\" failed";
-    if (!ctx) detail::throwOpenSslError(what);
-    const int init = encrypt ? EVP_PKEY_encrypt_init(ctx.get()) : EVP_PKEY_decrypt_init(ctx.get());
-    if (init != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_OAEP_PADDING) != 1) {
-        detail::throwOpenSslError(what);
+Bytes runOaep(const RsaKey& key, const Bytes& input, bool encrypt, std::string_view name) {
+    Bytes out(mbedtls_pk_get_len(key.pk()));
+    std::size_t size = 0;
+    const int code = encrypt ? mbedtls_pk_encrypt(key.pk(), input.data(), input.size(), out.data(),
+                                                  &size, out.size(), detail::osRandom, nullptr)
+                             : mbedtls_pk_decrypt(key.pk(), input.data(), input.size(), out.data(),
+                                                  &size, out.size(), detail::osRandom, nullptr);
+    if (code != 0) {
+        detail::throwLibraryError(
+            std::string(encrypt ? "RSA-OAEP encryption" : "RSA-OAEP decryption") + " with key \"" +
+                std::string(name) + "\" failed",
+            code);
     }
-    auto run = [&](unsigned char* out, size_t* outSize) {
-        return encrypt ? EVP_PKEY_encrypt(ctx.get(), out, outSize, input.data(), input.size())
-                       : EVP_PKEY_decrypt(ctx.get(), out, outSize, input.data(), input.size());
-    };
-    size_t size = 0;
-    if (run(nullptr, &size) != 1) detail::throwOpenSslError(what);
-    Bytes out(size);
-    if (run(out.data(), &size) != 1) detail::throwOpenSslError(what);
     out.resize(size);
     return out;
 }

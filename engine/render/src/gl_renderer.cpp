@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
+#include "gl_program_cache.h"
 #include "gl_shaders.h"
 #include "renderer_base.h"
 
@@ -40,13 +43,20 @@ GLuint compileStage(GLenum stage, const std::string& text, const char* name) {
     return shader;
 }
 
-GLuint buildProgram(ShaderDialect dialect, const ShaderSource& source) {
-    GLuint vs = compileStage(GL_VERTEX_SHADER, render_detail::shaderText(dialect, source.vertex),
-                             source.name);
+/// Links the program from its sources, or takes it from `cache` (when given) and keeps a newly
+/// linked one there.
+GLuint buildProgram(ShaderDialect dialect, const ShaderSource& source,
+                    render_detail::GlProgramCache* cache) {
+    const std::string vertexText = render_detail::shaderText(dialect, source.vertex);
+    const std::string fragmentText = render_detail::shaderText(dialect, source.fragment);
+    const std::uint64_t hash = render_detail::programSourceHash(vertexText, fragmentText);
+    if (cache) {
+        if (GLuint cached = cache->load(source.name, hash)) return cached;
+    }
+    GLuint vs = compileStage(GL_VERTEX_SHADER, vertexText, source.name);
     GLuint fs = 0;
     try {
-        fs = compileStage(GL_FRAGMENT_SHADER, render_detail::shaderText(dialect, source.fragment),
-                          source.name);
+        fs = compileStage(GL_FRAGMENT_SHADER, fragmentText, source.name);
     } catch (...) {
         glDeleteShader(vs);
         throw;
@@ -54,6 +64,7 @@ GLuint buildProgram(ShaderDialect dialect, const ShaderSource& source) {
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (cache) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -67,6 +78,7 @@ GLuint buildProgram(ShaderDialect dialect, const ShaderSource& source) {
         glDeleteProgram(program);
         throw std::runtime_error(std::string("shader '") + source.name + "' does not link: " + log);
     }
+    if (cache) cache->store(source.name, hash, program);
     return program;
 }
 
@@ -182,9 +194,9 @@ void streamBuffer(GLuint buffer, const void* data, std::size_t bytes) {
 
 class GlRenderer final : public render_detail::RendererBase {
   public:
-    GlRenderer() {
+    explicit GlRenderer(const GlRendererOptions& options) {
         try {
-            init();
+            init(options);
         } catch (...) {
             release();
             throw;
@@ -193,7 +205,7 @@ class GlRenderer final : public render_detail::RendererBase {
 
     ~GlRenderer() override { release(); }
 
-    void init() {
+    void init(const GlRendererOptions& options) {
         dialect_ = epoxy_is_desktop_gl() ? ShaderDialect::Core330 : ShaderDialect::Es300;
         int version = epoxy_gl_version();
         int needed = dialect_ == ShaderDialect::Es300 ? 30 : 33;
@@ -204,9 +216,21 @@ class GlRenderer final : public render_detail::RendererBase {
         if (version < needed) {
             throw std::runtime_error("the GL context is too old for the renderer: " + description_);
         }
-        meshProgram_ = buildProgram(dialect_, render_detail::meshShader());
-        shadowProgram_ = buildProgram(dialect_, render_detail::shadowShader());
-        uiProgram_ = buildProgram(dialect_, render_detail::uiShader());
+        std::optional<render_detail::GlProgramCache> cache;
+        if (!options.programCache.empty() && render_detail::GlProgramCache::supported()) {
+            const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
+            cache.emplace(options.programCache,
+                          std::string(vendor ? vendor : "") + " / " + description_);
+        }
+        render_detail::GlProgramCache* programs = cache ? &*cache : nullptr;
+        meshProgram_ = buildProgram(dialect_, render_detail::meshShader(), programs);
+        shadowProgram_ = buildProgram(dialect_, render_detail::shadowShader(), programs);
+        uiProgram_ = buildProgram(dialect_, render_detail::uiShader(), programs);
+        if (cache) {
+            if (auto why = cache->save()) {
+                Log::warning("renderer: the program cache is not kept (" + *why + ")");
+            }
+        }
         meshViewProjection_ = glGetUniformLocation(meshProgram_, "uViewProjection");
         meshToLight_ = glGetUniformLocation(meshProgram_, "uToLight");
         meshLightColor_ = glGetUniformLocation(meshProgram_, "uLightColor");
@@ -527,8 +551,8 @@ class GlRenderer final : public render_detail::RendererBase {
 
 }  // namespace
 
-std::unique_ptr<Renderer> createGlRenderer() {
-    return std::make_unique<GlRenderer>();
+std::unique_ptr<Renderer> createGlRenderer(const GlRendererOptions& options) {
+    return std::make_unique<GlRenderer>(options);
 }
 
 }  // namespace engine

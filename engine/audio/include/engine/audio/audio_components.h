@@ -15,8 +15,9 @@ namespace engine {
 /// Owns the AudioSystem and updates it in the Render phase with the frame's game delta.
 class AudioEngineSystem : public EngineSystem {
   public:
-    explicit AudioEngineSystem(AudioOutputKind output = AudioOutputKind::Null)
-        : audio_(std::make_unique<AudioSystem>(output)) {}
+    explicit AudioEngineSystem(AudioOutputKind output = AudioOutputKind::Null,
+                               DeviceOpen open = DeviceOpen::Now)
+        : audio_(std::make_unique<AudioSystem>(output, open)) {}
     static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Render), 100};
 
     AudioSystem& audio() { return *audio_; }

@@ -16,7 +16,7 @@ struct RsaKeyPairText {
     std::string publicBase64;
 };
 
-/// Generates a key pair of `bits` (at least 1024); CryptoError on failure.
+/// Generates a key pair of `bits` (even, 1024 to 8192); CryptoError otherwise or on failure.
 RsaKeyPairText generateRsaKeyPair(int bits);
 
 /// Signs `data` with the PEM private key; CryptoError when the key does not load.

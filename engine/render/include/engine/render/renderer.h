@@ -4,6 +4,7 @@
 /// draws nothing, so headless runs can upload and describe frames the same way.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -52,9 +53,16 @@ class Renderer {
     virtual std::string description() const = 0;
 };
 
+struct GlRendererOptions {
+    /// A file where the linked programs are kept between runs, so later starts skip the shader
+    /// compiler (empty: compile at every start). Not being able to read or write it only costs
+    /// the compile.
+    std::filesystem::path programCache;
+};
+
 /// A renderer on the current GL context (GLES 3.0, or desktop GL 3.3 core). Throws
 /// std::runtime_error with the compiler log when a shader does not build.
-std::unique_ptr<Renderer> createGlRenderer();
+std::unique_ptr<Renderer> createGlRenderer(const GlRendererOptions& options = {});
 
 /// A renderer that keeps handles and counts what it would draw, without any GL.
 std::unique_ptr<Renderer> createNullRenderer();

@@ -54,7 +54,7 @@ std::vector<std::uint8_t> encodeOggVorbis(std::span<const float> samples, int ch
         throw std::runtime_error("Ogg Vorbis: the encoder refuses " + std::to_string(channels) +
                                  " channels at " + std::to_string(sampleRate) + " Hz");
     }
-    vorbis_comment_add_tag(&e.comment, "ENCODER", "pondrel_music_baker");
+    vorbis_comment_add_tag(&e.comment, "ENCODER", "pondrel_tools");
     vorbis_analysis_init(&e.dsp, &e.info);
     vorbis_block_init(&e.dsp, &e.block);
     ogg_stream_init(&e.stream, 1);  // fixed serial: the same music gives the same bytes

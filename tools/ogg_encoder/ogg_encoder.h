@@ -1,5 +1,5 @@
 #pragma once
-// Ogg Vorbis encoding of float PCM with libvorbisenc (build time only).
+// Ogg Vorbis encoding of float PCM with libvorbisenc, for the engine decoder's tests.
 
 #include <cstdint>
 #include <span>
