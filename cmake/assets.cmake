@@ -25,14 +25,14 @@ foreach(d 1 2 3 4)
     list(APPEND icon_outputs ${PONDREL_BUILT_ASSETS}/icons/icons@${d}x.png
                              ${PONDREL_BUILT_ASSETS}/icons/icons@${d}x.txt)
 endforeach()
-# The package build also lets optipng find the smallest lossless encoding (the same pixels,
-# 15% fewer bytes, a few seconds of build time).
+# The package build also lets zopflipng find the smallest lossless encoding (the same pixels,
+# about 20% fewer bytes, some seconds of build time per atlas).
 set(icon_squeeze)
 if(PONDREL_PACKAGE)
-    find_program(OPTIPNG optipng REQUIRED)
-    set(icon_squeeze COMMAND ${OPTIPNG} -quiet -o2)
+    find_program(ZOPFLIPNG zopflipng REQUIRED)
     foreach(d 1 2 3 4)
-        list(APPEND icon_squeeze ${PONDREL_BUILT_ASSETS}/icons/icons@${d}x.png)
+        set(atlas ${PONDREL_BUILT_ASSETS}/icons/icons@${d}x.png)
+        list(APPEND icon_squeeze COMMAND ${ZOPFLIPNG} -y --filters=0me ${atlas} ${atlas})
     endforeach()
 endif()
 add_custom_command(OUTPUT ${icon_outputs}

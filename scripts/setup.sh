@@ -10,7 +10,7 @@ packages=(
     librsvg2-dev libcairo2-dev libpng-dev libstb-dev libvorbis-dev
     libmbedtls-dev openssl libsqlite3-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libharfbuzz-bin optipng python3
+    libharfbuzz-bin zopfli python3
     xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev
 )
 
