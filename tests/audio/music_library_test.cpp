@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/audio/game_music_player.h"
+#include "game/audio/menu_music_loader.h"
 #include "game/music/composed_music.h"
 
 namespace {
@@ -114,6 +116,36 @@ TEST_F(MusicPlayerTest, TheNullOutputPlaysTheLoopToo) {
     e.stepFrames(1);
     EXPECT_TRUE(p.started());
     EXPECT_EQ(e.system<engine::AudioEngineSystem>().audio().playingCount(), 1u);
+}
+
+TEST_F(MusicPlayerTest, TheMenuLoopReplacesItsStandInThenThePlaySceneLoopIsRendered) {
+    std::atomic<bool> gameRendered{false};
+    auto menu = [] {
+        return engine::AudioClip::fromSamples("menuLoop", std::vector<float>(800, 0.1f), 1, 8000);
+    };
+    auto game = [&gameRendered] {
+        gameRendered = true;
+        return engine::AudioClip::fromSamples("gameLoop", std::vector<float>(800, 0.1f), 1, 8000);
+    };
+    auto library = std::make_shared<game::MusicLibrary>(menu, game);
+    engine::Engine e;
+    e.installSystem<engine::AudioEngineSystem>(engine::AudioOutputKind::Null);
+    engine::GameObject& o = e.createObject("MusicManager");
+    auto& source = o.addComponent<engine::AudioSourceComponent>(
+        engine::AudioClip::fromSamples("standIn", std::vector<float>(800, 0.0f), 1, 8000));
+    source.setLoop(true);
+    source.play();
+    o.addComponent<game::MenuMusicLoader>(library);
+    for (int i = 0; i < 600 && source.source().clip().name() != "menuLoop"; ++i) {
+        e.stepFrames(1);
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(source.source().clip().name(), "menuLoop");
+    EXPECT_TRUE(source.isPlaying()) << "the swap keeps the music playing";
+    // The render runs on the library's worker: give it time to be scheduled.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!gameRendered && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+    EXPECT_TRUE(gameRendered) << "the play scene's loop is rendered before it is asked for";
 }
 
 }  // namespace
