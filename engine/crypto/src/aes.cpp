@@ -4,19 +4,14 @@
 #include <string>
 
 #include "engine/crypto/crypto.h"
+#include "library_context.h"
 #include "library_error.h"
 
 namespace engine {
 namespace {
 
 // An AES key schedule that frees itself.
-struct AesContext {
-    mbedtls_aes_context ctx;
-    AesContext() { mbedtls_aes_init(&ctx); }
-    ~AesContext() { mbedtls_aes_free(&ctx); }
-    AesContext(const AesContext&) = delete;
-    AesContext& operator=(const AesContext&) = delete;
-};
+using AesContext = detail::LibraryContext<mbedtls_aes_context, mbedtls_aes_init, mbedtls_aes_free>;
 
 void checkKeyAndIv(const Bytes& key, const Bytes& iv, const char* operation) {
     if (key.size() != kAes256KeySize) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/crypto/crypto.h"
+#include "library_context.h"
 #include "library_error.h"
 
 namespace engine {
@@ -16,13 +17,7 @@ constexpr std::size_t kSha1Size = 20;
 constexpr std::size_t kSha1Block = 64;
 
 // A SHA-1 context that frees itself.
-struct Sha1 {
-    mbedtls_sha1_context ctx;
-    Sha1() { mbedtls_sha1_init(&ctx); }
-    ~Sha1() { mbedtls_sha1_free(&ctx); }
-    Sha1(const Sha1&) = delete;
-    Sha1& operator=(const Sha1&) = delete;
-};
+using Sha1 = detail::LibraryContext<mbedtls_sha1_context, mbedtls_sha1_init, mbedtls_sha1_free>;
 
 // HMAC-SHA1 with the key's inner and outer blocks hashed once: each further MAC costs two
 // compressions, which is what a PBKDF2 iteration comes down to.

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/crypto/crypto.h"
+#include "library_context.h"
 
 namespace engine::detail {
 
@@ -25,17 +26,11 @@ class RsaKey {
     std::string privatePem() const;
     Bytes publicDer() const;
 
-    mbedtls_pk_context* pk() const { return &context_->pk; }
-    mbedtls_rsa_context* rsa() const { return mbedtls_pk_rsa(context_->pk); }
+    mbedtls_pk_context* pk() const { return &context_->ctx; }
+    mbedtls_rsa_context* rsa() const { return mbedtls_pk_rsa(context_->ctx); }
 
   private:
-    struct Context {
-        mbedtls_pk_context pk;
-        Context() { mbedtls_pk_init(&pk); }
-        ~Context() { mbedtls_pk_free(&pk); }
-        Context(const Context&) = delete;
-        Context& operator=(const Context&) = delete;
-    };
+    using Context = LibraryContext<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free>;
     RsaKey() : context_(std::make_unique<Context>()) {}
     void requireRsa(std::string_view what) const;
 
