@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/state/cripto.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ struct Environment {
     std::unique_ptr<engine::PreferencesStore> store;
 
     Environment() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pondrel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
+        dir = pondrel_test::makeTempFolder("pondrel-bench");
         store = engine::PreferencesStore::open(dir / "prefs.db");
         engine::PlayerPrefs::bind(store.get());
         Cripto::configureSalt(Cripto::parseSalt("0102030405060708"));

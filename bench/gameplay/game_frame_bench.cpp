@@ -24,6 +24,7 @@
 #include "game/gameplay/player.h"
 #include "game/scenes/game_systems.h"
 #include "game/scenes/scene_registry.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -34,10 +35,7 @@ constexpr int kScatterFrames = 240;
 class PlayScene {
   public:
     explicit PlayScene(int enemies, bool effects = true) : target_(enemies) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pondrel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("no temporary folder");
-        dir_ = pattern;
+        dir_ = pondrel_test::makeTempFolder("pondrel-bench");
         engine::Log::setStderrEnabled(false);
         store_ = engine::PreferencesStore::open(dir_ / "prefs.sqlite");
         engine::PlayerPrefs::bind(store_.get());

@@ -19,6 +19,7 @@
 #include "game/scenes/game_systems.h"
 #include "game/scenes/scene_registry.h"
 #include "game/state/cripto.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ struct Environment {
 
     Environment() {
         engine::Log::setStderrEnabled(false);
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pondrel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
+        dir = pondrel_test::makeTempFolder("pondrel-bench");
         store = engine::PreferencesStore::open(dir / "prefs.db");
         engine::PlayerPrefs::bind(store.get());
         game::Cripto::configureSalt(settings.cipherSalt);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/prefs/preferences_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -16,10 +17,7 @@ struct TempStore {
     std::unique_ptr<engine::PreferencesStore> store;
 
     TempStore() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pondrel-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        dir = pattern;
+        dir = pondrel_test::makeTempFolder("pondrel-bench");
         store = engine::PreferencesStore::open(dir / "prefs.db");
         for (int i = 0; i < 30; ++i) store->setInt("key-" + std::to_string(i), i);
     }

@@ -14,6 +14,7 @@
 #include "engine/crypto/rsa_key_store.h"
 #include "engine/crypto/rsa_signature.h"
 #include "hex.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -43,11 +44,7 @@ std::optional<std::string> run(const std::string& command) {
 
 class CryptoInteropTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pondrel-interop-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { dir_ = pondrel_test::makeTempFolder("pondrel-interop"); }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
 };

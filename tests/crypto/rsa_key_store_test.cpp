@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/crypto/rsa_key_store.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -15,11 +16,7 @@ using engine::RsaKeyStore;
 
 class RsaKeyStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "pondrel-rsa-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { dir_ = pondrel_test::makeTempFolder("pondrel-rsa"); }
     void TearDown() override { fs::remove_all(dir_); }
 
     static unsigned mode(const fs::path& file) {

@@ -27,6 +27,7 @@
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_registry.h"
 #include "game/state/cripto.h"
+#include "tests/support/temp_folder.h"
 
 namespace game {
 /// Runs the score keeper's timer tick without waiting a second for it.
@@ -43,10 +44,7 @@ inline constexpr engine::Vec2 kTouch{300, 250};
 class GameSceneTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pondrel-gameplay-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = pondrel_test::makeTempFolder("pondrel-gameplay");
         engine::Log::setStderrEnabled(false);
         sink_ = engine::Log::addSink([this](const engine::LogLine& l) { log_.push_back(l); });
         store_ = engine::PreferencesStore::open(dir_ / "prefs.sqlite");

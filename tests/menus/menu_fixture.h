@@ -25,16 +25,14 @@
 #include "game/scenes/game_systems.h"
 #include "game/scenes/scene_registry.h"
 #include "game/state/cripto.h"
+#include "tests/support/temp_folder.h"
 
 namespace menus_test {
 
 class MenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pondrel-menus-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = pondrel_test::makeTempFolder("pondrel-menus");
         engine::Log::setStderrEnabled(false);
         sink_ = engine::Log::addSink([this](const engine::LogLine& l) { log_.push_back(l.text); });
         settings_ = game::GameSettings::load(game::GameSettings::defaultPath());

@@ -6,17 +6,13 @@
 
 #include <filesystem>
 #include <string>
+#include "tests/support/temp_folder.h"
 
 namespace prefs_test {
 
 class TempDirTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pondrel-prefs-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { dir_ = pondrel_test::makeTempFolder("pondrel-prefs"); }
     void TearDown() override {
         std::error_code ec;
         std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,

@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/state/cripto.h"
+#include "tests/support/temp_folder.h"
 
 namespace state_test {
 
@@ -22,10 +23,7 @@ inline constexpr game::Cripto::Salt kSettingsSalt = {1, 2, 3, 4, 5, 6, 7, 8};
 class StateTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pondrel-state-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
+        dir_ = pondrel_test::makeTempFolder("pondrel-state");
         engine::Log::setStderrEnabled(false);
         engine_ = std::make_unique<engine::Engine>(7);
         game::Cripto::configureSalt(kSettingsSalt);
