@@ -56,7 +56,7 @@ void GameMusicPlayer::update() {
 
 void GameMusicPlayer::tryPlay() {
     const engine::AudioClip* clip = library_->game();
-    if (!clip) return;  // still decoding (or failed, logged once): the frame goes on
+    if (!clip) return;  // still rendering (or failed, logged once): the frame goes on
     started_ = true;
     auto* source = gameObject().getComponent<engine::AudioSourceComponent>();
     if (!source) source = &gameObject().addComponent<engine::AudioSourceComponent>();

@@ -41,12 +41,12 @@ std::shared_ptr<SoundBank> makeSoundBankInBackground();
 inline constexpr const char* kMenuMusicGroup = "MenuMusic";
 
 /// Fills `bank` when it is empty: the effects' alternatives, and for the music a silent stand-in
-/// of the loop's length that the music player holds until the decoded loop is ready. A bank
+/// of the loop's length that the music player holds until the rendered loop is ready. A bank
 /// made in the background is waited for.
 void prepareSoundBank(engine::Engine& engine, SoundBank& bank);
 /// Makes the "MusicManager" and "AudioManager" objects in the scene being built, unless they
 /// already survive from an earlier scene.
-/// The menu loop itself comes from `music` once decoded (where a sound device hears it).
+/// The menu loop itself comes from `music` once rendered (where a sound device hears it).
 void buildPersistentAudio(engine::Engine& engine, SoundBank& bank,
                           std::shared_ptr<MusicLibrary> music);
 
