@@ -136,14 +136,15 @@ TEST_F(MusicPlayerTest, TheMenuLoopReplacesItsStandInThenThePlaySceneLoopIsRende
     source.setLoop(true);
     source.play();
     o.addComponent<game::MenuMusicLoader>(library);
-    for (int i = 0; i < 600 && source.source().clip().name() != "menuLoop"; ++i) {
+    // The first frame starts the render on the library's worker; frames go on until it is in.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (source.source().clip().name() != "menuLoop" &&
+           std::chrono::steady_clock::now() < until) {
         e.stepFrames(1);
         std::this_thread::yield();
     }
     ASSERT_EQ(source.source().clip().name(), "menuLoop");
     EXPECT_TRUE(source.isPlaying()) << "the swap keeps the music playing";
-    // The render runs on the library's worker: give it time to be scheduled.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!gameRendered && std::chrono::steady_clock::now() < until) std::this_thread::yield();
     EXPECT_TRUE(gameRendered) << "the play scene's loop is rendered before it is asked for";
 }
