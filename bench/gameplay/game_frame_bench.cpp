@@ -6,7 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <iterator>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +21,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/event_system.h"
 #include "game/gameplay/enemy.h"
+#include "game/gameplay/enemy_crowd.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/offscreen_markers.h"
@@ -92,7 +96,6 @@ class PlayScene {
     }
 
     void topUp() {
-        // Counting the live enemies walks all of them: often enough to hold N, not every frame.
         if (frame_ % 15 == 0) topUpEnemies();
         int flying = static_cast<int>(engine_->findAllWithTag("Bullet").size());
         for (int i = flying; i < kBullets; ++i) {
@@ -103,10 +106,9 @@ class PlayScene {
     }
 
     void topUpEnemies() {
-        int live = 0;
-        for (engine::GameObject* o : engine_->findAllWithTag("Enemy")) {
-            live += o->getComponent<game::Enemy>()->enabled();
-        }
+        // The chasing enemies are the crowd's members (those spawned by the last top-up have
+        // started by now).
+        int live = static_cast<int>(engine_->system<game::EnemyCrowd>().size());
         if (live < target_) controller_->initEnemies(target_ - live, -1);
     }
 
@@ -189,6 +191,48 @@ void BM_PhysicsStepOnly(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 
+/// The same frames as BM_GameFrame, with the time each part of the frame took as counters (µs per
+/// frame): where to look when the frame grows apart from its physics.
+void BM_GameFrameParts(benchmark::State& state) {
+    PlayScene scene(static_cast<int>(state.range(0)));
+    using Clock = std::chrono::steady_clock;
+    // Hooks run after each phase's systems; the updates run between Physics and NextFrame, the
+    // late updates between Tweens and Render, the destroy queue after EndOfFrame.
+    constexpr engine::FramePhase kMarks[] = {
+        engine::FramePhase::Input,  engine::FramePhase::Physics, engine::FramePhase::NextFrame,
+        engine::FramePhase::Timers, engine::FramePhase::Tweens,  engine::FramePhase::Render,
+        engine::FramePhase::EndOfFrame};
+    constexpr const char* kNames[] = {"input",  "physics", "updates", "timers",
+                                      "tweens", "late+render", "endOfFrame", "destroy"};
+    constexpr std::size_t kParts = std::size(kNames);
+    std::array<Clock::time_point, kParts> at{};
+    std::array<double, kParts> total{};
+    for (std::size_t i = 0; i < std::size(kMarks); ++i) {
+        scene.engine().addPhaseHook(kMarks[i], [&, i] {
+            if (i == 0) scene.input();
+            at[i] = Clock::now();
+        });
+    }
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        scene.engine().frame(engine::Engine::kFixedDelta);
+        at[kParts - 1] = Clock::now();
+        Clock::time_point from = start;
+        for (std::size_t i = 0; i < kParts; ++i) {
+            total[i] += std::chrono::duration<double, std::micro>(at[i] - from).count();
+            from = at[i];
+        }
+        if (scene.scatterDue()) {
+            state.PauseTiming();
+            scene.scatter();
+            state.ResumeTiming();
+        }
+    }
+    for (std::size_t i = 0; i < kParts; ++i) {
+        state.counters[kNames[i]] = total[i] / static_cast<double>(state.iterations());
+    }
+}
+
 BENCHMARK(BM_GameFrame)
     ->Arg(100)
     ->Arg(1000)
@@ -201,6 +245,7 @@ BENCHMARK(BM_GameFrameWithoutEffects)
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_GameFrameParts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepOnly)
     ->Arg(100)
     ->Arg(1000)

@@ -4,10 +4,10 @@
 
 #include "engine/audio/audio_components.h"
 #include "engine/core/engine.h"
-#include "engine/core/scene_lookup.h"
 #include "engine/physics/colliders.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/particle_effect.h"
+#include "game/gameplay/enemy_crowd.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_feedback.h"
 #include "game/gameplay/require.h"
@@ -31,19 +31,17 @@ float explosionVolume() {
 
 void Enemy::start() {
     enemySpeed = controllerOf(engine()).enemiesSpeed;
+    crowd_ = &engine().system<EnemyCrowd>();
+    crowd_->join(*this);
 }
 
-void Enemy::update() {
-    if (!lookup_) {
-        lookup_ = &engine().system<engine::SceneLookup>();
-        clock_ = &engine().clock();
-    }
-    engine::GameObject* player = lookup_->tagged("Player");
-    if (!player) return;
-    engine::Vec3 target = player->transform().position();
-    engine::Transform& t = transform();
-    t.setPosition(engine::moveTowards(t.position(), target, enemySpeed * clock_->deltaTime()));
-    t.lookAt(target, {0, 1, 0});
+// Chasing while enabled and active: the crowd steps only its members.
+void Enemy::onEnable() {
+    if (crowd_) crowd_->join(*this);
+}
+
+void Enemy::onDisable() {
+    if (crowd_) crowd_->leave(*this);
 }
 
 void Enemy::onContactBegin(engine::GameObject& other) {

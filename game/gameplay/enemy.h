@@ -1,7 +1,9 @@
 #pragma once
 /// An enemy: walks straight at the object tagged "Player" at the speed it copied from the game
 /// controller when it started; touching the player ends the game, a bullet makes it explode.
+/// The chase itself runs in EnemyCrowd, which steps every enabled enemy in one pass.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -9,25 +11,26 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 
-namespace engine {
-class Clock;
-class SceneLookup;
-}  // namespace engine
-
 namespace game {
 
 /// Volume of an explosion for the stored effects level "SoundView_Effect" (0..10, default 5).
 float explosionVolume();
 
+class EnemyCrowd;
+
 class Enemy : public engine::Behaviour {
   public:
+    /// No per-frame step of its own: the crowd's pass moves it.
+    static constexpr engine::FrameSteps kFrameSteps = engine::FrameSteps::None;
+
     /// The visible parts, hidden in this order when the enemy explodes. Set on the template.
     std::vector<engine::Ref<engine::GameObject>> mustExpplode;
     /// Chasing speed in units per second, copied from the controller at start.
     float enemySpeed = 0;
 
     void start() override;
-    void update() override;
+    void onEnable() override;
+    void onDisable() override;
     void onContactBegin(engine::GameObject& other) override;
 
     /// Plays the particles and the sound, turns the collider off, hides the visible parts and
@@ -35,9 +38,11 @@ class Enemy : public engine::Behaviour {
     void explodeEnemy();
 
   private:
-    // The engine's, living as long as it: reached once, not through the object every frame.
-    engine::SceneLookup* lookup_ = nullptr;
-    const engine::Clock* clock_ = nullptr;
+    friend class EnemyCrowd;
+    static constexpr std::size_t kNotInCrowd = static_cast<std::size_t>(-1);
+
+    EnemyCrowd* crowd_ = nullptr;  ///< the engine's, set at start; it outlives the enemy
+    std::size_t crowdSlot_ = kNotInCrowd;
 };
 
 }  // namespace game

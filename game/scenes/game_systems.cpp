@@ -15,6 +15,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/event_system.h"
 #include "game/config/settings_service.h"
+#include "game/gameplay/enemy_crowd.h"
 
 namespace game {
 
@@ -28,6 +29,7 @@ void installGameSystems(engine::Engine& e, const SystemsSetup& setup) {
     e.installSystem<engine::TimerSystem>(e);
     e.installSystem<engine::TweenSystem>(e);
     e.installSystem<engine::SceneLookup>(e);
+    e.installSystem<EnemyCrowd>(e);
     // The sound card opens while the first frames are made: the window is up by now.
     e.installSystem<engine::AudioEngineSystem>(
         window ? engine::AudioOutputKind::Device : engine::AudioOutputKind::Null,

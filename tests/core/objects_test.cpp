@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "recorder.h"
@@ -51,6 +54,47 @@ TEST_F(ObjectsTest, DelayedDestroyWaitsOnTheGameClock) {
     EXPECT_TRUE(ref);
     engine_.stepFrames(1);
     EXPECT_FALSE(ref);
+}
+
+TEST_F(ObjectsTest, RootsDestroyedTogetherLeaveTheOthersInOrder) {
+    // Destroys another object, and puts its own object under a survivor, as it goes.
+    class Parting : public engine::Behaviour {
+      public:
+        Parting(Ref<GameObject> next, engine::Transform* adopter)
+            : next_(next), adopter_(adopter) {}
+        void onDestroy() override {
+            if (next_) engine().destroy(*next_);
+            if (adopter_) transform().setParent(adopter_);
+        }
+        Ref<GameObject> next_;
+        engine::Transform* adopter_;
+    };
+    std::vector<GameObject*> roots;
+    for (int i = 0; i < 10; ++i) roots.push_back(&engine_.createObject("R" + std::to_string(i)));
+    Ref<GameObject> child(engine_.createObject("Child", &roots[4]->transform()));
+    roots[4]->addComponent<Parting>(Ref<GameObject>(*roots[6]), nullptr);
+    roots[8]->addComponent<Parting>(Ref<GameObject>(), &roots[9]->transform());
+    engine_.destroy(*roots[2], 0.01f);  // due within the first frame
+    class Destroyer : public engine::Behaviour {
+      public:
+        explicit Destroyer(std::vector<Ref<GameObject>> targets) : targets_(std::move(targets)) {}
+        void update() override {
+            for (auto& t : targets_) {
+                if (t) engine().destroy(*t);
+            }
+        }
+        std::vector<Ref<GameObject>> targets_;
+    };
+    roots[0]->addComponent<Destroyer>(std::vector<Ref<GameObject>>{
+        Ref<GameObject>(*roots[1]), Ref<GameObject>(*roots[4]), Ref<GameObject>(*roots[8])});
+    engine_.stepFrames(1);
+
+    std::vector<std::string> left;
+    for (auto& r : engine_.activeScene()->roots()) left.push_back(r->name());
+    EXPECT_EQ(left, (std::vector<std::string>{"R0", "R3", "R5", "R7", "R9"}));
+    EXPECT_FALSE(child);
+    EXPECT_EQ(roots[9]->transform().childCount(), 0) << "adopted while torn down, still freed";
+    EXPECT_EQ(engine_.find("R6"), nullptr);
 }
 
 TEST_F(ObjectsTest, DestroyingAParentDestroysChildrenAndTheirHandles) {
@@ -154,6 +198,60 @@ TEST_F(ObjectsTest, FindByNameSkipsInactiveFindByTagAndPath) {
     e2.setActive(false);
     EXPECT_EQ(engine_.findAllWithTag("Enemy"), std::vector<GameObject*>{&e1});
     EXPECT_EQ(engine_.findWithTag("Enemy"), &e1);
+}
+
+TEST_F(ObjectsTest, FindByNameFollowsRenamesDestructionAndSceneOrder) {
+    auto& a = engine_.createObject("Target");
+    EXPECT_EQ(engine_.find("Target"), &a);
+    EXPECT_EQ(engine_.find("Nobody"), nullptr);
+
+    a.setName("Renamed");
+    EXPECT_EQ(engine_.find("Target"), nullptr);
+    EXPECT_EQ(engine_.find("Renamed"), &a);
+
+    // Of several with one name, the first in the scene's depth-first order, whichever was
+    // made or named first.
+    auto& parent = engine_.createObject("Parent");
+    auto& late = engine_.createObject("Twin");
+    auto& early = engine_.createObject("Early", &parent.transform());
+    early.setName("Twin");
+    EXPECT_EQ(engine_.find("Twin"), &early) << "a root's children come before later roots";
+    late.transform().setSiblingIndex(0);
+    EXPECT_EQ(engine_.find("Twin"), &late);
+    late.transform().setSiblingIndex(2);
+    parent.setActive(false);
+    EXPECT_EQ(engine_.find("Twin"), &late);
+
+    // Marked for destruction in a frame: no longer found, and gone once destroyed.
+    class Destroyer : public engine::Behaviour {
+      public:
+        explicit Destroyer(Ref<GameObject> t) : target_(t) {}
+        void update() override {
+            if (!target_) return;
+            engine().destroy(*target_);
+            foundWhileMarked_ = engine().find("Twin");
+        }
+        Ref<GameObject> target_;
+        GameObject* foundWhileMarked_ = &gameObject();
+    };
+    auto& d = engine_.createObject("D").addComponent<Destroyer>(Ref<GameObject>(late));
+    engine_.stepFrames(1);
+    EXPECT_EQ(d.foundWhileMarked_, nullptr);
+    EXPECT_EQ(engine_.find("Twin"), nullptr);
+    parent.setActive(true);
+    EXPECT_EQ(engine_.find("Twin"), &early);
+
+    // Objects that survive scene loads are found too, after the scene's own.
+    engine_.registerScene("Next", [](Engine& e) { e.createObject("Kept"); });
+    auto& kept = engine_.createObject("Kept");
+    engine_.dontDestroyOnLoad(kept);
+    engine_.loadScene("Next");
+    GameObject* found = engine_.find("Kept");
+    ASSERT_NE(found, nullptr);
+    EXPECT_NE(found, &kept);
+    EXPECT_EQ(engine_.find("Renamed"), nullptr) << "the old scene's objects are gone";
+    found->setName("Other");
+    EXPECT_EQ(engine_.find("Kept"), &kept);
 }
 
 TEST_F(ObjectsTest, TemplatesInstantiateAtPositionAndRotationAwakeAfterBuild) {

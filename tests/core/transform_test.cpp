@@ -58,7 +58,9 @@ TEST(TransformTest, LookRotationWithTheWorldsUpMatchesTheGeneralForm) {
     // Up given as (0, 2, 0) takes the general form; (0, 1, 0) the upright one.
     for (Vec3 f :
          {Vec3{0, 0, 1}, Vec3{0, 0, -1}, Vec3{1, 0, 0}, Vec3{-3, 0, 0.001f}, Vec3{2, 1, -5},
-          Vec3{-0.3f, -4, 0.2f}, Vec3{1e-3f, 0, -1e-3f}, Vec3{0.6f, 0.2f, 0.77f}}) {
+          Vec3{-0.3f, -4, 0.2f}, Vec3{1e-3f, 0, -1e-3f}, Vec3{0.6f, 0.2f, 0.77f},
+          // nearly straight back, where the yaw's half angle is near a right angle
+          Vec3{1e-4f, 0, -1}, Vec3{-2e-4f, 0.3f, -1}, Vec3{5, -5, -0.01f}, Vec3{-7, 2, -7}}) {
         Quat a = Quat::lookRotation(f), b = Quat::lookRotation(f, {0, 2, 0});
         float same = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
         EXPECT_NEAR(same, 1, 1e-5) << f.x << "," << f.y << "," << f.z;

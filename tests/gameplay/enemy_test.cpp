@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "game/gameplay/enemy_crowd.h"
 #include "game_fixture.h"
 
 namespace gameplay_test {
 namespace {
 
+using engine::Quat;
 using engine::Vec3;
 
 TEST(MoveTowardsTest, StepsTowardsTheTargetAndLandsExactlyOnIt) {
@@ -53,6 +58,106 @@ TEST_F(GameSceneTest, EnemyChasesThePlayerFacingItAtItsOwnSpeed) {
     Vec3 fwd = enemy.transform().forward();
     EXPECT_NEAR(engine::dot(fwd, toPlayer.normalized()), 1, 1e-4);
     EXPECT_GT(enemy.transform().position().y, 0);
+}
+
+TEST(ChaseStepTest, MovesAndTurnsAsAMoveTowardsThenALookAt) {
+    struct Case {
+        Vec3 from, target;
+        float step;
+    };
+    const Case cases[] = {
+        {{0, 0, 20}, {0, 0, 0}, 0.05f},      // straight at it
+        {{3, 0, -4}, {10, 2, 10}, 0.3f},     // at a higher target
+        {{0, 0, 0.02f}, {0, 0, 0}, 0.05f},   // within a step: placed on it, not turned
+        {{1, 0, 1}, {1, 0, 1}, 0.05f},       // on target
+        {{5, 0, 5}, {0, 0, 0}, -0.5f},       // a negative step backs away, still facing it
+        {{-8, 0, 3}, {-8.5f, 0, 40}, 0.0f},  // no step: only turns
+    };
+    engine::Engine e;
+    for (const Case& c : cases) {
+        engine::Transform& crowd = e.createObject("Chased").transform();
+        engine::Transform& alone = e.createObject("Reference").transform();
+        for (engine::Transform* t : {&crowd, &alone}) {
+            t->setPosition(c.from);
+            t->setRotation(engine::Quat::euler(0, 33, 0));
+        }
+        game::chaseStep(crowd, c.target, c.step);
+        alone.setPosition(engine::moveTowards(alone.position(), c.target, c.step));
+        alone.lookAt(c.target);
+        EXPECT_EQ(crowd.position(), alone.position()) << c.from.x << "," << c.from.z;
+        Quat a = crowd.rotation(), b = alone.rotation();
+        EXPECT_NEAR(std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w), 1, 1e-6)
+            << c.from.x << "," << c.from.z;
+    }
+    // Under a parent the world position and rotation are what move and turn.
+    engine::Transform& parent = e.createObject("Parent").transform();
+    parent.setPosition({4, 0, 0});
+    parent.setRotation(engine::Quat::euler(0, 90, 0));
+    engine::Transform& child = e.createObject("Child", &parent).transform();
+    child.setLocalPosition({0, 0, 10});
+    Vec3 start = child.position();
+    game::chaseStep(child, {0, 0, 0}, 1);
+    EXPECT_NEAR(engine::distance(child.position(), start), 1, 1e-5);
+    EXPECT_NEAR(engine::dot(child.forward(), (Vec3{0, 0, 0} - child.position()).normalized()), 1,
+                1e-5);
+}
+
+TEST_F(GameSceneTest, TheCrowdStepsExactlyTheEnabledActiveStartedEnemies) {
+    loadGame();
+    clearEnemies();
+    auto& crowd = e().system<game::EnemyCrowd>();
+    step();
+    EXPECT_EQ(crowd.size(), 0u);
+    std::vector<engine::GameObject*> made;
+    for (float x : {-10.0f, 0.0f, 10.0f, 20.0f}) made.push_back(&spawnEnemy({x, 0, 30}));
+    auto behaviour = [&](int i) {
+        return made[static_cast<std::size_t>(i)]->getComponent<game::Enemy>();
+    };
+    auto z = [&](int i) { return made[static_cast<std::size_t>(i)]->transform().position().z; };
+    EXPECT_EQ(crowd.size(), 0u);  // not started yet
+    step();
+    EXPECT_EQ(crowd.size(), 4u);
+
+    // One taken from the middle: the others keep walking, it stands still.
+    behaviour(1)->setEnabled(false);
+    made[2]->setActive(false);
+    EXPECT_EQ(crowd.size(), 2u);
+    float before[4] = {z(0), z(1), z(2), z(3)};
+    step(10);
+    EXPECT_LT(z(0), before[0]);
+    EXPECT_EQ(z(1), before[1]);
+    EXPECT_EQ(z(2), before[2]);
+    EXPECT_LT(z(3), before[3]);
+
+    // Back in, they walk again; a destroyed one is gone from the pass.
+    behaviour(1)->setEnabled(true);
+    made[2]->setActive(true);
+    e().destroy(*made[0]);
+    EXPECT_EQ(crowd.size(), 3u);
+    for (int i : {1, 2, 3}) EXPECT_TRUE(crowd.contains(*behaviour(i))) << i;
+    before[1] = z(1);
+    before[2] = z(2);
+    step(10);
+    EXPECT_LT(z(1), before[1]);
+    EXPECT_LT(z(2), before[2]);
+
+    // The game's end freezes every enemy.
+    controller().gameOver();
+    EXPECT_EQ(crowd.size(), 0u);
+    before[3] = z(3);
+    step(10);
+    EXPECT_EQ(z(3), before[3]);
+}
+
+TEST_F(GameSceneTest, WithoutAPlayerTheCrowdStandsStill) {
+    loadGame();
+    clearEnemies();
+    engine::GameObject& enemy = spawnEnemy({0, 0, 20});
+    step();
+    player().setActive(false);
+    Vec3 before = enemy.transform().position();
+    step(5);
+    EXPECT_EQ(enemy.transform().position(), before);
 }
 
 TEST_F(GameSceneTest, ContactWithOtherTagsChangesNothing) {

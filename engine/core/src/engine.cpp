@@ -136,17 +136,14 @@ void Engine::finishFrame() {
 }
 
 void Engine::processDestroyQueue() {
-    double now = clock_.time();
-    for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
-        if (!it->object) {
-            it = delayedDestroy_.erase(it);
-        } else if (it->dueTime <= now) {
-            destroyQueue_.push_back(it->object);
-            it = delayedDestroy_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    const double now = clock_.time();
+    // One pass in order; the predicate runs once per entry, moving the due ones to the queue.
+    std::erase_if(delayedDestroy_, [&](const DelayedDestroy& d) {
+        if (!d.object) return true;
+        if (d.dueTime > now) return false;
+        destroyQueue_.push_back(d.object);
+        return true;
+    });
     // Destruction may queue more (an onDestroy that destroys another object).
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Ref<Component>> comps;
@@ -160,9 +157,46 @@ void Engine::processDestroyQueue() {
         }
         std::vector<Ref<GameObject>> objs;
         objs.swap(destroyQueue_);
+        std::vector<GameObject*> roots;
         for (auto& ref : objs) {
-            if (GameObject* o = ref.get()) destroyNow(*o);
+            GameObject* o = ref.get();
+            if (!o) continue;
+            if (o->transform().parent()) {
+                destroyNow(*o);
+            } else {
+                teardown(*o);
+                roots.push_back(o);
+            }
         }
+        eraseRoots(roots);
+    }
+}
+
+void Engine::eraseRoots(std::vector<GameObject*>& torn) {
+    if (torn.empty()) return;
+    // A callback during the teardowns may have put one under a parent: it leaves that list.
+    std::erase_if(torn, [this](GameObject* o) {
+        if (!o->transform().parent()) return false;
+        eraseObject(*o);
+        return true;
+    });
+    // The rest leave their scene's list in one pass, not one search each: a scene with a crowd
+    // holds thousands of roots. A 256-bit filter of the torn addresses answers most roots with
+    // one test, without touching the objects themselves.
+    std::sort(torn.begin(), torn.end());
+    std::uint64_t filter[4] = {};
+    auto bit = [](const GameObject* o) {
+        return static_cast<unsigned>(
+            (reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> 56);
+    };
+    for (const GameObject* o : torn) filter[bit(o) >> 6] |= 1ull << (bit(o) & 63);
+    for (Scene* s : {activeScene_.get(), persistent_.get()}) {
+        if (!s) continue;
+        std::erase_if(s->roots_, [&](const std::unique_ptr<GameObject>& p) {
+            const unsigned b = bit(p.get());
+            return (filter[b >> 6] >> (b & 63) & 1) &&
+                   std::binary_search(torn.begin(), torn.end(), p.get());
+        });
     }
 }
 
@@ -221,6 +255,7 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 GameObject& Engine::createObject(std::string name, Transform* parent) {
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *obj;
+    nameIndex_.add(ref.name(), ref);
     if (parent) {
         obj->transform_.parent_ = parent;
         parent->children_.push_back(std::move(obj));
@@ -274,6 +309,15 @@ void Engine::destroy(Component& component) {
 }
 
 namespace {
+/// Found by a name search: it and every parent active and not marked for destruction.
+bool findable(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent()) {
+        const GameObject& g = t->gameObject();
+        if (!g.activeSelf() || g.isDestroyed()) return false;
+    }
+    return true;
+}
+
 GameObject* findByName(const Scene& scene, std::string_view name) {
     GameObject* found = nullptr;
     scene.forEachObject([&](GameObject& o) {
@@ -302,6 +346,23 @@ GameObject* findByPath(const Scene& scene, std::string_view path) {
 
 GameObject* Engine::find(std::string_view nameOrPath) const {
     bool isPath = nameOrPath.find('/') != std::string_view::npos;
+    if (!isPath) {
+        // The name's own objects answer when at most one of them can be found: the walk below
+        // is only for choosing among several in scene order.
+        const std::vector<GameObject*>* list = nameIndex_.list(nameOrPath);
+        if (!list) return nullptr;
+        GameObject* only = nullptr;
+        bool several = false;
+        for (GameObject* o : *list) {
+            if (!o || !findable(*o)) continue;
+            if (only) {
+                several = true;
+                break;
+            }
+            only = o;
+        }
+        if (!several) return only;
+    }
     for (const Scene* s : {activeScene_.get(), persistent_.get()}) {
         if (!s) continue;
         GameObject* o = isPath ? findByPath(*s, nameOrPath) : findByName(*s, nameOrPath);
@@ -311,9 +372,9 @@ GameObject* Engine::find(std::string_view nameOrPath) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
-    auto it = tagIndex_.find(tag);
-    if (it == tagIndex_.end()) return nullptr;
-    for (GameObject* o : it->second.items) {
+    const std::vector<GameObject*>* list = tagIndex_.list(tag);
+    if (!list) return nullptr;
+    for (GameObject* o : *list) {
         if (o && !o->isDestroyed() && o->activeInHierarchy()) return o;
     }
     return nullptr;
@@ -321,10 +382,9 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    auto it = tagIndex_.find(tag);
-    if (it == tagIndex_.end()) return out;
-    out.reserve(it->second.items.size() - it->second.holes);
-    for (GameObject* o : it->second.items) {
+    const std::vector<GameObject*>* list = tagIndex_.list(tag);
+    if (!list) return out;
+    for (GameObject* o : *list) {
         if (o && !o->isDestroyed() && o->activeInHierarchy()) out.push_back(o);
     }
     return out;
@@ -332,35 +392,23 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 void Engine::forEachWithTag(std::string_view tag,
                             const std::function<bool(GameObject&)>& fn) const {
-    auto it = tagIndex_.find(tag);
-    if (it == tagIndex_.end()) return;
-    for (GameObject* o : it->second.items) {
+    const std::vector<GameObject*>* list = tagIndex_.list(tag);
+    if (!list) return;
+    for (GameObject* o : *list) {
         if (o && !o->isDestroyed() && o->activeInHierarchy() && !fn(*o)) return;
     }
 }
 
 void Engine::retag(GameObject& object, const std::string& from, const std::string& to) {
-    if (from != "Untagged") {
-        auto it = tagIndex_.find(from);
-        if (it != tagIndex_.end()) {
-            TagList& list = it->second;
-            if (object.tagSlot_ < list.items.size() && list.items[object.tagSlot_] == &object) {
-                list.items[object.tagSlot_] = nullptr;
-                ++list.holes;
-            }
-            if (list.holes > 64 && list.holes * 4 > list.items.size()) {
-                std::erase(list.items, nullptr);
-                for (std::size_t i = 0; i < list.items.size(); ++i) list.items[i]->tagSlot_ = i;
-                list.holes = 0;
-            }
-        }
-    }
-    if (to != "Untagged") {
-        auto it = tagIndex_.find(to);
-        if (it == tagIndex_.end()) it = tagIndex_.emplace(to, TagList{}).first;
-        object.tagSlot_ = it->second.items.size();
-        it->second.items.push_back(&object);
-    }
+    if (from != "Untagged") tagIndex_.remove(from, object);
+    if (to != "Untagged") tagIndex_.add(to, object);
+}
+
+void Engine::rename(GameObject& object, const std::string& from, const std::string& to) {
+    // A torn-down object has left the index and stays out of it.
+    if (!nameIndex_.listed(object)) return;
+    nameIndex_.remove(from, object);
+    nameIndex_.add(to, object);
 }
 
 void Engine::forEachObject(const std::function<bool(GameObject&)>& fn) const {
@@ -491,6 +539,7 @@ void Engine::teardown(GameObject& object) {
     for (auto& c : object.components_) teardownComponent(*c);
     for (auto& s : systems_) s.system->onObjectDestroyed(object);
     if (object.tag_ != "Untagged") retag(object, object.tag_, "Untagged");
+    nameIndex_.remove(object.name_, object);
     object.invalidateHandles();
 }
 

@@ -23,6 +23,12 @@ bool GameObject::activeInHierarchy() const {
     return true;
 }
 
+void GameObject::setName(std::string name) {
+    if (name == name_) return;
+    engine_.rename(*this, name_, name);
+    name_ = std::move(name);
+}
+
 void GameObject::setTag(std::string tag) {
     if (tag == tag_) return;
     engine_.retag(*this, tag_, tag);

@@ -24,18 +24,21 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
 
 namespace {
 
-// Looking along `f` with the world's up: a turn about Y (yaw) after a tilt about X (pitch),
-// each from its half-angle cosines. The square roots do not wait on one another, where the
-// general form below needs four in a row; every enemy turns to the player each frame.
+// Looking along `f` with the world's up: a turn about Y (yaw) after a tilt about X (pitch).
+// Each half angle's cosine and sine are known up to a common factor, (h + f.z, f.x) for the
+// yaw and (|f| + h, -f.y) for the pitch with h the length across the ground, so one
+// normalisation at the end stands for the four half-angle roots; every enemy turns each frame.
 std::optional<Quat> lookRotationUpright(Vec3 f, float fl2) {
     const float h2 = f.x * f.x + f.z * f.z;
     if (!(h2 > 1e-12f * fl2)) return std::nullopt;  // straight up or down: the general form
-    const float h = std::sqrt(h2), invLength = 1.0f / std::sqrt(fl2);
-    const float cosYaw = f.z / h, cosPitch = h * invLength;
-    const float cy = std::sqrt(std::max(0.0f, (1 + cosYaw) * 0.5f));
-    const float sy = std::copysign(std::sqrt(std::max(0.0f, (1 - cosYaw) * 0.5f)), f.x);
-    const float cp = std::sqrt(std::max(0.0f, (1 + cosPitch) * 0.5f));
-    const float sp = std::copysign(std::sqrt(std::max(0.0f, (1 - cosPitch) * 0.5f)), -f.y);
+    const float h = std::sqrt(h2), length = std::sqrt(fl2);
+    // Facing away from +Z, h + f.z loses its digits; (|f.x|, h - f.z) is the same pair scaled.
+    float cy = h + f.z, sy = f.x;
+    if (f.z < 0) {
+        cy = std::fabs(f.x);
+        sy = std::copysign(h - f.z, f.x);
+    }
+    const float cp = length + h, sp = -f.y;
     return Quat{cy * sp, sy * cp, -sy * sp, cy * cp}.normalized();
 }
 

@@ -134,7 +134,9 @@ void EventSystem::finishPress(int finger, Press& p, Vec2 pos, bool allowClick) {
 }
 
 GameObject* EventSystem::dispatch(PointerEvent e) {
-    updateLayout();
+    // A press and a release hit-test the UI as it is laid out now; a drag goes to the handlers
+    // its press found and needs no layout (the joystick drags every frame).
+    if (e.phase != PointerPhase::Drag) updateLayout();
     Vec2 pos{e.x, e.y};
     int finger = e.finger;
     auto it = presses_.find(finger);

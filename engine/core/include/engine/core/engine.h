@@ -19,6 +19,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object_index.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -208,7 +209,10 @@ class Engine {
     void teardown(GameObject& object);
     void teardownComponent(Component& c);
     void eraseObject(GameObject& object);
+    /// Frees root objects already torn down, with one pass over each scene's roots.
+    void eraseRoots(std::vector<GameObject*>& torn);
     void retag(GameObject& object, const std::string& from, const std::string& to);
+    void rename(GameObject& object, const std::string& from, const std::string& to);
 
     struct SystemEntry {
         const std::type_info* type;
@@ -251,13 +255,10 @@ class Engine {
     std::vector<DelayedDestroy> delayedDestroy_;
     std::vector<Ref<Component>> componentDestroyQueue_;
 
-    /// Objects by tag in the order they were tagged; an untagged one leaves a null hole until
-    /// the list is compacted, so untagging costs the same with ten objects or ten thousand.
-    struct TagList {
-        std::vector<GameObject*> items;
-        std::size_t holes = 0;
-    };
-    std::map<std::string, TagList, std::less<>> tagIndex_;
+    /// Tagged objects by tag, in the order they were tagged; live objects by name, so that
+    /// finding a name most objects do not carry costs no walk of the scene.
+    ObjectIndex tagIndex_{&GameObject::tagSlot_};
+    ObjectIndex nameIndex_{&GameObject::nameSlot_};
 
     std::optional<FramePhase> phase_;
     bool inFrame_ = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/object_index.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
@@ -21,7 +22,7 @@ class GameObject : public Trackable {
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -114,7 +115,8 @@ class GameObject : public Trackable {
     Engine& engine_;
     std::string name_;
     std::string tag_ = "Untagged";
-    std::size_t tagSlot_ = 0;  ///< place in the engine's list of objects with this tag
+    std::size_t tagSlot_ = ObjectIndex::kNotListed;   ///< place in the engine's tag index
+    std::size_t nameSlot_ = ObjectIndex::kNotListed;  ///< place in the engine's name index
     std::uint64_t id_;
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;

@@ -1,0 +1,44 @@
+#pragma once
+/// Live objects grouped by a string key (the engine keeps one index by tag, one by name), each
+/// list in the order its objects joined. An object remembers its place in its list, so leaving
+/// costs the same among ten objects or ten thousand: it leaves a null hole, and the holes are
+/// closed once they are a quarter of the list.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+
+class ObjectIndex {
+  public:
+    /// The object's field that holds its place in this index's list.
+    using Slot = std::size_t GameObject::*;
+    /// The place of an object that is in no list of this index.
+    static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
+
+    explicit ObjectIndex(Slot slot) : slot_(slot) {}
+
+    /// Appends the object to the list of `key`.
+    void add(std::string_view key, GameObject& object);
+    /// Takes the object out of the list of `key`; one not listed there is left alone.
+    void remove(std::string_view key, GameObject& object);
+    bool listed(const GameObject& object) const { return object.*slot_ != kNotListed; }
+    /// The list of `key` (with null holes), or null when no object was ever listed under it.
+    const std::vector<GameObject*>* list(std::string_view key) const;
+
+  private:
+    struct List {
+        std::vector<GameObject*> items;
+        std::size_t holes = 0;
+    };
+    Slot slot_;
+    std::map<std::string, List, std::less<>> lists_;
+};
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+/// Every chasing enemy, stepped in one pass each frame right after the behaviours' updates:
+/// with thousands of enemies, one virtual update each (and a search for the player each) cost
+/// more than their physics. An Enemy joins once it has started and while it is enabled and
+/// active; the pass moves it towards the object tagged "Player" and turns it to face it.
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/math.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class Enemy;
+
+/// One enemy's chase step towards `target`: moves by `step` (placed on target when within a
+/// step, backing away when the step is negative), then faces the target with world up.
+void chaseStep(engine::Transform& t, engine::Vec3 target, float step);
+
+class EnemyCrowd : public engine::EngineSystem {
+  public:
+    /// NextFrame, ahead of the routines: after every update, as an update run last would be.
+    static constexpr engine::SystemSchedule kSchedule{
+        engine::phaseBit(engine::FramePhase::NextFrame), 50};
+
+    explicit EnemyCrowd(engine::Engine& engine) : engine_(engine) {}
+
+    /// Adds the enemy to the pass (again is a no-op).
+    void join(Enemy& enemy);
+    /// Takes it out (absent is a no-op).
+    void leave(Enemy& enemy);
+    std::size_t size() const { return members_.size(); }
+    bool contains(const Enemy& enemy) const;
+
+    void onPhase(engine::FramePhase phase) override;
+
+  private:
+    struct Member {
+        engine::Transform* transform;
+        Enemy* enemy;
+    };
+    engine::Engine& engine_;
+    std::vector<Member> members_;
+};
+
+}  // namespace game
