@@ -230,12 +230,15 @@ TEST_F(ObjectsTest, FindByNameFollowsRenamesDestructionAndSceneOrder) {
             if (!target_) return;
             engine().destroy(*target_);
             foundWhileMarked_ = engine().find("Twin");
+            searched_ = true;
         }
         Ref<GameObject> target_;
-        GameObject* foundWhileMarked_ = &gameObject();
+        GameObject* foundWhileMarked_ = nullptr;
+        bool searched_ = false;
     };
     auto& d = engine_.createObject("D").addComponent<Destroyer>(Ref<GameObject>(late));
     engine_.stepFrames(1);
+    EXPECT_TRUE(d.searched_);
     EXPECT_EQ(d.foundWhileMarked_, nullptr);
     EXPECT_EQ(engine_.find("Twin"), nullptr);
     parent.setActive(true);

@@ -102,6 +102,43 @@ struct UpdateOnly : engine::Behaviour {
     int updates = 0;
 };
 
+// Hears of components and objects going away, in its own words or through a base's.
+class Listener : public engine::EngineSystem {
+  public:
+    static constexpr engine::SystemSchedule kSchedule{0, 0};
+    void onComponentDeactivated(engine::Component& c) override {
+        heard.push_back("off " + c.typeName());
+    }
+    void onObjectDestroyed(engine::GameObject& o) override { heard.push_back("gone " + o.name()); }
+    Journal heard;
+};
+class DerivedListener : public Listener {};
+class DestroyedOnly : public engine::EngineSystem {
+  public:
+    static constexpr engine::SystemSchedule kSchedule{0, 0};
+    void onComponentDestroyed(engine::Component& c) override {
+        heard.push_back("freed " + c.typeName());
+    }
+    Journal heard;
+};
+
+TEST(EngineSystems, HearOnlyTheCallbacksTheyOverrideIncludingThroughABase) {
+    static_assert(engine::systemHooksOf<Listener>() ==
+                  (engine::kHearsDeactivated | engine::kHearsObjectDestroyed));
+    static_assert(engine::systemHooksOf<DerivedListener>() == engine::systemHooksOf<Listener>());
+    static_assert(engine::systemHooksOf<DestroyedOnly>() == engine::kHearsComponentDestroyed);
+    static_assert(engine::systemHooksOf<Early>() == 0);
+    struct Part : engine::Behaviour {};
+    Engine e;
+    auto& derived = e.system<DerivedListener>();
+    auto& freed = e.system<DestroyedOnly>();
+    auto& o = e.createObject("Thing");
+    o.addComponent<Part>();
+    e.destroy(o);
+    EXPECT_EQ(derived.heard, (Journal{"off Part", "gone Thing"}));
+    EXPECT_EQ(freed.heard, (Journal{"freed Part"}));
+}
+
 TEST(FrameSteps, ABehaviourWhoseUpdateCallsTheBaseKeepsBeingUpdated) {
     engine::Log::setStderrEnabled(false);
     Engine e;

@@ -50,6 +50,24 @@ TEST(Particles, ParticlesFlyShrinkStayAboveTheFloorAndDieAtTheirLifetime) {
     EXPECT_EQ(system.size(), 0u);
 }
 
+TEST(Particles, AnEarlierBurstDiesFirstAndTheLaterKeepsItsOrder) {
+    ParticleSettings settings;
+    settings.lifetime = 0.5f;
+    ParticleSystem system(settings, 9);
+    system.burst({0, 1, 0}, {1, 0, 0, 1}, 10);
+    for (int frame = 0; frame < 15; ++frame) system.update(1.0f / 60);
+    system.burst({5, 1, 0}, {0, 1, 0, 1}, 10);
+    std::vector<ParticleInstance> before = live(system);
+    for (int frame = 0; frame < 16; ++frame) system.update(1.0f / 60);
+    std::vector<ParticleInstance> after = live(system);
+    ASSERT_EQ(after.size(), 10u);
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_GT(after[i].color.g, 0) << i;
+        // Each survivor is still the one that began beside it: same colour, same side.
+        EXPECT_EQ(after[i].color.g, before[10 + i].color.g) << i;
+    }
+}
+
 TEST(Particles, OldestParticlesMakeWayBeyondTheLimit) {
     ParticleSettings settings;
     settings.maxParticles = 30;

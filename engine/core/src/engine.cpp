@@ -493,7 +493,9 @@ void Engine::deactivate(Component& c) {
     if (!c.activeNotified_) return;
     c.activeNotified_ = false;
     guardedLazy([&] { return describe(c, "onDisable"); }, [&] { c.onDisable(); });
-    for (auto& s : systems_) s.system->onComponentDeactivated(c);
+    for (auto& s : systems_) {
+        if (s.hooks & kHearsDeactivated) s.system->onComponentDeactivated(c);
+    }
 }
 
 void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
@@ -524,7 +526,9 @@ void Engine::teardownComponent(Component& c) {
     deactivate(c);
     c.destroyed_ = true;
     if (c.awoken_) guardedLazy([&] { return describe(c, "onDestroy"); }, [&] { c.onDestroy(); });
-    for (auto& s : systems_) s.system->onComponentDestroyed(c);
+    for (auto& s : systems_) {
+        if (s.hooks & kHearsComponentDestroyed) s.system->onComponentDestroyed(c);
+    }
     unregisterComponent(c);
     std::erase(pendingStart_, &c);
     std::erase(batchQueue_, &c);
@@ -537,7 +541,9 @@ void Engine::teardown(GameObject& object) {
     Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) teardown(t.child(i).gameObject());
     for (auto& c : object.components_) teardownComponent(*c);
-    for (auto& s : systems_) s.system->onObjectDestroyed(object);
+    for (auto& s : systems_) {
+        if (s.hooks & kHearsObjectDestroyed) s.system->onObjectDestroyed(object);
+    }
     if (object.tag_ != "Untagged") retag(object, object.tag_, "Untagged");
     nameIndex_.remove(object.name_, object);
     object.invalidateHandles();

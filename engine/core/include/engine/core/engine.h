@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -53,6 +54,28 @@ class EngineSystem {
     /// The object is about to be freed.
     virtual void onObjectDestroyed(GameObject& o) { (void)o; }
 };
+
+/// Which of the component and object callbacks a system class overrides: the engine calls
+/// only those, since most systems hear about none and components go away by the hundred.
+enum SystemHooks : std::uint8_t {
+    kHearsDeactivated = 1,
+    kHearsComponentDestroyed = 2,
+    kHearsObjectDestroyed = 4,
+};
+
+template <class T>
+constexpr std::uint8_t systemHooksOf() {
+    using Base = EngineSystem;
+    constexpr bool deactivated =
+        !std::is_same_v<decltype(&T::onComponentDeactivated), void (Base::*)(Component&)>;
+    constexpr bool componentDestroyed =
+        !std::is_same_v<decltype(&T::onComponentDestroyed), void (Base::*)(Component&)>;
+    constexpr bool objectDestroyed =
+        !std::is_same_v<decltype(&T::onObjectDestroyed), void (Base::*)(GameObject&)>;
+    return static_cast<std::uint8_t>((deactivated ? kHearsDeactivated : 0) |
+                                     (componentDestroyed ? kHearsComponentDestroyed : 0) |
+                                     (objectDestroyed ? kHearsObjectDestroyed : 0));
+}
 
 template <class T>
 concept ScheduledSystem = std::derived_from<T, EngineSystem> && requires {
@@ -125,7 +148,8 @@ class Engine {
         }
         auto made = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *made;
-        addSystemEntry({&typeid(T), SystemSchedule(T::kSchedule), std::move(made)});
+        addSystemEntry(
+            {&typeid(T), SystemSchedule(T::kSchedule), systemHooksOf<T>(), std::move(made)});
         return ref;
     }
     /// Runs `fn` at `phase` every frame (for glue that needs no class).
@@ -217,6 +241,7 @@ class Engine {
     struct SystemEntry {
         const std::type_info* type;
         SystemSchedule schedule;
+        std::uint8_t hooks;  ///< SystemHooks bits
         std::unique_ptr<EngineSystem> system;
     };
     void addSystemEntry(SystemEntry entry);

@@ -30,8 +30,11 @@ class ParticleSystem {
     void update(float dt);
     void appendTo(std::vector<ParticleInstance>& out) const;
 
-    std::size_t size() const { return particles_.size(); }
-    void clear() { particles_.clear(); }
+    std::size_t size() const { return particles_.size() - first_; }
+    void clear() {
+        particles_.clear();
+        first_ = 0;
+    }
 
   private:
     struct Particle {
@@ -42,7 +45,11 @@ class ParticleSystem {
     };
     ParticleSettings settings_;
     std::minstd_rand random_;
+    // Born in order and aged alike, the oldest come first, so the dead are always a prefix:
+    // they are skipped by `first_` and cut off in one go once they are half the storage.
     std::vector<Particle> particles_;
+    std::size_t first_ = 0;
+    void dropOldest(std::size_t count);
 };
 
 }  // namespace engine
