@@ -69,6 +69,7 @@ void Enemy::explodeEnemy() {
     particles.play();
     audio.play();
     box.setEnabled(false);
+    exploded_ = true;
     for (auto& part : mustExpplode) {
         if (engine::GameObject* o = part.get()) o->setActive(false);
     }

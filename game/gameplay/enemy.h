@@ -36,6 +36,8 @@ class Enemy : public engine::Behaviour {
     /// Plays the particles and the sound, turns the collider off, hides the visible parts and
     /// has the object destroyed once the sound has played out.
     void explodeEnemy();
+    /// Burst: its object stays a moment for the sound, but it is no threat any more.
+    bool exploded() const { return exploded_; }
 
   private:
     friend class EnemyCrowd;
@@ -43,6 +45,7 @@ class Enemy : public engine::Behaviour {
 
     EnemyCrowd* crowd_ = nullptr;  ///< the engine's, set at start; it outlives the enemy
     std::size_t crowdSlot_ = kNotInCrowd;
+    bool exploded_ = false;
 };
 
 }  // namespace game

@@ -25,11 +25,13 @@ void chaseStep(engine::Transform& t, engine::Vec3 target, float step) {
         return;
     }
     const float d = std::sqrt(d2);
-    t.setLocalPosition(at + to / d * step);
+    t.setLocalPosition(at + to * (step / d));
     // What is left to walk points the same way as `to`; closer than 1e-6 it faces nothing.
     const float left = d - step;
     if (left * left < 1e-12f) return;
-    t.setLocalRotation(engine::Quat::lookRotation(to, {0, 1, 0}));
+    engine::Quat facing;
+    if (!engine::lookRotationUpright(to, d, facing)) facing = engine::Quat::lookRotation(to);
+    t.setLocalRotation(facing);
 }
 
 void EnemyCrowd::join(Enemy& enemy) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "engine/physics/colliders.h"
+#include "game/gameplay/enemy.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/scene_components.h"
 #include "engine/ui/canvas.h"
@@ -94,8 +94,8 @@ void OffscreenMarkers::lateUpdate() {
         // Most enemies of a crowded arena are off screen: the walk ends at the last marker.
         engine().forEachWithTag("Enemy", [&](engine::GameObject& enemy) {
             // An enemy that has burst keeps its object a moment; it is no threat.
-            auto* box = enemy.getComponent<engine::BoxCollider>();
-            if (box && !box->enabled()) return true;
+            auto* e = enemy.getComponent<Enemy>();
+            if (e && e->exploded()) return true;
             engine::Vec3 p = enemy.transform().position() + engine::Vec3{0, 0.8f, 0};
             bool behind = engine::dot(p - ct.position(), forward) <= 0;
             engine::Vec3 ndc = viewProjection.transformPoint(p);

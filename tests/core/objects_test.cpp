@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/component_kind.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "recorder.h"
@@ -339,6 +340,28 @@ TEST(TagIndex, UntaggingManyKeepsTheOthersInTheOrderTheyWereTagged) {
     });
     EXPECT_EQ(visited, std::vector<std::string>(expected.begin(), expected.begin() + 3));
     e.forEachWithTag("Nobody", [](engine::GameObject&) -> bool { throw std::logic_error("none"); });
+}
+
+TEST(ComponentKindTest, AnswersAsADynamicCastWouldAskedAgainAndAgain) {
+    struct Sought : engine::Behaviour {};
+    struct Derived : Sought {};
+    struct Other : engine::Behaviour {};
+    struct Mixin {
+        virtual ~Mixin() = default;
+        int padding = 7;
+    };
+    // Component is not its first base: the answer must point at the Sought part.
+    struct Mixed : Mixin, Sought {};
+    Engine e;
+    auto& o = e.createObject("O");
+    engine::Component* parts[] = {&o.addComponent<Sought>(), &o.addComponent<Derived>(),
+                                  &o.addComponent<Other>(), &o.addComponent<Mixed>()};
+    engine::ComponentKind<Sought> kind;
+    for (int round = 0; round < 2; ++round) {
+        for (engine::Component* c : parts) {
+            EXPECT_EQ(kind.as(*c), dynamic_cast<Sought*>(c)) << c->typeName() << " " << round;
+        }
+    }
 }
 
 }  // namespace

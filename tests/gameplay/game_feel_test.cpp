@@ -334,7 +334,7 @@ TEST_F(GameFeelTest, CaughtPlayerBurstsAndTheCameraShakes) {
 TEST_F(GameFeelTest, EnemiesOutOfViewAreMarkedAtTheScreensEdge) {
     loadGame();
     clearEnemies();
-    spawnEnemy({0, 0, 40});
+    engine::GameObject& far = spawnEnemy({0, 0, 40});
     spawnEnemy({-40, 0, 0});
     spawnEnemy({1, 0, 1});  // in view
     step(2);
@@ -349,6 +349,12 @@ TEST_F(GameFeelTest, EnemiesOutOfViewAreMarkedAtTheScreensEdge) {
         onEdge += top || left;
     }
     EXPECT_EQ(onEdge, 2);
+
+    // One that has burst is no threat while its object waits for the sound.
+    far.getComponent<game::Enemy>()->explodeEnemy();
+    step();
+    EXPECT_FALSE(far.isDestroyed());
+    EXPECT_EQ(markers->shown(), 1);
 }
 
 TEST(EdgeMarker, PointsOnScreenAreNotMarkedOthersSitInsideTheEdgeTowardsThem) {

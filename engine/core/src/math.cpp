@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <optional>
 
 namespace engine {
 namespace {
@@ -22,33 +21,12 @@ Quat Quat::euler(float xDeg, float yDeg, float zDeg) {
     return angleAxis(yDeg, {0, 1, 0}) * angleAxis(xDeg, {1, 0, 0}) * angleAxis(zDeg, {0, 0, 1});
 }
 
-namespace {
-
-// Looking along `f` with the world's up: a turn about Y (yaw) after a tilt about X (pitch).
-// Each half angle's cosine and sine are known up to a common factor, (h + f.z, f.x) for the
-// yaw and (|f| + h, -f.y) for the pitch with h the length across the ground, so one
-// normalisation at the end stands for the four half-angle roots; every enemy turns each frame.
-std::optional<Quat> lookRotationUpright(Vec3 f, float fl2) {
-    const float h2 = f.x * f.x + f.z * f.z;
-    if (!(h2 > 1e-12f * fl2)) return std::nullopt;  // straight up or down: the general form
-    const float h = std::sqrt(h2), length = std::sqrt(fl2);
-    // Facing away from +Z, h + f.z loses its digits; (|f.x|, h - f.z) is the same pair scaled.
-    float cy = h + f.z, sy = f.x;
-    if (f.z < 0) {
-        cy = std::fabs(f.x);
-        sy = std::copysign(h - f.z, f.x);
-    }
-    const float cp = length + h, sp = -f.y;
-    return Quat{cy * sp, sy * cp, -sy * sp, cy * cp}.normalized();
-}
-
-}  // namespace
-
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
     const float fl2 = dot(forward, forward);
     if (!(fl2 > 1e-12f)) return identity();
     if (up == Vec3{0, 1, 0}) {
-        if (std::optional<Quat> q = lookRotationUpright(forward, fl2)) return *q;
+        Quat q;
+        if (lookRotationUpright(forward, std::sqrt(fl2), q)) return q;
     }
     const Vec3 f = forward * (1.0f / std::sqrt(fl2));
     Vec3 r = cross(up, f);
@@ -237,8 +215,7 @@ Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistanceDelta) {
         (maxDistanceDelta >= 0 && sqDistance <= maxDistanceDelta * maxDistanceDelta)) {
         return target;
     }
-    float distance = std::sqrt(sqDistance);
-    return current + to / distance * maxDistanceDelta;
+    return current + to * (maxDistanceDelta / std::sqrt(sqDistance));
 }
 
 }  // namespace engine

@@ -130,7 +130,7 @@ void Localization::untrack(LocalizedTextBinding& binding) {
 }
 
 void Localization::onComponentDestroyed(Component& c) {
-    if (auto* binding = dynamic_cast<LocalizedTextBinding*>(&c)) untrack(*binding);
+    if (auto* binding = bindingKind_.as(c)) untrack(*binding);
 }
 
 void Localization::refreshBindings() {

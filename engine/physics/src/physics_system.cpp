@@ -137,10 +137,10 @@ void PhysicsSystem::requestRebuild(GameObject& object) {
 }
 
 void PhysicsSystem::onComponentDeactivated(Component& c) {
-    if (auto* col = dynamic_cast<Collider*>(&c)) {
+    if (auto* col = impl_->colliderKind.as(c)) {
         // Out of the world at once: a collider disabled in a contact callback meets nothing more.
         if (col->body_) impl_->removeBody(*col->body_, true);
-    } else if (auto* rb = dynamic_cast<Rigidbody*>(&c)) {
+    } else if (auto* rb = impl_->rigidbodyKind.as(c)) {
         if (PhysicsBody* b = rb->body_) {
             if (b->dynamic) {
                 rb->velocity_ = fromBt(b->body->getLinearVelocity());

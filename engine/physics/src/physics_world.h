@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contact_tracker.h"
+#include "engine/core/component_kind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -76,6 +77,10 @@ struct PhysicsBody {
 struct PhysicsSystem::Impl {
     Impl(PhysicsSystem& owner, const PhysicsSettings& settings);
     ~Impl();
+
+    // Which of the components going away are the physics system's own.
+    ComponentKind<Collider> colliderKind;
+    ComponentKind<Rigidbody> rigidbodyKind;
 
     void step(double dt);
     /// Finds the active colliders that were enabled before the system existed.

@@ -90,6 +90,30 @@ struct Quat {
 /// Normalised linear interpolation along the shorter arc; the fraction is clamped to [0, 1].
 Quat nlerp(Quat a, Quat b, float t);
 
+/// Quat::lookRotation with the world's up, for a `forward` whose length is known already (the
+/// crowd's chase has it): a turn about Y after a tilt about X. Each half angle's cosine and
+/// sine are known up to a common factor, (h + f.z, f.x) for the yaw and (|f| + h, -f.y) for the
+/// pitch with h the length across the ground, so one normalisation stands for four roots.
+/// False, leaving `out` alone, when `forward` is (nearly) straight up or down.
+inline bool lookRotationUpright(Vec3 f, float length, Quat& out) {
+    const float h2 = f.x * f.x + f.z * f.z;
+    if (!(h2 > 1e-12f * (length * length))) return false;
+    const float h = std::sqrt(h2);
+    // Facing away from +Z, h + f.z loses its digits; (|f.x|, h - f.z) is the same pair scaled.
+    float cy = h + f.z, sy = f.x;
+    if (f.z < 0) {
+        cy = std::fabs(f.x);
+        sy = std::copysign(h - f.z, f.x);
+    }
+    const float cp = length + h, sp = -f.y;
+    const Quat q{cy * sp, sy * cp, -sy * sp, cy * cp};
+    const float n2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(n2 > 1e-18f)) return false;
+    const float inv = 1.0f / std::sqrt(n2);
+    out = Quat{q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+    return true;
+}
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr bool operator==(const Color&) const = default;

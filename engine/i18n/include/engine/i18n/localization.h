@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component_kind.h"
 #include "engine/core/engine.h"
 #include "engine/i18n/language.h"
 
@@ -89,6 +90,7 @@ class Localization : public EngineSystem {
     std::vector<StringTable> tables_;
     std::size_t current_ = 0;
     std::vector<LocalizedTextBinding*> bindings_;
+    ComponentKind<LocalizedTextBinding> bindingKind_;
     std::vector<std::pair<int, Listener>> listeners_;
     int nextListenerId_ = 1;
     /// (language index, key) pairs already warned about.
