@@ -23,50 +23,84 @@ void ParticleSystem::burst(Vec3 position, Color color, int count) {
         float shade = 0.8f + 0.4f * unit(random_);
         Color c{std::min(1.0f, color.r * shade), std::min(1.0f, color.g * shade),
                 std::min(1.0f, color.b * shade), color.a};
-        particles_.push_back({position, direction * speed, c, 0});
+        push(position, direction * speed, c);
     }
     if (size() > settings_.maxParticles) dropOldest(size() - settings_.maxParticles);
 }
 
+void ParticleSystem::push(Vec3 position, Vec3 velocity, Color color) {
+    px_.push_back(position.x);
+    py_.push_back(position.y);
+    pz_.push_back(position.z);
+    vx_.push_back(velocity.x);
+    vy_.push_back(velocity.y);
+    vz_.push_back(velocity.z);
+    age_.push_back(0);
+    color_.push_back(color);
+}
+
+void ParticleSystem::clear() {
+    for (auto* v : {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &age_}) v->clear();
+    color_.clear();
+    first_ = 0;
+}
+
 void ParticleSystem::dropOldest(std::size_t count) {
     first_ += std::min(count, size());
-    if (first_ == particles_.size()) {
+    if (first_ == age_.size()) {
         clear();
-    } else if (first_ * 2 > particles_.size()) {
-        particles_.erase(particles_.begin(),
-                         particles_.begin() + static_cast<std::ptrdiff_t>(first_));
+    } else if (first_ * 2 > age_.size()) {
+        const auto cut = static_cast<std::ptrdiff_t>(first_);
+        for (auto* v : {&px_, &py_, &pz_, &vx_, &vy_, &vz_, &age_}) {
+            v->erase(v->begin(), v->begin() + cut);
+        }
+        color_.erase(color_.begin(), color_.begin() + cut);
         first_ = 0;
     }
 }
 
+namespace {
+
+// Moves particles [first, n) by dt. No branch in the step, so it runs on several particles at
+// once: a bounce is a select between outcomes worked out for every particle (see the build's
+// note on this file).
+void stepParticles(float* __restrict px, float* __restrict py, float* __restrict pz,
+                   float* __restrict vx, float* __restrict vy, float* __restrict vz,
+                   float* __restrict age, std::size_t first, std::size_t n, float dt, float fall,
+                   float floorY) {
+    for (std::size_t i = first; i < n; ++i) {
+        age[i] += dt;
+        const float y = vy[i] + fall;
+        px[i] += vx[i] * dt;
+        pz[i] += vz[i] * dt;
+        const float h = py[i] + y * dt;
+        const float upBounced = -y * 0.35f;
+        const bool below = h < floorY;
+        const float along = below ? 0.6f : 1.0f;
+        py[i] = std::max(h, floorY);
+        vy[i] = below ? upBounced : y;
+        vx[i] *= along;
+        vz[i] *= along;
+    }
+}
+
+}  // namespace
+
 void ParticleSystem::update(float dt) {
     if (dt <= 0) return;
-    // The bounce takes no branch (resting particles cross the floor every other frame, which
-    // no predictor guesses): its factors are looked up by whether the particle fell through.
-    static constexpr float kAlong[2] = {1.0f, 0.6f}, kUp[2] = {1.0f, -0.35f};
-    const float fall = settings_.gravity * dt, floorY = settings_.floorY;
-    const std::size_t n = particles_.size();
-    for (std::size_t i = first_; i < n; ++i) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        p.velocity.y += fall;
-        p.position += p.velocity * dt;
-        const int below = p.position.y < floorY;
-        p.position.y = std::max(p.position.y, floorY);
-        p.velocity = {p.velocity.x * kAlong[below], p.velocity.y * kUp[below],
-                      p.velocity.z * kAlong[below]};
-    }
+    const std::size_t n = age_.size();
+    stepParticles(px_.data(), py_.data(), pz_.data(), vx_.data(), vy_.data(), vz_.data(),
+                  age_.data(), first_, n, dt, settings_.gravity * dt, settings_.floorY);
     std::size_t dead = 0;
-    while (first_ + dead < n && particles_[first_ + dead].age >= settings_.lifetime) ++dead;
+    while (first_ + dead < n && age_[first_ + dead] >= settings_.lifetime) ++dead;
     dropOldest(dead);
 }
 
 void ParticleSystem::appendTo(std::vector<ParticleInstance>& out) const {
-    for (std::size_t i = first_; i < particles_.size(); ++i) {
-        const Particle& p = particles_[i];
-        float left = 1.0f - p.age / settings_.lifetime;
+    for (std::size_t i = first_; i < age_.size(); ++i) {
+        float left = 1.0f - age_[i] / settings_.lifetime;
         float size = settings_.size * left;
-        out.push_back({p.position + Vec3{0, size * 0.5f, 0}, size, p.color});
+        out.push_back({Vec3{px_[i], py_[i] + size * 0.5f, pz_[i]}, size, color_[i]});
     }
 }
 

@@ -30,26 +30,21 @@ class ParticleSystem {
     void update(float dt);
     void appendTo(std::vector<ParticleInstance>& out) const;
 
-    std::size_t size() const { return particles_.size() - first_; }
-    void clear() {
-        particles_.clear();
-        first_ = 0;
-    }
+    std::size_t size() const { return age_.size() - first_; }
+    void clear();
 
   private:
-    struct Particle {
-        Vec3 position;
-        Vec3 velocity;
-        Color color;
-        float age = 0;
-    };
+    void push(Vec3 position, Vec3 velocity, Color color);
+    void dropOldest(std::size_t count);
+
     ParticleSettings settings_;
     std::minstd_rand random_;
-    // Born in order and aged alike, the oldest come first, so the dead are always a prefix:
-    // they are skipped by `first_` and cut off in one go once they are half the storage.
-    std::vector<Particle> particles_;
+    // One array per coordinate, so that a step is the same few operations over every particle
+    // side by side. Born in order and aged alike, the oldest come first: the dead are always a
+    // prefix, skipped by `first_` and cut off in one go once they are half the storage.
+    std::vector<float> px_, py_, pz_, vx_, vy_, vz_, age_;
+    std::vector<Color> color_;
     std::size_t first_ = 0;
-    void dropOldest(std::size_t count);
 };
 
 }  // namespace engine
