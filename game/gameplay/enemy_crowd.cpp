@@ -37,7 +37,7 @@ void chaseStep(engine::Transform& t, engine::Vec3 target, float step) {
 void EnemyCrowd::join(Enemy& enemy) {
     if (enemy.crowdSlot_ != Enemy::kNotInCrowd) return;
     enemy.crowdSlot_ = members_.size();
-    members_.push_back({&enemy.transform(), &enemy});
+    members_.push_back({&enemy.transform(), enemy.enemySpeed, &enemy});
 }
 
 void EnemyCrowd::leave(Enemy& enemy) {
@@ -67,12 +67,9 @@ void EnemyCrowd::onPhase(engine::FramePhase) {
     constexpr std::size_t kAhead = 8;
     const std::size_t n = members_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            __builtin_prefetch(members_[i + kAhead].transform);
-            __builtin_prefetch(members_[i + kAhead].enemy);
-        }
+        if (i + kAhead < n) __builtin_prefetch(members_[i + kAhead].transform);
         const Member& m = members_[i];
-        chaseStep(*m.transform, target, m.enemy->enemySpeed * dt);
+        chaseStep(*m.transform, target, m.speed * dt);
     }
 }
 

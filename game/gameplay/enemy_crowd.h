@@ -30,7 +30,8 @@ class EnemyCrowd : public engine::EngineSystem {
 
     explicit EnemyCrowd(engine::Engine& engine) : engine_(engine) {}
 
-    /// Adds the enemy to the pass (again is a no-op).
+    /// Adds the enemy to the pass (again is a no-op), at the speed it has now: an enemy's speed
+    /// is fixed when it starts.
     void join(Enemy& enemy);
     /// Takes it out (absent is a no-op).
     void leave(Enemy& enemy);
@@ -40,9 +41,11 @@ class EnemyCrowd : public engine::EngineSystem {
     void onPhase(engine::FramePhase phase) override;
 
   private:
+    // What the pass reads is here or in the transform: the behaviour itself stays untouched.
     struct Member {
         engine::Transform* transform;
-        Enemy* enemy;
+        float speed;
+        Enemy* enemy;  ///< for the slot of a member moved into a hole
     };
     engine::Engine& engine_;
     std::vector<Member> members_;

@@ -144,7 +144,9 @@ void Engine::processDestroyQueue() {
         destroyQueue_.push_back(d.object);
         return true;
     });
-    // Destruction may queue more (an onDestroy that destroys another object).
+    // Destruction may queue more (an onDestroy that destroys another object). Torn-down roots
+    // stay in their scene's list, marked destroyed, until every round is done.
+    std::vector<GameObject*> roots;
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         std::vector<Ref<Component>> comps;
         comps.swap(componentDestroyQueue_);
@@ -157,7 +159,6 @@ void Engine::processDestroyQueue() {
         }
         std::vector<Ref<GameObject>> objs;
         objs.swap(destroyQueue_);
-        std::vector<GameObject*> roots;
         for (auto& ref : objs) {
             GameObject* o = ref.get();
             if (!o) continue;
@@ -168,8 +169,8 @@ void Engine::processDestroyQueue() {
                 roots.push_back(o);
             }
         }
-        eraseRoots(roots);
     }
+    eraseRoots(roots);
 }
 
 void Engine::eraseRoots(std::vector<GameObject*>& torn) {
