@@ -9,7 +9,10 @@
 
 namespace game {
 
-void chaseStep(engine::Transform& t, engine::Vec3 target, float step) {
+namespace {
+
+// The step itself, inlined into the crowd's pass.
+[[gnu::always_inline]] inline void chase(engine::Transform& t, engine::Vec3 target, float step) {
     if (t.parent()) {
         t.setPosition(engine::moveTowards(t.position(), target, step));
         t.lookAt(target, {0, 1, 0});
@@ -32,6 +35,12 @@ void chaseStep(engine::Transform& t, engine::Vec3 target, float step) {
     engine::Quat facing;
     if (!engine::lookRotationUpright(to, d, facing)) facing = engine::Quat::lookRotation(to);
     t.setLocalRotation(facing);
+}
+
+}  // namespace
+
+void chaseStep(engine::Transform& t, engine::Vec3 target, float step) {
+    chase(t, target, step);
 }
 
 void EnemyCrowd::join(Enemy& enemy) {
@@ -69,7 +78,7 @@ void EnemyCrowd::onPhase(engine::FramePhase) {
     for (std::size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) __builtin_prefetch(members_[i + kAhead].transform);
         const Member& m = members_[i];
-        chaseStep(*m.transform, target, m.speed * dt);
+        chase(*m.transform, target, m.speed * dt);
     }
 }
 

@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -37,8 +37,16 @@ class ObjectIndex {
         std::vector<GameObject*> items;
         std::size_t holes = 0;
     };
+    // Hashed with lookups by string_view: a name is looked up each time an object is made or
+    // destroyed, among hundreds of names.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const {
+            return std::hash<std::string_view>{}(key);
+        }
+    };
     Slot slot_;
-    std::map<std::string, List, std::less<>> lists_;
+    std::unordered_map<std::string, List, KeyHash, std::equal_to<>> lists_;
 };
 
 }  // namespace engine
