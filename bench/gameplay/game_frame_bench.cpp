@@ -9,8 +9,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <iterator>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -35,6 +35,10 @@ namespace {
 constexpr int kBullets = 100;
 /// Enemies converge on the player; every this many frames they are spread out again.
 constexpr int kScatterFrames = 240;
+/// Every benchmark runs the same frames, five of those cycles from the same seed, so that two
+/// of them compare like with like (a run stopped mid-cycle would catch the crowd bunched up or
+/// spread out).
+constexpr int kMeasuredFrames = 5 * kScatterFrames;
 
 class PlayScene {
   public:
@@ -199,10 +203,10 @@ void BM_GameFrameParts(benchmark::State& state) {
     // Hooks run after each phase's systems; the updates run between Physics and NextFrame, the
     // late updates between Tweens and Render, the destroy queue after EndOfFrame.
     constexpr engine::FramePhase kMarks[] = {
-        engine::FramePhase::Input,  engine::FramePhase::Physics, engine::FramePhase::NextFrame,
-        engine::FramePhase::Timers, engine::FramePhase::Tweens,  engine::FramePhase::Render,
+        engine::FramePhase::Input,     engine::FramePhase::Physics, engine::FramePhase::NextFrame,
+        engine::FramePhase::Timers,    engine::FramePhase::Tweens,  engine::FramePhase::Render,
         engine::FramePhase::EndOfFrame};
-    constexpr const char* kNames[] = {"input",  "physics", "updates", "timers",
+    constexpr const char* kNames[] = {"input",  "physics",     "updates",    "timers",
                                       "tweens", "late+render", "endOfFrame", "destroy"};
     constexpr std::size_t kParts = std::size(kNames);
     std::array<Clock::time_point, kParts> at{};
@@ -237,19 +241,26 @@ BENCHMARK(BM_GameFrame)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 BENCHMARK(BM_GameFrameWithoutEffects)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
-BENCHMARK(BM_GameFrameParts)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameFrameParts)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhysicsStepOnly)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
 
