@@ -23,9 +23,11 @@ for ((round = 1; round <= rounds; ++round)); do
     for n in 1000 10000; do
         for name in BM_GameFrame BM_PhysicsStepOnly; do
             # One line per repetition: name/N and the real time in milliseconds.
-            "$bench" --benchmark_filter="^$name/$n\$" --benchmark_repetitions=3 \
+            # (The benchmarks run a fixed number of frames, which their names carry.)
+            "$bench" --benchmark_filter="^$name/$n/" --benchmark_repetitions=3 \
                 --benchmark_format=csv 2>/dev/null |
-                awk -F, -v want="\"$name/$n\"" '$1 == want { print want, $3 }' >>"$results"
+                awk -F, -v want="$name/$n" '{ name = $1; gsub(/"/, "", name); sub(/\/iterations:[0-9]+$/, "", name) }
+                    name == want { print want, $3 }' >>"$results"
         done
     done
     echo "round $round of $rounds done" >&2
