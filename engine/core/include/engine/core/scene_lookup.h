@@ -1,8 +1,8 @@
 #pragma once
 /// Per-frame shared lookups of well-known objects by name or tag. Many behaviours look up the
-/// same few objects every frame (every enemy chases the object tagged "Player"); with
-/// thousands of them a fresh search of the scene for each would cost more than the rest of the
-/// frame. Within a frame an answer is reused; outside a frame every lookup is fresh.
+/// same few objects every frame (the game controller, the bullet count's label, the feedback
+/// object, each a contact or a shot at a time); within a frame an answer is reused, outside a
+/// frame every lookup is fresh.
 
 #include <cstdint>
 #include <string>
