@@ -91,7 +91,7 @@ PhysicsSystem::Impl::~Impl() {
 
 PhysicsBody* PhysicsSystem::Impl::bodyOf(const GameObject& object) const {
     for (auto& c : object.components()) {
-        if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->body_) return col->body_;
+        if (auto* col = colliderKind.as(*c); col && col->body_) return col->body_;
     }
     return nullptr;
 }
@@ -140,7 +140,7 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     std::vector<Collider*> active;
     if (o.activeInHierarchy() && !o.isDestroyed()) {
         for (auto& c : o.components()) {
-            auto* col = dynamic_cast<Collider*>(c.get());
+            auto* col = colliderKind.as(*c);
             if (col && col->isActiveAndEnabled()) active.push_back(col);
         }
     }

@@ -78,8 +78,9 @@ struct PhysicsSystem::Impl {
     Impl(PhysicsSystem& owner, const PhysicsSettings& settings);
     ~Impl();
 
-    // Which of the components going away are the physics system's own.
-    ComponentKind<Collider> colliderKind;
+    // Which components are the physics system's own (a remembered answer, so lookups that
+    // change nothing else may use it too).
+    mutable ComponentKind<Collider> colliderKind;
     ComponentKind<Rigidbody> rigidbodyKind;
 
     void step(double dt);
