@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # How much a play-scene frame costs beyond its physics: runs BM_GameFrame/N and
 # BM_PhysicsStepOnly/N in alternated processes (the machines are shared and noisy, so the two
-# are measured side by side), then prints each one's median and range over all runs and the
-# ratio of the medians.
+# are measured side by side), then prints each one's median and range over all runs, the ratio
+# of the medians, and the ratio of the fastest runs (other load only ever adds time, so on a
+# busy machine the fastest runs are the least disturbed).
 #
 #   scripts/frame_ratio.sh [ROUNDS] [BUILD_DIR]     (defaults: 5 rounds, build/release)
 #
@@ -40,10 +41,11 @@ awk '
             # insertion sort: a few dozen values
             for (i = 2; i <= n; ++i) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; --j) v[j + 1] = v[j]; v[j + 1] = x }
             median[key] = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+            fastest[key] = v[1]
             printf "%-26s median %.3f ms  (%.3f-%.3f, %d runs)\n", key, median[key], v[1], v[n], n
         }
         for (count = 1000; count <= 10000; count *= 10) {
             f = median["BM_GameFrame/" count]; p = median["BM_PhysicsStepOnly/" count]
-            if (p > 0) printf "frame / physics at %5d enemies: %.3f / %.3f = %.2fx\n", count, f, p, f / p
+            if (p > 0) printf "frame / physics at %5d enemies: medians %.3f / %.3f = %.2fx, fastest %.3f / %.3f = %.2fx\n", count, f, p, f / p, fastest["BM_GameFrame/" count], fastest["BM_PhysicsStepOnly/" count], fastest["BM_GameFrame/" count] / fastest["BM_PhysicsStepOnly/" count]
         }
     }' "$results" | sort
