@@ -11,14 +11,22 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "test_support.h"
+#include "tests/support/scoped_env.h"
 
 using engine::AudioClip;
 using engine::AudioOutputKind;
 using engine::AudioSource;
 using engine::AudioSystem;
 using engine::DeviceOpen;
+using pondrel_test::ScopedEnv;
 
 namespace {
+
+// The one line a failed device open leaves: a warning naming the reason.
+void expectOneNoDeviceWarning(const audio_test::LogCapture& log) {
+    ASSERT_EQ(log.count(engine::LogLevel::Warning), 1);
+    EXPECT_EQ(log.lines[0].text.rfind("audio: no output device (", 0), 0u) << log.lines[0].text;
+}
 
 constexpr double kSineRms = 0.70710678;  // RMS of a full-scale sine
 
@@ -143,8 +151,8 @@ TEST(AudioMix, LoudSumsAreClippedToFullScale) {
 
 TEST(AudioOutput, NoDeviceIsOneWarningThenSilentPlayback) {
     audio_test::LogCapture log;
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
+        ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
         AudioSystem system(AudioOutputKind::Device);
         EXPECT_EQ(system.output(), AudioOutputKind::Null);
         EXPECT_EQ(system.deviceSampleRate(), 0);
@@ -154,9 +162,7 @@ TEST(AudioOutput, NoDeviceIsOneWarningThenSilentPlayback) {
         for (int i = 0; i < 30; ++i) system.update(1.0f / 60);
         EXPECT_FALSE(source.isPlaying());
     }
-    ::unsetenv("SDL_AUDIODRIVER");
-    ASSERT_EQ(log.count(engine::LogLevel::Warning), 1);
-    EXPECT_EQ(log.lines[0].text.rfind("audio: no output device (", 0), 0u) << log.lines[0].text;
+    expectOneNoDeviceWarning(log);
 }
 
 TEST(AudioOutput, NullOutputIsTheDefault) {
@@ -199,9 +205,9 @@ TEST(AudioOutput, BackgroundOpenPlaysSilentlyUntilTheDeviceIsTakenUp) {
     auto path = std::filesystem::temp_directory_path() /
                 ("pondrel-audio-bg-" + std::to_string(::getpid()) + ".raw");
     std::filesystem::remove(path);
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", path.string());
         AudioSystem system(AudioOutputKind::Device, DeviceOpen::InBackground);
         EXPECT_EQ(system.requestedOutput(), AudioOutputKind::Device);
         // Playback state moves on while the device opens, as with the null output.
@@ -213,8 +219,6 @@ TEST(AudioOutput, BackgroundOpenPlaysSilentlyUntilTheDeviceIsTakenUp) {
             EXPECT_EQ(system.output(), AudioOutputKind::Null);
         }
         updateUntilOpened(system);
-        ::unsetenv("SDL_AUDIODRIVER");
-        ::unsetenv("SDL_DISKAUDIOFILE");
         ASSERT_FALSE(system.deviceOpening());
         ASSERT_EQ(system.output(), AudioOutputKind::Device);
         EXPECT_GT(system.deviceSampleRate(), 0);
@@ -231,8 +235,8 @@ TEST(AudioOutput, BackgroundOpenPlaysSilentlyUntilTheDeviceIsTakenUp) {
 
 TEST(AudioOutput, FailedBackgroundOpenIsOneWarningFromTheMainThread) {
     audio_test::LogCapture log;
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     {
+        ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
         AudioSystem system(AudioOutputKind::Device, DeviceOpen::InBackground);
         AudioSource source(system);
         source.setClip(audio_test::silentClip(0.5));
@@ -243,21 +247,20 @@ TEST(AudioOutput, FailedBackgroundOpenIsOneWarningFromTheMainThread) {
         for (int i = 0; i < 30; ++i) system.update(1.0f / 60);
         EXPECT_FALSE(source.isPlaying());
     }
-    ::unsetenv("SDL_AUDIODRIVER");
-    ASSERT_EQ(log.count(engine::LogLevel::Warning), 1);
-    EXPECT_EQ(log.lines[0].text.rfind("audio: no output device (", 0), 0u) << log.lines[0].text;
+    expectOneNoDeviceWarning(log);
 }
 
 TEST(AudioOutput, ClosingWhileTheDeviceStillOpensWaitsForIt) {
     audio_test::LogCapture log;
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    for (int i = 0; i < 3; ++i) {
-        AudioSystem system(AudioOutputKind::Device, DeviceOpen::InBackground);
-        AudioSource source(system);
-        source.setClip(audio_test::silentClip(0.5));
-        source.play();
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+        for (int i = 0; i < 3; ++i) {
+            AudioSystem system(AudioOutputKind::Device, DeviceOpen::InBackground);
+            AudioSource source(system);
+            source.setClip(audio_test::silentClip(0.5));
+            source.play();
+        }
     }
-    ::unsetenv("SDL_AUDIODRIVER");
     // Whatever the open found, nothing was logged from a system that never ran a frame.
     EXPECT_EQ(log.count(engine::LogLevel::Warning), 0);
 }
@@ -266,12 +269,10 @@ TEST(AudioOutput, DiskDeviceWritesTheMixAtTheRightVolumeAndMuteSilencesIt) {
     auto path = std::filesystem::temp_directory_path() /
                 ("pondrel-audio-" + std::to_string(::getpid()) + ".raw");
     std::filesystem::remove(path);
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", path.string());
         AudioSystem system(AudioOutputKind::Device);
-        ::unsetenv("SDL_AUDIODRIVER");
-        ::unsetenv("SDL_DISKAUDIOFILE");
         ASSERT_EQ(system.output(), AudioOutputKind::Device);
         const int rate = system.deviceSampleRate();
         ASSERT_GT(rate, 0);

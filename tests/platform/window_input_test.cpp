@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/sdl_platform_services.h"
 #include "engine/platform/window.h"
+#include "support/scoped_env.h"
 #include "support/test_window.h"
 
 namespace {
@@ -217,9 +218,7 @@ TEST_F(WindowInput, SdlServicesCheckLinksCopySharesAndQuitThroughTheQueue) {
 }
 
 TEST(WindowErrors, NoDisplayNamesTheHeadlessOption) {
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    pondrel_test::ScopedEnv driver("SDL_VIDEODRIVER", "no-such-driver");
     try {
         Window window;
         ADD_FAILURE() << "a window opened without a video driver";
@@ -228,11 +227,6 @@ TEST(WindowErrors, NoDisplayNamesTheHeadlessOption) {
         std::string message = e.what();
         EXPECT_NE(message.find("no display could be opened"), std::string::npos) << message;
         EXPECT_NE(message.find("--headless"), std::string::npos) << message;
-    }
-    if (old) {
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    } else {
-        unsetenv("SDL_VIDEODRIVER");
     }
 }
 
