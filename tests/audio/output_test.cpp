@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,29 @@ using engine::DeviceOpen;
 using pondrel_test::ScopedEnv;
 
 namespace {
+
+// SDL's disk driver for a scope: the device's output goes to a raw file of float stereo, which
+// is removed, and the driver settings put back, when the scope ends.
+class DiskDriver {
+  public:
+    explicit DiskDriver(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() /
+                (name + "-" + std::to_string(::getpid()) + ".raw")),
+          driver_("SDL_AUDIODRIVER", "disk"),
+          file_("SDL_DISKAUDIOFILE", path_.string()) {
+        std::filesystem::remove(path_);
+    }
+    ~DiskDriver() {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    ScopedEnv driver_;
+    ScopedEnv file_;
+};
 
 // The one line a failed device open leaves: a warning naming the reason.
 void expectOneNoDeviceWarning(const audio_test::LogCapture& log) {
@@ -202,12 +227,9 @@ void updateUntilOpened(AudioSystem& system) {
 }
 
 TEST(AudioOutput, BackgroundOpenPlaysSilentlyUntilTheDeviceIsTakenUp) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("pondrel-audio-bg-" + std::to_string(::getpid()) + ".raw");
-    std::filesystem::remove(path);
     {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv file("SDL_DISKAUDIOFILE", path.string());
+        DiskDriver disk("pondrel-audio-bg");
+        const std::filesystem::path& path = disk.path();
         AudioSystem system(AudioOutputKind::Device, DeviceOpen::InBackground);
         EXPECT_EQ(system.requestedOutput(), AudioOutputKind::Device);
         // Playback state moves on while the device opens, as with the null output.
@@ -230,7 +252,6 @@ TEST(AudioOutput, BackgroundOpenPlaysSilentlyUntilTheDeviceIsTakenUp) {
         std::vector<float> all = readFloats(path, 0);
         EXPECT_GT(audio_test::channelRms(all, 0), 0.1);
     }
-    std::filesystem::remove(path);
 }
 
 TEST(AudioOutput, FailedBackgroundOpenIsOneWarningFromTheMainThread) {
@@ -266,12 +287,9 @@ TEST(AudioOutput, ClosingWhileTheDeviceStillOpensWaitsForIt) {
 }
 
 TEST(AudioOutput, DiskDeviceWritesTheMixAtTheRightVolumeAndMuteSilencesIt) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("pondrel-audio-" + std::to_string(::getpid()) + ".raw");
-    std::filesystem::remove(path);
     {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv file("SDL_DISKAUDIOFILE", path.string());
+        DiskDriver disk("pondrel-audio");
+        const std::filesystem::path& path = disk.path();
         AudioSystem system(AudioOutputKind::Device);
         ASSERT_EQ(system.output(), AudioOutputKind::Device);
         const int rate = system.deviceSampleRate();
@@ -308,7 +326,6 @@ TEST(AudioOutput, DiskDeviceWritesTheMixAtTheRightVolumeAndMuteSilencesIt) {
         EXPECT_EQ(audio_test::channelRms(muted, 0), 0.0);
         EXPECT_TRUE(source.isPlaying());
     }
-    std::filesystem::remove(path);
 }
 
 }  // namespace
