@@ -47,7 +47,7 @@ GameObject& buildPlayer(engine::Engine& e, SceneMeshes& meshes) {
     player.setTag("Player");
     player.transform().setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
     GameObject& gun = e.createObject("gun", &player.transform());
-    gun.transform().setLocalPosition(art::skinMuzzleOffset(0));
+    gun.transform().setLocalPosition(gunLocalPosition(kPlayerScale));
     // The skin takes the placeholder's local scale as its world scale: the player's own.
     e.createObject("SkinTemp", &player.transform())
         .transform()
@@ -297,6 +297,11 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
 }
 
 }  // namespace
+
+engine::Vec3 game_scene::gunLocalPosition(float playerScale) {
+    const Vec3 muzzle = art::skinMuzzleOffset(0);
+    return {muzzle.x / playerScale, muzzle.y, muzzle.z};
+}
 
 void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     SceneMeshes& meshes = *assets.meshes;
