@@ -37,15 +37,36 @@ void AdsConfig::ShowTapsellRewardVideo(Constant::AdsType kind) {
     }
     engine::Ref<BaseAdsHandler> dispatcher(found);
     engine::Ref<AdsConfig> self(this);
+    // The request belongs to the screen that made it: once that screen is gone its answer is
+    // dropped, so a video asked for at home never starts in another scene.
+    engine::Ref<engine::GameObject> screen = screenMark(engine());
     found->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
-    found->baseAdsHandler->RequestAd(kRequestTimeout, [self, dispatcher](bool, const std::string&) {
-        BaseAdsHandler* d = dispatcher.get();
-        if (!d || !self) return;
-        d->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
-        d->baseAdsHandler->Play([self](bool isSuccessShowVideo, const std::string&) {
-            if (AdsConfig* c = self.get(); c && isSuccessShowVideo) c->GiveRewardToUser();
+    found->baseAdsHandler->RequestAd(
+        kRequestTimeout, [self, dispatcher, screen](bool isLoaded, const std::string&) {
+            BaseAdsHandler* d = dispatcher.get();
+            AdsConfig* c = self.get();
+            if (!d || !c || !isLoaded || !screen) return;
+            if (c->duringLivePlay()) {
+                engine::Log::info("AdsConfig: no video during live play; request dropped");
+                return;
+            }
+            d->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
+            d->baseAdsHandler->Play([self](bool isSuccessShowVideo, const std::string&) {
+                if (AdsConfig* c = self.get(); c && isSuccessShowVideo) c->GiveRewardToUser();
+            });
         });
-    });
+}
+
+engine::Ref<engine::GameObject> AdsConfig::screenMark(engine::Engine& e) {
+    engine::Scene* scene = e.activeScene();
+    if (!scene || scene->roots().empty()) return {};
+    return engine::Ref<engine::GameObject>(*scene->roots().front());
+}
+
+bool AdsConfig::duringLivePlay() {
+    engine::GameObject* o = engine().find("GameController");
+    GameController* controller = o ? o->getComponent<GameController>() : nullptr;
+    return controller && !controller->isGameOver();
 }
 
 void AdsConfig::GiveRewardToUser() {

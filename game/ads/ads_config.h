@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "game/state/constant.h"
 #include "game/state/rewarded_video_flow.h"
@@ -33,6 +34,11 @@ class AdsConfig : public engine::Behaviour, public RewardedVideoFlow {
                            std::function<void(Constant::AdsType)> listener) override;
 
   private:
+    /// An object of the active scene that lives exactly as long as that scene (its first root);
+    /// empty when no scene is loaded.
+    static engine::Ref<engine::GameObject> screenMark(engine::Engine& e);
+    /// A game is being played in the active scene (a lost game waiting on its panel is not).
+    bool duringLivePlay();
     void GiveRewardToUser();
     void giveCoins();
     void notifyRewarded(Constant::AdsType kind);
