@@ -395,6 +395,9 @@ TEST_F(FlowAutomation, TheStartHintSaysEnemiesComeAndHidesAtGameOver) {
     step();
     Json hint = object("StartHintText");
     EXPECT_EQ(hint.at("textKey").asString(), "game_start_hint");
+    // It promises no wait: it says enemies ("دشمن") are coming.
+    EXPECT_NE(hint.at("text").asString().find("دشمن"), std::string::npos)
+        << hint.at("text").asString();
     ASSERT_TRUE(active("StartHint"));
     untilLost(120);  // an idle player: the enemies walk from the start
     ASSERT_FALSE(playing());

@@ -147,6 +147,22 @@ TEST_F(AudioManagerTest, OneManagerAndOneMusicPlayerServeTheWholeRun) {
     EXPECT_EQ(playing, 1) << "one menu music";
 }
 
+TEST_F(AudioManagerTest, ASecondManagerUnderAnotherNameGoesBeforeItPlaysOrMutesAnything) {
+    launch();
+    ASSERT_EQ(mixer().currentSnapshot(), "Normal");
+    // Muted since the first manager started: a second one acting on it would mute the mix.
+    game::SharePrefrences::AudioIsMute(true);
+    engine::GameObject& copy = e().createObject("SecondAudioManager");
+    copy.addComponent<game::AudioManager>();
+    EXPECT_TRUE(copy.isDestroyed()) << "removed as it is created";
+    EXPECT_EQ(mixer().currentSnapshot(), "Normal");
+    EXPECT_FALSE(mixer().isTransitioning());
+    step(1);
+    EXPECT_EQ(all<game::AudioManager>().size(), 1u);
+    EXPECT_EQ(game::AudioManager::Instance()->gameObject().name(), "AudioManager");
+    EXPECT_TRUE(music().isPlaying());
+}
+
 TEST_F(AudioManagerTest, ThePlaySceneSilencesTheMenuMusicWhileItRuns) {
     launch();
     load("Game");
