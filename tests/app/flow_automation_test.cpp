@@ -237,6 +237,34 @@ TEST_F(FlowAutomation, AVideoAskedForAtHomeNeverPlaysInTheGame) {
     EXPECT_EQ(text("BuyCoinText"), coins) << "no coins from a video never shown";
 }
 
+TEST_F(FlowAutomation, AVideoAskedForOnTheGameOverPanelNeverPlaysOnceTheGameGoesOn) {
+    launchAccepted(4, "Game", 30,
+                   [&] { runtime_->prefs().setString("Exilar", game::Cripto::EncryptText("2")); });
+    step();
+    touchStick();
+    untilLost(120);
+    ASSERT_FALSE(playing());
+    advance(0.6);
+    ASSERT_FALSE(ads().at("videoLoaded").asBool());
+    ASSERT_TRUE(click("VideoButton"));  // the video is not loaded yet: the request waits
+    ASSERT_TRUE(click("HeartButton"));  // and the player goes on with a heart instead
+    step();
+    ASSERT_TRUE(playing());
+    // Paused, the game stands still while the video loads (the network's clock runs on).
+    ask(R"({"cmd":"key","key":"Escape","phase":"press"})");
+    step();
+    ASSERT_TRUE(active("PauseOverlay"));
+    for (int i = 0; i < 40 && !ads().at("videoLoaded").asBool(); ++i) advance(1);
+    ASSERT_TRUE(ads().at("videoLoaded").asBool());
+    ads(R"("error":"network lost")");
+    step(3);
+    EXPECT_FALSE(ads().at("videoShowing").asBool()) << "no video over live play";
+    EXPECT_TRUE(named("AdVideoOverlay").empty());
+    ASSERT_TRUE(click("PauseResumeButton"));
+    step();
+    EXPECT_TRUE(playing());
+}
+
 TEST_F(FlowAutomation, AnErrorDuringAVideoKeepsItsRewardAndTheRewardComesOnce) {
     launchAccepted();
     untilHome();
