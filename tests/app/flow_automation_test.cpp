@@ -209,32 +209,38 @@ TEST_F(FlowAutomation, ABannerAskedForAtTheGateDoesNotFollowThePlayerIntoAGame) 
     EXPECT_FALSE(ads().at("bannerShown").asBool());
 }
 
-TEST_F(FlowAutomation, AVideoAskedForAtHomeNeverPlaysInTheGame) {
-    launchAccepted(5, "", 3);  // no video is loaded yet when the player asks for one
-    untilHome();
-    std::string coins = text("BuyCoinText");
-    ASSERT_FALSE(ads().at("videoLoaded").asBool());
-    ASSERT_TRUE(click("CoinVideoButton"));
-    ASSERT_TRUE(click("PlayButton"));
-    step();
-    ASSERT_EQ(scene(), "Game");
-    touchStick();
-    advance(3);
-    ASSERT_TRUE(ads().at("videoLoaded").asBool());
-    ads(R"("error":"network lost")");
-    step(3);
-    EXPECT_FALSE(ads().at("videoShowing").asBool()) << "the request left with the home screen";
-    EXPECT_TRUE(named("AdVideoOverlay").empty());
-    EXPECT_TRUE(playing());
-
-    // Nor once the video has loaded and the network answers again, nor on the next launch of
-    // a request from the game-over panel's own flow: only that one plays.
-    ads(R"("error":"again")");
-    step(3);
-    EXPECT_FALSE(ads().at("videoShowing").asBool());
-    ask(R"({"cmd":"load","scene":"Home"})");
-    step();
-    EXPECT_EQ(text("BuyCoinText"), coins) << "no coins from a video never shown";
+TEST_F(FlowAutomation, AVideoAskedForAtHomeNeverPlaysOnTheNextScreen) {
+    struct Case {
+        const char* leave;
+        const char* to;
+    };
+    for (Case c : {Case{"PlayButton", "Game"}, Case{"SkinsButton", "SkinManager"}}) {
+        SCOPED_TRACE(c.to);
+        launchAccepted(5, "", 3);  // no video is loaded yet when the player asks for one
+        untilHome();
+        std::string coins = text("BuyCoinText");
+        ASSERT_FALSE(ads().at("videoLoaded").asBool());
+        ASSERT_TRUE(click("CoinVideoButton"));
+        ASSERT_TRUE(click(c.leave));
+        step();
+        ASSERT_EQ(scene(), c.to);
+        if (scene() == "Game") touchStick();
+        advance(3);
+        ASSERT_TRUE(ads().at("videoLoaded").asBool());
+        ads(R"("error":"network lost")");
+        step(3);
+        EXPECT_FALSE(ads().at("videoShowing").asBool()) << "the request left with the home screen";
+        EXPECT_TRUE(named("AdVideoOverlay").empty());
+        if (scene() == "Game") {
+            EXPECT_TRUE(playing());
+        }
+        ads(R"("error":"again")");
+        step(3);
+        EXPECT_FALSE(ads().at("videoShowing").asBool());
+        ask(R"({"cmd":"load","scene":"Home"})");
+        step();
+        EXPECT_EQ(text("BuyCoinText"), coins) << "no coins from a video never shown";
+    }
 }
 
 TEST_F(FlowAutomation, AVideoAskedForOnTheGameOverPanelNeverPlaysOnceTheGameGoesOn) {
