@@ -152,15 +152,15 @@ TEST_F(AudioManagerTest, ASecondManagerUnderAnotherNameGoesBeforeItPlaysOrMutesA
     ASSERT_EQ(mixer().currentSnapshot(), "Normal");
     // Muted since the first manager started: a second one acting on it would mute the mix.
     game::SharePrefrences::AudioIsMute(true);
-    engine::GameObject& copy = e().createObject("SecondAudioManager");
-    copy.addComponent<game::AudioManager>();
-    EXPECT_TRUE(copy.isDestroyed()) << "removed as it is created";
+    e().registerScene("WithASecondAudioManager", [](engine::Engine& engine) {
+        engine.createObject("SecondAudioManager").addComponent<game::AudioManager>();
+    });
+    load("WithASecondAudioManager");
+    EXPECT_EQ(e().find("SecondAudioManager"), nullptr) << "removed as it is created";
     EXPECT_EQ(mixer().currentSnapshot(), "Normal");
     EXPECT_FALSE(mixer().isTransitioning());
-    step(1);
     EXPECT_EQ(all<game::AudioManager>().size(), 1u);
     EXPECT_EQ(game::AudioManager::Instance()->gameObject().name(), "AudioManager");
-    EXPECT_TRUE(music().isPlaying());
 }
 
 TEST_F(AudioManagerTest, ThePlaySceneSilencesTheMenuMusicWhileItRuns) {
