@@ -75,7 +75,12 @@ void HomeEventsListener::requestBanner() {
         dispatcher->checkType(GlobalAdsType::ADIVERY_BANNER_STANDARD);
         engine::Ref<BaseAdsHandler> banner = dispatcher->baseAdsHandler;
         ++bannerRequests_;
-        banner->RequestAd(2000, [banner](bool, const std::string&) {
+        // A banner that loads after the player has left the home screen stays hidden: only a
+        // home screen still showing puts it up.
+        engine::Ref<HomeEventsListener> self(this);
+        banner->RequestAd(2000, [banner, self](bool, const std::string&) {
+            HomeEventsListener* home = self.get();
+            if (!home || !home->isActiveAndEnabled()) return;
             if (BaseAdsHandler* b = banner.get()) b->Play([](bool, const std::string&) {});
         });
     });

@@ -19,6 +19,7 @@
 #include "game/art/skins.h"
 #include "game/audio/game_music_player.h"
 #include "game/gameplay/arena_bounds.h"
+#include "game/gameplay/continue_grace.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
@@ -335,6 +336,10 @@ void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     controller.enemiesPrefabs = templates::enemyPaths();
     hud.joyStick->gameController = controller;
     hud.panel->getComponent<GameOverPanelManager>()->gameController = controller;
+
+    ContinueGrace& grace = controllerObj.addComponent<ContinueGrace>();
+    grace.player = player;
+    grace.enemyGroup = groups::kEnemy;
 
     ScoreManagment& score = controllerObj.addComponent<ScoreManagment>();
     score.gameController = controller;

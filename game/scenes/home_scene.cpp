@@ -161,10 +161,12 @@ void buildPrivacyGate(engine::Engine& e, engine::Transform& root, const GameSett
 }
 
 void buildRatePrompt(engine::Engine& e, engine::Transform& root, const GameSettings& settings) {
+    GameObject& dim = menu::backdrop(e, "RateBackdrop", root);
     GameObject& dialog = dialogFrame(e, "CommentOnStorePanel", root, {760, 400},
                                      CommentOnStorePanel::kHiddenY, "rate_title", "rate_message");
     auto& prompt = dialog.addComponent<CommentOnStorePanel>();
     prompt.packageName = settings.ratePackageId;
+    prompt.backdrop = dim;
     engine::Transform& t = dialog.transform();
     menu::button(e, "RateYesButton", t, {0.5f, 0}, {230, 76}, {240, 64},
                  {colors::kGreen, "star", "rate_yes", 22},

@@ -165,24 +165,31 @@ TEST_F(GameFeelTest, LeavingAPausedGameForAnotherSceneLetsTheClockRun) {
     EXPECT_NEAR(e().clock().time() - before, 0.5, 1e-6);
 }
 
-TEST_F(GameFeelTest, PauseButtonsLeaveUnpausedAndSettingsComesWithItsScene) {
+TEST_F(GameFeelTest, PauseHomeLeavesUnpausedAndSettingsOpenOverThePausedGame) {
     loadGame();
     EXPECT_NE(anyObject("PauseSettingsButton"), nullptr) << "the settings scene is in the build";
     std::vector<std::string> built;
     for (const char* name : {"Home", "Setting"}) {
         e().registerScene(name, [&built, name](engine::Engine&) { built.push_back(name); });
     }
-    for (const char* button : {"PauseHomeButton", "PauseSettingsButton"}) {
-        SCOPED_TRACE(button);
-        e().loadScene("Game");
-        step();
-        tap("Escape");
-        ASSERT_EQ(e().clock().timeScale(), 0);
-        ASSERT_TRUE(engine::clickButton(object(button)));
-        step();
-        EXPECT_EQ(e().clock().timeScale(), 1);
-    }
-    EXPECT_EQ(built, (std::vector<std::string>{"Home", "Setting"}));
+    e().loadScene("Game");
+    step();
+    tap("Escape");
+    ASSERT_EQ(e().clock().timeScale(), 0);
+    ASSERT_TRUE(engine::clickButton(object("PauseSettingsButton")));
+    step();
+    EXPECT_EQ(e().activeSceneName(), "Game");
+    EXPECT_EQ(e().clock().timeScale(), 0) << "the game stays paused under the settings";
+    ASSERT_NE(e().find("PauseSettings"), nullptr);
+    tap("Escape");  // Escape over the settings goes back to the pause overlay
+    EXPECT_EQ(e().find("PauseSettings"), nullptr);
+    EXPECT_NE(e().find("PauseOverlay"), nullptr);
+    EXPECT_EQ(e().clock().timeScale(), 0);
+
+    ASSERT_TRUE(engine::clickButton(object("PauseHomeButton")));
+    step();
+    EXPECT_EQ(e().clock().timeScale(), 1);
+    EXPECT_EQ(built, (std::vector<std::string>{"Home"}));
 }
 
 TEST_F(GameFeelTest, HiddenPanelIsWhollyOffScreenAndShownPanelWhollyOnAtEveryAspect) {

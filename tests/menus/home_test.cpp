@@ -137,6 +137,9 @@ TEST_F(HomeTest, NoBannerIsAskedForBeforeTheConsentAndOneRightAfterIt) {
     EXPECT_FALSE(network(e()).anyBannerLoaded()) << "no ad loaded before the policy is accepted";
     ASSERT_TRUE(click("PrivacyAcceptButton"));
     EXPECT_EQ(home.bannerRequests(), 1);
+    // A second accept (the gate's action called again) is no new consent: no second request.
+    component<game::GlobalPrivatePolicy>("PrivacyGate").acceptPrivatePolicy();
+    EXPECT_EQ(home.bannerRequests(), 1);
     seconds(1.5);
     EXPECT_TRUE(network(e()).anyBannerShown());
 }
