@@ -1,8 +1,10 @@
 #include "bot.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <unordered_set>
 #include <vector>
 
@@ -45,13 +47,34 @@ Vec2 flat(Vec3 v) {
     return {v.x, v.z};
 }
 
+/// Frames between two looks at the scene at skill 0 (a reaction of about 0.2 s).
+constexpr int kSlowestReactionFrames = 12;
+/// At skill 0 the line of fire is this many times wider and aim is this far off (radians).
+constexpr float kWorstFireWidening = 4;
+constexpr float kWorstAimError = 0.5f;
+
 class Autopilot {
   public:
-    explicit Autopilot(engine::Engine& engine)
-        : engine_(engine), ui_(engine.system<engine::EventSystem>()) {}
+    Autopilot(engine::Engine& engine, const BotOptions& options)
+        : engine_(engine),
+          ui_(engine.system<engine::EventSystem>()),
+          input_(options.input),
+          reactionFrames_(
+              1 + static_cast<int>(std::lround((1 - options.skill) * kSlowestReactionFrames))),
+          hitHalfWidth_(kHitHalfWidth *
+                        (1 + static_cast<float>(1 - options.skill) * (kWorstFireWidening - 1))),
+          aimError_(static_cast<float>(1 - options.skill) * kWorstAimError),
+          // The bot's own draws: the game's generator stays the game's.
+          noise_(engine.random().seed() ^ 0x9e3779b97f4a7c15ull) {}
 
-    /// Looks at the scene after a frame and queues the input for the next one.
+    /// Looks at the scene after a frame and queues the input for the next one. A slower bot
+    /// looks only every few frames and holds its last steering meanwhile.
     void decide(BotResult& result) {
+        if (frame_ % reactionFrames_ != 0) {
+            if (haveWant_) steer(lastWant_);
+            ++frame_;
+            return;
+        }
         engine::GameObject* player = engine_.find("Player");
         if (!player) return;
         Vec3 p = player->transform().position();
@@ -81,6 +104,7 @@ class Autopilot {
         Vec2 want = flee.normalized();
         if (nearest && armed && nearestDistance > kDangerDistance && nearestDistance < kAimRange) {
             want = flat(nearest->transform().position() - p).normalized();
+            if (aimError_ > 0) want = rotated(want, aimError_ * (2 * unit() - 1));
         }
         // Fire at whatever stands on the line of fire, while aiming or while running.
         if (armed && frame_ >= nextFire_ && gun->gun) {
@@ -94,6 +118,8 @@ class Autopilot {
         if (want.length() < 0.5f) want = flat(Vec3{} - p).normalized();
         if (want.length() < 0.5f) want = {1, 0};
         steer(want);
+        lastWant_ = want;
+        haveWant_ = true;
         ++frame_;
     }
 
@@ -102,6 +128,21 @@ class Autopilot {
         std::uint64_t enemy;
         std::int64_t until;
     };
+
+    float unit() { return std::uniform_real_distribution<float>(0, 1)(noise_); }
+
+    static Vec2 rotated(Vec2 v, float angle) {
+        float c = std::cos(angle), s = std::sin(angle);
+        return {v.x * c - v.y * s, v.x * s + v.y * c};
+    }
+
+    void push(const engine::PointerEvent& e) {
+        if (input_.queuePointer) {
+            input_.queuePointer(e);
+        } else {
+            ui_.pushPointer(e);
+        }
+    }
 
     /// The nearest live enemy ahead whose body the bullet's line passes through.
     engine::GameObject* inLineOfFire(Vec2 from, Vec2 forward) {
@@ -112,7 +153,7 @@ class Autopilot {
             Vec2 rel = flat(enemy->transform().position()) - from;
             float along = rel.x * forward.x + rel.y * forward.y;
             float lateral = std::abs(rel.x * forward.y - rel.y * forward.x);
-            if (along > 0 && along < bestAlong && lateral < kHitHalfWidth) {
+            if (along > 0 && along < bestAlong && lateral < hitHalfWidth_) {
                 best = enemy;
                 bestAlong = along;
             }
@@ -133,11 +174,11 @@ class Autopilot {
         if (!pressed_) {
             Vec3 rest = pad->transform().position();
             pressAt_ = {rest.x, rest.y};
-            ui_.pushPointer({engine::PointerPhase::Down, kJoyFinger, pressAt_.x, pressAt_.y});
+            push({engine::PointerPhase::Down, kJoyFinger, pressAt_.x, pressAt_.y});
             pressed_ = true;
         }
         Vec2 to = pressAt_ + direction * kDragReach;
-        ui_.pushPointer({engine::PointerPhase::Drag, kJoyFinger, to.x, to.y});
+        push({engine::PointerPhase::Drag, kJoyFinger, to.x, to.y});
     }
 
     void fire(BotResult& result) {
@@ -146,14 +187,21 @@ class Autopilot {
         auto rect = engine::describeUiObject(*button).screenRect;
         if (!rect) return;
         Vec2 c = rect->center();
-        ui_.pushPointer({engine::PointerPhase::Down, kFireFinger, c.x, c.y});
-        ui_.pushPointer({engine::PointerPhase::Up, kFireFinger, c.x, c.y});
+        push({engine::PointerPhase::Down, kFireFinger, c.x, c.y});
+        push({engine::PointerPhase::Up, kFireFinger, c.x, c.y});
         ++result.bulletsFired;
         nextFire_ = frame_ + kFireCooldownFrames;
     }
 
     engine::Engine& engine_;
     engine::EventSystem& ui_;
+    BotInput input_;
+    int reactionFrames_;
+    float hitHalfWidth_;
+    float aimError_;
+    std::mt19937_64 noise_;
+    Vec2 lastWant_{};
+    bool haveWant_ = false;
     bool pressed_ = false;
     Vec2 pressAt_{};
     std::int64_t frame_ = 0;
@@ -181,6 +229,33 @@ class Tally {
     std::unordered_set<std::uint64_t> destroyed_;
 };
 
+BotSecond sample(engine::Engine& engine) {
+    BotSecond s;
+    s.time = engine.clock().time();
+    if (engine::GameObject* c = engine.find("GameController")) {
+        if (auto* score = c->getComponent<game::ScoreManagment>()) s.score = score->score;
+    }
+    for (engine::GameObject* enemy : engine.findAllWithTag("Enemy")) {
+        if (!enemy->isDestroyed() && !exploded(*enemy)) ++s.enemiesAlive;
+    }
+    for (engine::GameObject* bullet : engine.findAllWithTag("Bullet")) {
+        if (!bullet->isDestroyed()) ++s.bulletsInFlight;
+    }
+    // The player object may be deactivated by the catch: read the last place it stood.
+    engine::GameObject* player = nullptr;
+    engine.forEachWithTag("Player", [&](engine::GameObject& o) {
+        if (!player) player = &o;
+        return true;
+    });
+    if (!player) player = engine.find("Player");
+    if (player) {
+        s.x = player->transform().position().x;
+        s.z = player->transform().position().z;
+        if (auto* gun = player->getComponent<game::Player>()) s.bulletsLeft = gun->bulletAmmont;
+    }
+    return s;
+}
+
 bool isOver(engine::Engine& engine) {
     engine::GameObject* controller = engine.find("GameController");
     auto* c = controller ? controller->getComponent<game::GameController>() : nullptr;
@@ -200,6 +275,26 @@ engine::Json BotResult::toJson() const {
     j.set("wallSeconds", wallSeconds);
     j.set("gameOver", gameOver);
     j.set("seed", static_cast<std::int64_t>(seed));
+    j.set("skill", skill);
+    if (stats) {
+        engine::Json list = engine::Json::array();
+        for (const BotSecond& s : series) {
+            engine::Json e = engine::Json::object();
+            e.set("t", s.time);
+            e.set("score", s.score);
+            e.set("enemies", s.enemiesAlive);
+            e.set("bulletsLeft", s.bulletsLeft);
+            e.set("inFlight", s.bulletsInFlight);
+            e.set("x", s.x);
+            e.set("z", s.z);
+            list.push(std::move(e));
+        }
+        j.set("series", std::move(list));
+        if (gameOver) {
+            j.set("caught",
+                  engine::Json(engine::Json::Array{engine::Json(caughtX), engine::Json(caughtZ)}));
+        }
+    }
     return j;
 }
 
@@ -207,15 +302,22 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
     auto wallStart = std::chrono::steady_clock::now();
     BotResult result;
     result.seed = engine.random().seed();
-    engine.loadScene("Game");
+    result.skill = options.skill;
+    result.stats = options.stats;
+    if (options.input.loadScene) {
+        options.input.loadScene("Game");
+    } else {
+        engine.loadScene("Game");
+    }
     engine.system<engine::EventSystem>().setBuildDrawListEachFrame(false);
     double gameStart = engine.clock().time();
-    Autopilot pilot(engine);
+    Autopilot pilot(engine, options);
     Tally tally;
     auto frame = [&] {
         engine.stepFrames(1);
         ++result.frames;
         tally.afterFrame(engine, result);
+        if (options.stats && result.frames % 60 == 0) result.series.push_back(sample(engine));
     };
     frame();
     while (engine.clock().time() - gameStart < options.seconds) {
@@ -228,6 +330,11 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
     }
     if (engine::GameObject* c = engine.find("GameController")) {
         if (auto* s = c->getComponent<game::ScoreManagment>()) result.score = s->score;
+    }
+    if (options.stats) {
+        BotSecond last = sample(engine);
+        result.caughtX = last.x;
+        result.caughtZ = last.z;
     }
     result.gameSeconds = engine.clock().time() - gameStart;
     result.wallSeconds =

@@ -4,16 +4,43 @@
 // reports what happened as one JSON line.
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/pointer_event.h"
 #include "engine/data/json.h"
 
 namespace pondrel {
 
+/// Where the bot's inputs go. Empty: straight to the engine (tests); the program routes them
+/// through its runtime, so that a replay records them.
+struct BotInput {
+    std::function<void(const engine::PointerEvent&)> queuePointer;
+    std::function<void(const std::string& scene)> loadScene;
+};
+
 struct BotOptions {
     /// Game-clock seconds after which the run ends if the game is not over before.
     double seconds = 120;
+    /// 0..1: how fast the bot reacts (1: every frame; 0: a look every 13 frames) and how well
+    /// it aims (1: fires only at an enemy on its line of fire; lower fires wider and aims off).
+    double skill = 1;
+    /// Adds the per-second series and where the player was caught to the result line.
+    bool stats = false;
+    BotInput input;
+};
+
+/// One second of a bot's game.
+struct BotSecond {
+    double time = 0;
+    int score = 0;
+    int enemiesAlive = 0;
+    int bulletsLeft = 0;  ///< the player's ammunition
+    int bulletsInFlight = 0;
+    float x = 0, z = 0;  ///< the player on the arena's floor
 };
 
 struct BotResult {
@@ -26,8 +53,14 @@ struct BotResult {
     double wallSeconds = 0;
     bool gameOver = false;
     std::uint64_t seed = 0;
+    double skill = 1;
+    /// With BotOptions::stats: a sample a second and where the player was caught.
+    std::vector<BotSecond> series;
+    bool stats = false;
+    float caughtX = 0, caughtZ = 0;
 
-    /// Every field; wall-clock time is the only one that differs between two seeded runs.
+    /// Every field (the series with stats only); wall-clock time is the only one that differs
+    /// between two seeded runs.
     engine::Json toJson() const;
 };
 

@@ -72,6 +72,16 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (o.screenshotFrames < 1) throw UsageError("--frames must be at least 1");
         } else if (a == "--scene") {
             o.startScene = next(args, i);
+        } else if (a == "--record" || a == "--replay") {
+            std::string v = next(args, i);
+            if (v.empty()) throw UsageError(a + " needs a file");
+            (a == "--record" ? o.recordPath : o.replayPath) = v;
+        } else if (a == "--skill") {
+            double v = parseSeconds(a, next(args, i));
+            if (v > 1) throw UsageError("--skill: " + args[i] + " is not between 0 and 1");
+            o.botSkill = v;
+        } else if (a == "--stats") {
+            o.botStats = true;
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }
@@ -81,13 +91,23 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.botSeconds && !o.bot) throw UsageError("--seconds goes with --bot");
     if (o.screenshotPath && o.headless)
         throw UsageError("--screenshot needs a window, not --headless");
+    if ((o.botSkill || o.botStats) && !o.bot) throw UsageError("--skill and --stats go with --bot");
+    if (o.replayPath && (o.bot || o.automation || o.recordPath || o.screenshotPath)) {
+        throw UsageError(
+            "--replay plays a recorded game: not with --bot, --automation, "
+            "--record or --screenshot");
+    }
+    if (o.recordPath && o.screenshotPath)
+        throw UsageError("--record goes with a game, not --screenshot");
     return o;
 }
 
 std::string usageText() {
     return "usage: pondrel [--fullscreen] [--size WxH] [--data-dir DIR] [--seed N]\n"
            "       pondrel --headless --automation [--data-dir DIR] [--seed N] [--size WxH]\n"
-           "       pondrel --headless --bot [--seconds S] [--seed N]\n"
+           "       pondrel --headless --bot [--seconds S] [--seed N] [--skill S] [--stats]\n"
+           "       pondrel [--headless --bot | --headless --automation] ... --record FILE\n"
+           "       pondrel [--headless] --replay FILE\n"
            "       pondrel --screenshot PATH [--frames N] [--scene NAME]\n"
            "       pondrel --prefs-dump [--data-dir DIR]\n";
 }
