@@ -125,6 +125,23 @@ TEST_F(ReplayTest, RecordedDriverGamePlaysBackWithItsClicksKeysPointersAndPrefs)
               std::string::npos)
         << text.substr(0, 2000);
     EXPECT_NE(text.find(R"("key":"D","down":true)"), std::string::npos);
+
+    // A second game in the same data folder starts with the privacy policy accepted: the
+    // replay carries the stored preferences, so the play button is reached at once again.
+    const std::string again = path("again.replay");
+    r = runProcess({PONDREL_BINARY, "--headless", "--automation", "--seed", "6", "--data-dir",
+                    path("data"), "--record", again},
+                   R"({"cmd":"advance","seconds":4}
+{"cmd":"click","name":"PlayButton"}
+{"cmd":"advance","seconds":6}
+)");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_NE(r.out.find(R"("clicked":true)"), std::string::npos) << r.out;
+    Json header = Json::parse(lines(again).front());
+    EXPECT_EQ(header.at("prefs").at("Heart").at("value").asInt(), 2) << header.dump();
+    p = replay(again);
+    EXPECT_EQ(p.exitCode, 0) << p.err << p.result.dump();
+    EXPECT_EQ(p.result.at("frames").asInt(), 600);
     EXPECT_EQ(text.find(R"("cmd":"objects")"), std::string::npos);
     EXPECT_EQ(text.find(R"("cmd":"advance")"), std::string::npos);
 }
