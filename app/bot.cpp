@@ -241,13 +241,7 @@ BotSecond sample(engine::Engine& engine) {
     for (engine::GameObject* bullet : engine.findAllWithTag("Bullet")) {
         if (!bullet->isDestroyed()) ++s.bulletsInFlight;
     }
-    // The player object may be deactivated by the catch: read the last place it stood.
-    engine::GameObject* player = nullptr;
-    engine.forEachWithTag("Player", [&](engine::GameObject& o) {
-        if (!player) player = &o;
-        return true;
-    });
-    if (!player) player = engine.find("Player");
+    engine::GameObject* player = engine.find("Player");
     if (player) {
         s.x = player->transform().position().x;
         s.z = player->transform().position().z;
@@ -313,11 +307,16 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
     double gameStart = engine.clock().time();
     Autopilot pilot(engine, options);
     Tally tally;
+    Vec3 lastPlace{};
     auto frame = [&] {
         engine.stepFrames(1);
         ++result.frames;
         tally.afterFrame(engine, result);
         if (options.stats && result.frames % 60 == 0) result.series.push_back(sample(engine));
+        // The catch deactivates the player: keep the last place it stood.
+        if (engine::GameObject* player = engine.find("Player")) {
+            lastPlace = player->transform().position();
+        }
     };
     frame();
     while (engine.clock().time() - gameStart < options.seconds) {
@@ -331,11 +330,8 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
     if (engine::GameObject* c = engine.find("GameController")) {
         if (auto* s = c->getComponent<game::ScoreManagment>()) result.score = s->score;
     }
-    if (options.stats) {
-        BotSecond last = sample(engine);
-        result.caughtX = last.x;
-        result.caughtZ = last.z;
-    }
+    result.caughtX = lastPlace.x;
+    result.caughtZ = lastPlace.z;
     result.gameSeconds = engine.clock().time() - gameStart;
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

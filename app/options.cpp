@@ -77,9 +77,13 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (v.empty()) throw UsageError(a + " needs a file");
             (a == "--record" ? o.recordPath : o.replayPath) = v;
         } else if (a == "--skill") {
-            double v = parseSeconds(a, next(args, i));
-            if (v > 1) throw UsageError("--skill: " + args[i] + " is not between 0 and 1");
-            o.botSkill = v;
+            std::string v = next(args, i);
+            char* end = nullptr;
+            double skill = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(skill >= 0 && skill <= 1)) {
+                throw UsageError("--skill: '" + v + "' is not a number from 0 to 1");
+            }
+            o.botSkill = skill;
         } else if (a == "--stats") {
             o.botStats = true;
         } else {
