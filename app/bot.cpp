@@ -9,12 +9,17 @@
 #include <vector>
 
 #include "engine/physics/colliders.h"
+#include "engine/platform/simulated_ad_network.h"
+#include "engine/prefs/player_prefs.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_automation.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/score_managment.h"
 #include "game/scenes/game_scene.h"
+#include "game/state/constant.h"
+#include "game/state/cripto.h"
 
 namespace pondrel {
 
@@ -122,6 +127,9 @@ class Autopilot {
         haveWant_ = true;
         ++frame_;
     }
+
+    /// After a continue: the joystick was let go when the game stopped; press it again.
+    void resume() { pressed_ = false; }
 
   private:
     struct Shot {
@@ -256,6 +264,91 @@ bool isOver(engine::Engine& engine) {
     return !c || !c->enabled();
 }
 
+/// A stored balance (hearts or coins), as the wallet reads it; `fallback` when missing or
+/// unreadable.
+int balance(std::string_view key, int fallback) {
+    try {
+        std::string stored = engine::PlayerPrefs::getString(key, "");
+        if (stored.empty()) return fallback;
+        return std::stoi(game::Cripto::DecryptText(stored));
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+/// The game-over panel's choices as a player makes them, by taps on its buttons: a stored
+/// heart first, else the video worth a heart (watched to its end) and then that heart.
+class GameOverChoices {
+  public:
+    GameOverChoices(engine::Engine& engine, const BotInput& input, std::function<void()> frame)
+        : engine_(engine), input_(input), frame_(std::move(frame)) {}
+
+    /// Returns whether the game goes on.
+    bool tryContinue(BotResult& result) {
+        // The panel slides in after the death is seen; a player taps once it stands still.
+        wait(game::GameOverPanelManager::kShowDelaySeconds +
+             game::GameOverPanelManager::kSlideSeconds + 0.3);
+        if (!interactable("HeartButton")) {
+            if (!interactable("VideoButton")) return false;
+            tap("VideoButton");
+            if (!waitFor([&] { return engine_.find("AdVideoCloseButton") != nullptr; }, 5)) {
+                return false;
+            }
+            // The video's countdown, then its own close control.
+            wait(engine::SimulatedAdSettings{}.videoSeconds + 0.3);
+            tap("AdVideoCloseButton");
+            if (!waitFor([&] { return interactable("HeartButton"); }, 2)) return false;
+            ++result.videosWatched;
+        }
+        tap("HeartButton");
+        if (!waitFor([&] { return !isOver(engine_); }, 2)) return false;
+        ++result.continuesUsed;
+        return true;
+    }
+
+  private:
+    bool interactable(const char* name) {
+        engine::GameObject* o = engine_.find(name);
+        if (!o) return false;
+        auto f = engine::describeUiObject(*o);
+        return f.interactable.value_or(false) && f.screenRect.has_value();
+    }
+
+    void tap(const char* name) {
+        engine::GameObject* o = engine_.find(name);
+        if (!o) return;
+        auto rect = engine::describeUiObject(*o).screenRect;
+        if (!rect) return;
+        Vec2 c = rect->center();
+        for (auto phase : {engine::PointerPhase::Down, engine::PointerPhase::Up}) {
+            engine::PointerEvent e{phase, kFireFinger, c.x, c.y};
+            if (input_.queuePointer) {
+                input_.queuePointer(e);
+            } else {
+                engine_.system<engine::EventSystem>().pushPointer(e);
+            }
+        }
+        frame_();
+    }
+
+    void wait(double seconds) {
+        for (int i = 0; i < static_cast<int>(std::ceil(seconds * 60)); ++i) frame_();
+    }
+
+    template <class F>
+    bool waitFor(F ready, double seconds) {
+        for (int i = 0; i < static_cast<int>(std::ceil(seconds * 60)); ++i) {
+            if (ready()) return true;
+            frame_();
+        }
+        return ready();
+    }
+
+    engine::Engine& engine_;
+    const BotInput& input_;
+    std::function<void()> frame_;
+};
+
 }  // namespace
 
 engine::Json BotResult::toJson() const {
@@ -288,7 +381,18 @@ engine::Json BotResult::toJson() const {
             j.set("caught",
                   engine::Json(engine::Json::Array{engine::Json(caughtX), engine::Json(caughtZ)}));
         }
+        engine::Json all = engine::Json::array();
+        for (auto [x, z] : caught) {
+            all.push(engine::Json(engine::Json::Array{engine::Json(x), engine::Json(z)}));
+        }
+        j.set("caughtAt", std::move(all));
     }
+    j.set("continuesUsed", continuesUsed);
+    j.set("videosWatched", videosWatched);
+    j.set("heartsEarned", heartsEarned);
+    j.set("heartsSpent", heartsSpent);
+    j.set("coinsEarned", coinsEarned);
+    j.set("coinsSpent", coinsSpent);
     return j;
 }
 
@@ -318,14 +422,31 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
             lastPlace = player->transform().position();
         }
     };
+    const int heartsAtStart = balance(game::Constant::SharePreferences::Exilar, 0);
+    const int coinsAtStart = balance(game::Constant::SharePreferences::COIN, 0);
+    GameOverChoices choices(engine, options.input, frame);
     frame();
     while (engine.clock().time() - gameStart < options.seconds) {
         pilot.decide(result);
         frame();
         if (isOver(engine)) {
+            result.caught.emplace_back(lastPlace.x, lastPlace.z);
+            if (result.continuesUsed < options.continues && choices.tryContinue(result)) {
+                pilot.resume();
+                continue;
+            }
             result.gameOver = true;
             break;
         }
+    }
+    if (options.continues > 0) {
+        // What the choices cost and brought, from the stored balances.
+        int hearts = balance(game::Constant::SharePreferences::Exilar, 0) - heartsAtStart;
+        int coins = balance(game::Constant::SharePreferences::COIN, 0) - coinsAtStart;
+        result.heartsEarned = result.videosWatched;
+        result.heartsSpent = result.heartsEarned - hearts;
+        result.coinsEarned = coins > 0 ? coins : 0;
+        result.coinsSpent = coins < 0 ? -coins : 0;
     }
     if (engine::GameObject* c = engine.find("GameController")) {
         if (auto* s = c->getComponent<game::ScoreManagment>()) result.score = s->score;

@@ -30,6 +30,9 @@ struct BotOptions {
     double skill = 1;
     /// Adds the per-second series and where the player was caught to the result line.
     bool stats = false;
+    /// At most this many continues a game: at game over the bot spends a stored heart, else
+    /// watches the panel's video for one and spends it; with none left the game ends.
+    int continues = 0;
     BotInput input;
 };
 
@@ -57,7 +60,17 @@ struct BotResult {
     /// With BotOptions::stats: a sample a second and where the player was caught.
     std::vector<BotSecond> series;
     bool stats = false;
+    /// Every place the player was caught (the last one ends the game when it is over).
+    std::vector<std::pair<float, float>> caught;
     float caughtX = 0, caughtZ = 0;
+    /// The game-over choices: continues taken, videos watched to their reward, and the change
+    /// of the stored balances over the run.
+    int continuesUsed = 0;
+    int videosWatched = 0;
+    int heartsSpent = 0;
+    int heartsEarned = 0;
+    int coinsSpent = 0;
+    int coinsEarned = 0;
 
     /// Every field (the series with stats only); wall-clock time is the only one that differs
     /// between two seeded runs.

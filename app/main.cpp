@@ -71,6 +71,7 @@ int main(int argc, char** argv) {
             if (options.botSeconds) bot.seconds = *options.botSeconds;
             if (options.botSkill) bot.skill = *options.botSkill;
             bot.stats = options.botStats;
+            bot.continues = options.botContinues;
             bot.input.queuePointer = [&runtime](const engine::PointerEvent& e) {
                 runtime.queuePointer(e);
             };

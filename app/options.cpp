@@ -86,6 +86,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.botSkill = skill;
         } else if (a == "--stats") {
             o.botStats = true;
+        } else if (a == "--continues") {
+            o.botContinues = parseNumber<int>(a, next(args, i));
+            if (o.botContinues < 0 || o.botContinues > 1000)
+                throw UsageError("--continues must be 0 to 1000");
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }
@@ -95,7 +99,8 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.botSeconds && !o.bot) throw UsageError("--seconds goes with --bot");
     if (o.screenshotPath && o.headless)
         throw UsageError("--screenshot needs a window, not --headless");
-    if ((o.botSkill || o.botStats) && !o.bot) throw UsageError("--skill and --stats go with --bot");
+    if ((o.botSkill || o.botStats || o.botContinues) && !o.bot)
+        throw UsageError("--skill, --stats and --continues go with --bot");
     if (o.replayPath && (o.bot || o.automation || o.recordPath || o.screenshotPath)) {
         throw UsageError(
             "--replay plays a recorded game: not with --bot, --automation, "
@@ -110,6 +115,7 @@ std::string usageText() {
     return "usage: pondrel [--fullscreen] [--size WxH] [--data-dir DIR] [--seed N]\n"
            "       pondrel --headless --automation [--data-dir DIR] [--seed N] [--size WxH]\n"
            "       pondrel --headless --bot [--seconds S] [--seed N] [--skill S] [--stats]\n"
+           "           [--continues N]\n"
            "       pondrel [--headless --bot | --headless --automation] ... --record FILE\n"
            "       pondrel [--headless] --replay FILE\n"
            "       pondrel --screenshot PATH [--frames N] [--scene NAME]\n"

@@ -36,6 +36,8 @@ struct Options {
     std::optional<double> botSkill;
     /// --stats: the bot's line also carries a per-second series of the game.
     bool botStats = false;
+    /// --continues N: the bot's continues a game at game over (hearts, then videos for them).
+    int botContinues = 0;
 };
 
 /// Parses argv; throws UsageError with a message naming the bad argument.
