@@ -54,8 +54,7 @@ Vec2 flat(Vec3 v) {
 
 /// Frames between two looks at the scene at skill 0 (a reaction of about 0.2 s).
 constexpr int kSlowestReactionFrames = 12;
-/// At skill 0 the line of fire is this many times wider and aim is this far off (radians).
-constexpr float kWorstFireWidening = 4;
+/// At skill 0 the bot's heading when it aims is up to this far off (radians).
 constexpr float kWorstAimError = 0.5f;
 
 class Autopilot {
@@ -66,8 +65,6 @@ class Autopilot {
           input_(options.input),
           reactionFrames_(
               1 + static_cast<int>(std::lround((1 - options.skill) * kSlowestReactionFrames))),
-          hitHalfWidth_(kHitHalfWidth *
-                        (1 + static_cast<float>(1 - options.skill) * (kWorstFireWidening - 1))),
           aimError_(static_cast<float>(1 - options.skill) * kWorstAimError),
           // The bot's own draws: the game's generator stays the game's.
           noise_(engine.random().seed() ^ 0x9e3779b97f4a7c15ull) {}
@@ -161,7 +158,7 @@ class Autopilot {
             Vec2 rel = flat(enemy->transform().position()) - from;
             float along = rel.x * forward.x + rel.y * forward.y;
             float lateral = std::abs(rel.x * forward.y - rel.y * forward.x);
-            if (along > 0 && along < bestAlong && lateral < hitHalfWidth_) {
+            if (along > 0 && along < bestAlong && lateral < kHitHalfWidth) {
                 best = enemy;
                 bestAlong = along;
             }
@@ -205,7 +202,6 @@ class Autopilot {
     engine::EventSystem& ui_;
     BotInput input_;
     int reactionFrames_;
-    float hitHalfWidth_;
     float aimError_;
     std::mt19937_64 noise_;
     Vec2 lastWant_{};

@@ -25,8 +25,9 @@ struct BotInput {
 struct BotOptions {
     /// Game-clock seconds after which the run ends if the game is not over before.
     double seconds = 120;
-    /// 0..1: how fast the bot reacts (1: every frame; 0: a look every 13 frames) and how well
-    /// it aims (1: fires only at an enemy on its line of fire; lower fires wider and aims off).
+    /// 0..1: how fast the bot reacts (1: a look at the scene every frame; 0: every 13 frames,
+    /// holding its steering and its fire between looks) and how well it aims (1: it heads
+    /// straight at the enemy it aims at; lower heads up to 0.5 rad off it).
     double skill = 1;
     /// Adds the per-second series and where the player was caught to the result line.
     bool stats = false;

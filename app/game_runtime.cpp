@@ -173,10 +173,11 @@ void GameRuntime::frame(double dt) {
     std::int64_t micros = std::llround(dt * 1e6);
     if (recorder_) recorder_->step(engine_->clock().frameCount(), micros);
     engine_->frame(static_cast<double>(micros) / 1e6);
+    if (recorder_ && recorder_->full()) recorder_->finish(*engine_);
 }
 
 void GameRuntime::startRecording(const std::filesystem::path& file, const std::string& mode,
-                                 engine::Json options) {
+                                 engine::Json options, std::uintmax_t byteLimit) {
     ReplayHeader h;
     h.build = buildId();
     h.seed = seed_;
@@ -199,6 +200,7 @@ void GameRuntime::startRecording(const std::filesystem::path& file, const std::s
     }
     try {
         recorder_ = std::make_unique<ReplayRecorder>(file, h);
+        recorder_->setByteLimit(byteLimit);
     } catch (const std::exception& e) {
         throw StartupError(std::string("replay: ") + e.what());
     }

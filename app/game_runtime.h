@@ -106,8 +106,10 @@ class GameRuntime {
     /// seed, screen and stored preferences now, then every input routed through this object.
     /// `mode` is "window", "bot" or "driver"; `options` what that mode needs to be repeated.
     /// Throws StartupError when the file cannot be written.
+    /// `byteLimit` (0: none): past it the replay ends, complete up to there.
     void startRecording(const std::filesystem::path& file, const std::string& mode,
-                        engine::Json options = engine::Json::object());
+                        engine::Json options = engine::Json::object(),
+                        std::uintmax_t byteLimit = 0);
     /// A driver request that changes the game by other ways than the inputs above (a click on
     /// a named control, a slider, a scene load, prefs, ads, billing), recorded as given.
     void recordCommand(const engine::Json& request);

@@ -35,6 +35,12 @@ void ReplayRecorder::afterFrame(engine::Engine& engine) {
     if (done % kCheckEveryFrames != 0) return;
     writeSteps();
     writer_.check(done, StateDigest::of(engine));
+    std::error_code ec;
+    if (byteLimit_ && !full_ && std::filesystem::file_size(writer_.path(), ec) > byteLimit_) {
+        full_ = true;
+        engine::Log::warning("replay " + writer_.path().string() +
+                             " reached its size limit: it ends here");
+    }
 }
 
 void ReplayRecorder::finish(engine::Engine& engine) {

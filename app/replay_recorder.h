@@ -25,6 +25,9 @@ class ReplayRecorder {
     void step(std::int64_t frame, std::int64_t micros);
     /// Called at the end of every frame: writes a digest when one is due.
     void afterFrame(engine::Engine& engine);
+    /// Past `bytes` on disk (checked at each digest) the recorder asks to be finished.
+    void setByteLimit(std::uintmax_t bytes) { byteLimit_ = bytes; }
+    bool full() const { return full_; }
     /// Writes the end line; the file is complete. Safe to call twice.
     void finish(engine::Engine& engine);
     const std::filesystem::path& path() const { return writer_.path(); }
@@ -36,6 +39,8 @@ class ReplayRecorder {
     std::int64_t stepsFrom_ = 0;
     std::vector<std::int64_t> steps_;
     bool finished_ = false;
+    std::uintmax_t byteLimit_ = 0;
+    bool full_ = false;
 };
 
 }  // namespace pondrel

@@ -14,6 +14,7 @@
 #include "engine/render/scene_render.h"
 #include "engine/ui/event_system.h"
 #include "game_runtime.h"
+#include "kept_replays.h"
 #include "prefs_commands.h"
 #include "replay_player.h"
 #include "ui_commands.h"
@@ -155,6 +156,17 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
     return 0;
 }
 
+/// A window game records itself among the kept replays, for a bug report. Any fault here only
+/// costs the replay.
+void keepReplay(GameRuntime& runtime, const Options& options) {
+    try {
+        auto file = nextKeptReplay(resolveDataDirectory(options), utcStamp(), runtime.seed());
+        runtime.startRecording(file, "window", engine::Json::object(), kMaxReplayBytes);
+    } catch (const std::exception& e) {
+        engine::Log::warning(std::string("this game is not recorded: ") + e.what());
+    }
+}
+
 }  // namespace
 
 int runWindowed(const Options& given) {
@@ -193,6 +205,8 @@ int runWindowed(const Options& given) {
     if (replay) return replayLoop(runtime, *window, replay->replay());
     if (options.recordPath) {
         runtime.startRecording(*options.recordPath, options.automation ? "driver" : "window");
+    } else if (!options.automation && !options.screenshotPath) {
+        keepReplay(runtime, options);
     }
     engine::WindowSize size = window->size();
     runtime.setScreenSize(size.width, size.height);
