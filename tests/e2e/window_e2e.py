@@ -193,6 +193,34 @@ def check_window_replay(binary, work, env):
     if result["score"] != end["end"]["score"]:
         fail("window playback score %r, recorded %r" % (result["score"], end["end"]["score"]))
 
+    # Without --record the window game keeps its own replay in the data folder, which
+    # --prefs-dump names and which plays back.
+    data = os.path.join(work, "kept-data")
+    game = subprocess.Popen([binary, "--seed", "9", "--scene", "Game", "--data-dir", data],
+                            env=env, stderr=open(os.path.join(work, "kept.log"), "w"))
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Pondrel"], env=env,
+                                capture_output=True, text=True, timeout=30).stdout.split()[0]
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "mousemove", "--window", window, "230", "510", "click", "1"],
+                       env=env, check=True, timeout=30)
+        time.sleep(1.5)
+        game.terminate()
+        game.wait(timeout=30)
+    finally:
+        if game.poll() is None:
+            game.kill()
+    dump = subprocess.run([binary, "--prefs-dump", "--data-dir", data], env=env,
+                          capture_output=True, text=True, timeout=60)
+    kept = [line.split("replay kept: ")[1].split(" (")[0] for line in dump.stderr.splitlines()
+            if "replay kept: " in line]
+    if dump.returncode != 0 or len(kept) != 1 or not kept[0].endswith("-9.replay"):
+        fail("--prefs-dump should name the one kept replay: %r" % dump.stderr)
+    headless = subprocess.run([binary, "--headless", "--replay", kept[0]], env=env,
+                              capture_output=True, text=True, timeout=120)
+    if headless.returncode != 0 or json.loads(headless.stdout)["result"] != "matched":
+        fail("the kept replay does not play back: %r %r" % (headless.stdout, headless.stderr))
+
 
 def main():
     binary, work = sys.argv[1], sys.argv[2]
