@@ -131,7 +131,7 @@ ReplayPlayer::ReplayPlayer(GameRuntime& runtime, const Replay& replay)
         registerBillingCommand(*driver_, runtime.store());
         registerAdsCommand(*driver_, runtime.engine());
     }
-    if (replay.header.mode == "bot") {
+    if (replay.header.mode == "bot" && !runtime.windowed()) {
         runtime.engine().system<engine::EventSystem>().setBuildDrawListEachFrame(false);
     }
     runtime.setFrameWatch([this] { watchFrame(); });
