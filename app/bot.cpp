@@ -233,7 +233,13 @@ class Tally {
     std::unordered_set<std::uint64_t> destroyed_;
 };
 
-BotSecond sample(engine::Engine& engine) {
+/// The last place and ammunition of the player seen: the catch deactivates it.
+struct LastSeen {
+    Vec3 place{};
+    int bullets = 0;
+};
+
+BotSecond sample(engine::Engine& engine, const LastSeen& last) {
     BotSecond s;
     s.time = engine.clock().time();
     if (engine::GameObject* c = engine.find("GameController")) {
@@ -245,12 +251,9 @@ BotSecond sample(engine::Engine& engine) {
     for (engine::GameObject* bullet : engine.findAllWithTag("Bullet")) {
         if (!bullet->isDestroyed()) ++s.bulletsInFlight;
     }
-    engine::GameObject* player = engine.find("Player");
-    if (player) {
-        s.x = player->transform().position().x;
-        s.z = player->transform().position().z;
-        if (auto* gun = player->getComponent<game::Player>()) s.bulletsLeft = gun->bulletAmmont;
-    }
+    s.x = last.place.x;
+    s.z = last.place.z;
+    s.bulletsLeft = last.bullets;
     return s;
 }
 
@@ -407,15 +410,18 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
     double gameStart = engine.clock().time();
     Autopilot pilot(engine, options);
     Tally tally;
-    Vec3 lastPlace{};
+    LastSeen last;
     auto frame = [&] {
         engine.stepFrames(1);
         ++result.frames;
         tally.afterFrame(engine, result);
-        if (options.stats && result.frames % 60 == 0) result.series.push_back(sample(engine));
-        // The catch deactivates the player: keep the last place it stood.
+        // The catch deactivates the player: keep the last place and ammunition seen.
         if (engine::GameObject* player = engine.find("Player")) {
-            lastPlace = player->transform().position();
+            last.place = player->transform().position();
+            if (auto* gun = player->getComponent<game::Player>()) last.bullets = gun->bulletAmmont;
+        }
+        if (options.stats && result.frames % 60 == 0) {
+            result.series.push_back(sample(engine, last));
         }
     };
     const int heartsAtStart = balance(game::Constant::SharePreferences::Exilar, 0);
@@ -426,7 +432,7 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
         pilot.decide(result);
         frame();
         if (isOver(engine)) {
-            result.caught.emplace_back(lastPlace.x, lastPlace.z);
+            result.caught.emplace_back(last.place.x, last.place.z);
             if (result.continuesUsed < options.continues && choices.tryContinue(result)) {
                 pilot.resume();
                 continue;
@@ -447,8 +453,8 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
     if (engine::GameObject* c = engine.find("GameController")) {
         if (auto* s = c->getComponent<game::ScoreManagment>()) result.score = s->score;
     }
-    result.caughtX = lastPlace.x;
-    result.caughtZ = lastPlace.z;
+    result.caughtX = last.place.x;
+    result.caughtZ = last.place.z;
     result.gameSeconds = engine.clock().time() - gameStart;
     result.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
