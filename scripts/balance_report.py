@@ -125,7 +125,7 @@ def table(headers, rows):
     return "\n".join(out)
 
 
-def make_report(results, skills, seconds, out, binary):
+def make_report(results, skills, seconds, continues, out, binary):
     colours = plt.cm.viridis([i / max(1, len(skills) - 1) for i in range(len(skills))])
     by_skill = {s: [g for g in results if abs(g["skill"] - s) < 1e-9] for s in skills}
     sections = []
@@ -143,7 +143,7 @@ def make_report(results, skills, seconds, out, binary):
     ax.set_xlabel("game time (s)")
     ax.set_ylabel("share of games still alive")
     ax.set_ylim(0, 1.02)
-    ax.set_title("Survival (first catch ends a life; continues extend the game)")
+    ax.set_title("Survival: games not yet over (up to %d continues each)" % continues)
     ax.grid(alpha=0.3)
     ax.legend()
     fig.tight_layout()
@@ -262,8 +262,10 @@ def make_report(results, skills, seconds, out, binary):
                            economy_rows)))
 
     body = ["<h1>Pondrel balance report</h1>",
-            "<p>%d bot games of at most %g s of game time each, at skills %s; binary %s.</p>" %
-            (len(results), seconds, ", ".join("%g" % s for s in skills), html.escape(binary))]
+            "<p>%d bot games of at most %g s of game time each, at skills %s, up to %d continues "
+            "a game; binary %s.</p>" %
+            (len(results), seconds, ", ".join("%g" % s for s in skills), continues,
+             html.escape(binary))]
     for title, png, numbers in sections:
         body.append("<h2>%s</h2>\n<img src=\"%s\" alt=\"%s\">\n%s" %
                     (html.escape(title), png, html.escape(title), numbers))
@@ -314,7 +316,7 @@ def main():
     if not results:
         sys.exit("balance_report: no game finished")
     results.sort(key=lambda g: (g["skill"], g["seed"]))
-    make_report(results, skills, args.seconds, args.out, binary)
+    make_report(results, skills, args.seconds, args.continues, args.out, binary)
     print("balance_report: %d games, report in %s" %
           (len(results), os.path.join(args.out, "index.html")))
     return 1 if failures else 0
