@@ -151,7 +151,7 @@ def make_report(results, skills, seconds, continues, out, binary):
     plt.close(fig)
     sections.append(("Survival", "survival.png",
                      table(["skill", "games", "alive at 30 s", "alive at 60 s",
-                            "alive at %g s" % seconds, "half caught by (s)"], survival_rows)))
+                            "alive at %g s" % seconds, "half over by (s)"], survival_rows)))
 
     # Score and level.
     fig, (a1, a2) = plt.subplots(1, 2, figsize=(10, 4.5))
