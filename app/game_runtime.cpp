@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "engine/core/key_input.h"
 #include "engine/core/log.h"
@@ -24,6 +26,9 @@
 namespace pondrel {
 
 namespace {
+/// The simulated store's account, in the data folder.
+constexpr const char* kStoreFile = "simulated_store.json";
+
 std::uint64_t freshSeed() {
     std::random_device rd;
     return (std::uint64_t(rd()) << 32) ^ rd();
@@ -79,7 +84,7 @@ GameRuntime::GameRuntime(const Options& options, StartupPrelude prelude,
     engine::Log::info("random seed " + std::to_string(seed));
     engine_ = std::make_unique<engine::Engine>(seed);
     store_ = std::make_unique<engine::SimulatedStore>(
-        engine::SimulatedStore::developmentSigningKey(), dataDir / "simulated_store.json");
+        engine::SimulatedStore::developmentSigningKey(), dataDir / kStoreFile);
     installSystems(seed, std::move(prelude.sounds));
 }
 
@@ -197,6 +202,12 @@ void GameRuntime::startRecording(const std::filesystem::path& file, const std::s
             v.set("value", entry.stringValue);
         }
         h.prefs.set(entry.key, std::move(v));
+    }
+    // What the store's account holds (owned purchases, the next order) decides purchases too.
+    if (std::ifstream in(resolveDataDirectory(options_) / kStoreFile, std::ios::binary); in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        h.store = text.str();
     }
     try {
         recorder_ = std::make_unique<ReplayRecorder>(file, h);

@@ -52,6 +52,7 @@ void readHeader(Replay& r, const Json& j) {
         h.prefs = j.at("prefs");
         if (!h.prefs.isObject()) fail(r, 1, "'prefs' must be an object");
         if (const Json* o = j.find("options")) h.options = *o;
+        if (const Json* st = j.find("store"); st && !st->isNull()) h.store = st->asString();
     } catch (const engine::JsonError& e) {
         fail(r, 1, std::string("header: ") + e.what());
     }
@@ -70,6 +71,7 @@ Json ReplayHeader::toJson() const {
     j.set("fixedStep", fixedStep);
     j.set("prefs", prefs);
     j.set("options", options);
+    j.set("store", store.empty() ? Json() : Json(store));
     return j;
 }
 

@@ -41,6 +41,8 @@ struct ReplayHeader {
     bool fixedStep = true;
     /// Every stored preference at the start, as the store holds it ({key: {type, value}}).
     engine::Json prefs = engine::Json::object();
+    /// The simulated store's account at the start (its file's text), empty when there was none.
+    std::string store;
     /// Run-mode options the replay must repeat (the bot's).
     engine::Json options = engine::Json::object();
 

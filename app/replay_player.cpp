@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 
 #include "ads_commands.h"
@@ -45,6 +46,11 @@ void restorePrefs(const Replay& r, const std::filesystem::path& dataDir) {
         }
     }
     store->save();
+    if (!r.header.store.empty()) {
+        std::ofstream out(dataDir / "simulated_store.json", std::ios::binary);
+        out << r.header.store;
+        if (!out) throw ReplayFileError("cannot write the store's account in " + dataDir.string());
+    }
 }
 
 engine::PointerEvent pointerOf(const Json& j) {

@@ -5,9 +5,12 @@
 #include <stdexcept>
 
 #include "engine/physics/colliders.h"
+#include "engine/prefs/player_prefs.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/player.h"
 #include "game/gameplay/score_managment.h"
+#include "game/state/constant.h"
+#include "game/state/cripto.h"
 
 namespace pondrel {
 namespace {
@@ -78,6 +81,18 @@ int intField(const engine::Json& j, const char* name) {
     return static_cast<int>(v->asInt());
 }
 
+/// A stored balance as the wallet reads it; the stored text itself when it does not decrypt.
+std::string balanceText(std::string_view key) {
+    if (!engine::PlayerPrefs::isBound()) return "";
+    std::string stored = engine::PlayerPrefs::getString(key, "");
+    if (stored.empty()) return "";
+    try {
+        return game::Cripto::DecryptText(stored);
+    } catch (const std::exception&) {
+        return stored;
+    }
+}
+
 void addObject(Fnv& h, engine::GameObject& o) {
     h.add(o.transform().position());
     h.add(o.transform().rotation());
@@ -128,6 +143,10 @@ StateDigest StateDigest::of(engine::Engine& engine) {
         }
     }
     d.level = d.score / kPointsPerLevel;
+    Fnv wallet;
+    wallet.add(balanceText(game::Constant::SharePreferences::COIN));
+    wallet.add(balanceText(game::Constant::SharePreferences::Exilar));
+    d.wallet = wallet.value();
     d.random = engine.random().stateDigest();
     Fnv clock;
     clock.add(std::uint64_t(engine.clock().frameCount()));
@@ -147,6 +166,7 @@ engine::Json StateDigest::toJson() const {
     j.set("enemies", hex(enemies));
     j.set("bullets", hex(bullets));
     j.set("objects", hex(objects));
+    j.set("wallet", hex(wallet));
     j.set("random", hex(random));
     j.set("clock", hex(clock));
     return j;
@@ -164,6 +184,7 @@ StateDigest StateDigest::fromJson(const engine::Json& j) {
     d.enemies = fromHex(j, "enemies");
     d.bullets = fromHex(j, "bullets");
     d.objects = fromHex(j, "objects");
+    d.wallet = fromHex(j, "wallet");
     d.random = fromHex(j, "random");
     d.clock = fromHex(j, "clock");
     return d;
@@ -182,6 +203,7 @@ std::vector<std::string> StateDigest::differences(const StateDigest& other) cons
     if (enemies != other.enemies) out.push_back("enemies");
     if (bullets != other.bullets) out.push_back("bullets");
     if (objects != other.objects) out.push_back("objects");
+    if (wallet != other.wallet) out.push_back("wallet");
     if (random != other.random) out.push_back("random");
     if (clock != other.clock) out.push_back("clock");
     return out;

@@ -17,6 +17,7 @@ struct StateDigest {
     std::uint64_t enemies = 0;  ///< every "Enemy": position, facing, alive
     std::uint64_t bullets = 0;  ///< every "Bullet": position
     std::uint64_t objects = 0;  ///< names and activity of every object (menus, panels)
+    std::uint64_t wallet = 0;   ///< the stored coin and heart balances
     std::uint64_t random = 0;   ///< the random generator's state
     std::uint64_t clock = 0;    ///< frame count, game and unscaled time, time scale
     int score = 0;

@@ -146,6 +146,42 @@ TEST_F(ReplayTest, RecordedDriverGamePlaysBackWithItsClicksKeysPointersAndPrefs)
     EXPECT_EQ(text.find(R"("cmd":"advance")"), std::string::npos);
 }
 
+TEST_F(ReplayTest, APurchaseInAFolderWhoseStoreHasAnAccountPlaysBackToTheSameWallet) {
+    // Two games in one data folder each buy a pack: the second one's order number and credit
+    // come from the store's account and the stored orders, which its replay carries.
+    const std::string buy = R"({"cmd":"advance","seconds":4}
+{"cmd":"click","name":"PrivacyAcceptButton"}
+{"cmd":"advance","seconds":1}
+{"cmd":"click","name":"ShopButton"}
+{"cmd":"advance","seconds":1}
+{"cmd":"click","name":"BuyCoinItem2"}
+{"cmd":"advance","seconds":1}
+{"cmd":"billing","approve":true}
+{"cmd":"advance","seconds":2}
+)";
+    for (const char* name : {"first.replay", "second.replay"}) {
+        SCOPED_TRACE(name);
+        auto r = runProcess({PONDREL_BINARY, "--headless", "--automation", "--seed", "3",
+                             "--data-dir", path("data"), "--record", path(name)},
+                            buy);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        Played p = replay(path(name));
+        EXPECT_EQ(p.exitCode, 0) << p.err << p.result.dump();
+    }
+    Json header = Json::parse(lines(path("second.replay")).front());
+    EXPECT_NE(header.at("store").asString().find("\"nextOrder\":2"), std::string::npos)
+        << header.dump();
+    // Without the account the store numbers the order anew, it was credited already, and the
+    // coins stay where they were: the digests tell.
+    std::vector<std::string> all = lines(path("second.replay"));
+    header.set("store", Json());
+    all[0] = header.dump();
+    writePlain(path("no-store.replay"), all);
+    Played p = replay(path("no-store.replay"));
+    EXPECT_EQ(p.exitCode, 1) << p.result.dump();
+    EXPECT_NE(p.result.at("differs").dump().find("wallet"), std::string::npos) << p.result.dump();
+}
+
 TEST_F(ReplayTest, OneChangedInputIsRefusedAtTheFirstDigestAfterIt) {
     const std::string file = path("bot.replay");
     recordBot(file, 3, 30);
