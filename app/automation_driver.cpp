@@ -321,6 +321,7 @@ std::string AutomationDriver::handleLine(const std::string& line) {
     } catch (const engine::JsonError& e) {
         return refusal(std::string("request is not valid JSON: ") + e.what());
     }
+    if (requestWatch_) requestWatch_(req);
     Json answer = Json::object();
     try {
         Json fields = handle(req);

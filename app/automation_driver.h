@@ -61,6 +61,10 @@ class AutomationDriver {
 
     /// Hook for the windowed run: called after every frame the driver steps.
     void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+    /// Hears every request that parsed as JSON, before it is handled (a replay records some).
+    void setRequestWatch(std::function<void(const engine::Json&)> fn) {
+        requestWatch_ = std::move(fn);
+    }
 
   private:
     engine::Json handle(const engine::Json& req);
@@ -74,6 +78,7 @@ class AutomationDriver {
     int logSink_ = 0;
     bool quit_ = false;
     std::function<void()> afterFrame_;
+    std::function<void(const engine::Json&)> requestWatch_;
 };
 
 /// Commands of the protocol whose features are not wired in this build answer with this.

@@ -10,11 +10,17 @@
 #include "game/config/game_settings.h"
 #include "game/state/constant.h"
 #include "game/state/cripto.h"
+#include "kept_replays.h"
 
 namespace pondrel {
 
 int runPrefsDump(const Options& options, std::ostream& out, std::ostream& err) {
     auto file = resolveDataDirectory(options) / "prefs.sqlite";
+    // The kept replays go on standard error, as the moved-aside stores do: standard output
+    // stays the one object of stored values.
+    for (const auto& kept : listKeptReplays(resolveDataDirectory(options))) {
+        err << "pondrel: replay kept: " << kept.file.string() << " (" << kept.bytes << " bytes)\n";
+    }
     // Stores moved aside as damaged are named on standard error (standard output stays the
     // one object of stored values).
     for (const auto& moved : engine::PreferencesStore::movedAside(file)) {
