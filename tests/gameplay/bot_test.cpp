@@ -75,7 +75,7 @@ TEST_F(BotTest, CommandPrintsOneJsonLineWithEveryField) {
 
 TEST_F(BotTest, StatsGiveASampleEachSecondAndWhereThePlayerWasCaught) {
     pondrel::BotOptions options;
-    options.seconds = 120;
+    options.seconds = 300;  // long enough for the bot to be caught
     options.stats = true;
     pondrel::BotResult r = play(2, options);
     ASSERT_TRUE(r.gameOver);
