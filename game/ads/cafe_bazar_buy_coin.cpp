@@ -1,6 +1,7 @@
 #include "game/ads/cafe_bazar_buy_coin.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
@@ -10,7 +11,10 @@
 #include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/text_label.h"
+#include "game/menus/result_dialog_panel.h"
+#include "game/state/coin_manager.h"
 #include "game/state/cripto.h"
+#include "game/state/decimal_text.h"
 
 namespace game {
 
@@ -33,17 +37,6 @@ std::string jsonList(const std::vector<std::string>& ids) {
     engine::Json list = engine::Json::array();
     for (const auto& id : ids) list.push(engine::Json(id));
     return list.dump();
-}
-
-/// The stored coin balance; throws when it does not decrypt or parse.
-int storedCoins() {
-    std::string stored =
-        engine::PlayerPrefs::getString(kCoinKey, std::string(Constant::MyStatics::DefualtCoin));
-    std::string plain = Cripto::DecryptText(stored);
-    std::size_t used = 0;
-    int value = std::stoi(plain, &used);
-    if (used != plain.size()) throw std::invalid_argument("coin balance '" + plain + "'");
-    return value;
 }
 
 }  // namespace
@@ -135,18 +128,25 @@ bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
         return false;
     }
     engine::BillingClient& client = engine::billingClient(engine());
-    std::vector<std::string> orders = creditedOrders();
-    bool credited = std::find(orders.begin(), orders.end(), purchase.orderId) != orders.end();
-    if (!credited) {
-        // Throws when the balance cannot be read: nothing is written and the purchase stays
-        // owned, to be credited when it can be.
-        int balance = storedCoins();
-        orders.push_back(purchase.orderId);
+    try {
+        // The ledger and the balance are read inside the transaction that writes them, so
+        // nothing written between the read and the write is lost. A balance that cannot be
+        // read, or a sum outside int, throws: nothing is written and the purchase stays owned,
+        // to be credited at the next start.
         engine::PlayerPrefs::transaction([&] {
-            engine::PlayerPrefs::setString(
-                kCoinKey, Cripto::EncryptText(std::to_string(balance + pack->amount)));
+            std::vector<std::string> orders = creditedOrders();
+            if (std::find(orders.begin(), orders.end(), purchase.orderId) != orders.end()) return;
+            const int balance = addChecked(CoinManager::storedBalance(), pack->amount);
+            orders.push_back(purchase.orderId);
+            engine::PlayerPrefs::setString(kCoinKey, Cripto::EncryptText(std::to_string(balance)));
             engine::PlayerPrefs::setString(kCreditedOrdersKey, jsonList(orders));
         });
+    } catch (const std::exception& e) {
+        engine::Log::warning("purchase " + purchase.orderId + " of '" + purchase.productId +
+                             "' not credited, left owned for the next start: " + e.what());
+        tellPlayer(notCreditedMessage);
+        showBalance();
+        return false;
     }
     // Consume only what is still owned (a second success event of one order finds it gone).
     for (const auto& owned : client.ownedPurchases()) {
@@ -157,6 +157,11 @@ bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
     }
     showBalance();
     return true;
+}
+
+void CafeBazarBuyCoin::tellPlayer(const engine::LocalizedTextKey& message) {
+    engine::GameObject* o = engine().find("ResultDialogPanel");
+    if (auto* panel = o ? o->getComponent<ResultDialogPanel>() : nullptr) panel->showPanel(message);
 }
 
 void CafeBazarBuyCoin::creditOwnedPurchases() {
@@ -176,9 +181,12 @@ void CafeBazarBuyCoin::showBalance() {
     engine::GameObject* o = engine().find(Constant::MyStatics::BuyCoinText);
     auto* label = o ? o->getComponent<engine::RtlTextLabel>() : nullptr;
     if (!label) return;
-    std::string stored =
-        engine::PlayerPrefs::getString(kCoinKey, std::string(Constant::MyStatics::DefualtCoin));
-    label->setText(Cripto::DecryptText(stored));
+    try {
+        label->setText(std::to_string(CoinManager::storedBalance()));
+    } catch (const std::exception& e) {
+        engine::Log::warning(std::string("coin balance not shown: ") + e.what());
+        label->setText("?");
+    }
 }
 
 }  // namespace game

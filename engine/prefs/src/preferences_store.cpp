@@ -657,7 +657,10 @@ void PreferencesStore::transaction(const std::function<void()>& writes) {
         --impl.transactionDepth;
         try {
             if (level == 0) {
-                impl.run("ROLLBACK", "roll back a transaction");
+                // A failed COMMIT may have rolled the transaction back already.
+                if (!sqlite3_get_autocommit(impl.db.get())) {
+                    impl.run("ROLLBACK", "roll back a transaction");
+                }
                 impl.run("PRAGMA synchronous=NORMAL", "end a transaction");
             } else {
                 impl.run(("ROLLBACK TO " + savepoint + "; RELEASE " + savepoint).c_str(),
