@@ -6,13 +6,17 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
 
 #include "engine/data/data_file.h"
 #include "engine/data/json.h"
+#include "engine/prefs/data_folder_lock.h"
 #include "engine/prefs/preferences_store.h"
 #include "run_process.h"
+#include "tests/support/temp_folder.h"
 
 using testing_support::runProcess;
 
@@ -182,6 +186,77 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
     EXPECT_FALSE(answers[4].at("objects")[0].at("active").asBool())
         << "on a first launch the privacy gate keeps the play button hidden";
     std::filesystem::remove_all(dir);
+}
+
+TEST(ProcessTest, ASecondProcessOnADataFolderIsRefusedAndTheDumpStillReads) {
+    const auto root = pondrel_test::makeTempFolder("pondrel-process-locked");
+    const auto data = root / "data";
+    {
+        auto store = engine::PreferencesStore::open(data / "prefs.sqlite");
+        store->setInt("BestScore", 31);
+    }
+    // This test process stands for a running game: it holds the folder's lock.
+    auto holder = engine::DataFolderLock::acquire(data);
+    const std::string pid = std::to_string(::getpid());
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--headless", "--automation"},
+          std::vector<std::string>{"--headless", "--bot", "--seconds", "1"}}) {
+        std::vector<std::string> args{PONDREL_BINARY};
+        args.insert(args.end(), mode.begin(), mode.end());
+        args.insert(args.end(), {"--data-dir", data.string()});
+        auto r = runProcess(args, "{\"cmd\":\"state\"}\n");
+        EXPECT_EQ(r.exitCode, 1) << mode[1];
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(data.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("process id " + pid), std::string::npos) << r.err;
+    }
+    auto dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", data.string()}, "");
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(engine::Json::parse(dump.out).at("BestScore").at("value").asInt(), 31)
+        << "nothing lost, and the dump reads beside the holder";
+    holder.reset();
+    auto again =
+        runProcess({PONDREL_BINARY, "--headless", "--automation", "--data-dir", data.string()},
+                   "{\"cmd\":\"state\"}\n");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProcessTest, TheBotAndTheDriverKeepOffThePlayersSaveAndLeaveNoTemporaryFolder) {
+    const auto root = pondrel_test::makeTempFolder("pondrel-process-own-save");
+    std::filesystem::create_directories(root / "tmp");
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (root / "xdg").string(),
+                                       "HOME=" + (root / "home").string(),
+                                       "TMPDIR=" + (root / "tmp").string()};
+    auto bot = runProcess({PONDREL_BINARY, "--headless", "--bot", "--seconds", "3", "--seed", "5"},
+                          "", env);
+    EXPECT_EQ(bot.exitCode, 0) << bot.err;
+    auto driver = runProcess({PONDREL_BINARY, "--headless", "--automation"},
+                             "{\"cmd\":\"advance\",\"seconds\":2}\n", env);
+    EXPECT_EQ(driver.exitCode, 0) << driver.err;
+    EXPECT_FALSE(std::filesystem::exists(root / "xdg" / "pondrel")) << "the player's save";
+    EXPECT_FALSE(std::filesystem::exists(root / "home" / ".local"));
+    EXPECT_TRUE(std::filesystem::is_empty(root / "tmp")) << "the temporary folder is removed";
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProcessTest, PrefsDumpOfADataFolderThatIsAFileOrADanglingLinkExitsWithStatus1) {
+    const auto root = pondrel_test::makeTempFolder("pondrel-process-dump-odd");
+    std::FILE* f = std::fopen((root / "file").c_str(), "w");
+    std::fclose(f);
+    std::filesystem::create_symlink(root / "nowhere", root / "link");
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    for (const Case& c : {Case{"file", "is not a folder"}, Case{"link", "is a link to nothing"}}) {
+        auto r = runProcess(
+            {PONDREL_BINARY, "--prefs-dump", "--data-dir", (root / c.name).string()}, "");
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(ProcessTest, AnUnusableDataFolderStopsTheStartWithStatus1) {
