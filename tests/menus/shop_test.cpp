@@ -11,6 +11,7 @@
 #include "game/ads/buy_coin_panel.h"
 #include "game/ads/cafe_bazar_buy_coin.h"
 #include "game/ads/shop_panel_fill.h"
+#include "game/menus/storage_notice.h"
 #include "menu_fixture.h"
 
 namespace menus_test {
@@ -223,6 +224,9 @@ TEST_F(ShopTest, AnUnreadableBalanceConsumesNothingAndIsCreditedLater) {
     EXPECT_EQ(engine::PlayerPrefs::getString("Coin", ""), "not a cipher text");
     EXPECT_TRUE(store_->consumed().empty());
     EXPECT_EQ(store_->ownedProducts(), std::vector<std::string>{"coin_pack_100"});
+    EXPECT_EQ(component<engine::LocalizedTextBinding>("txtResult").key(),
+              "shop_purchase_not_credited")
+        << "the player is told";
 
     storeCoins(5);
     restart();
@@ -388,6 +392,8 @@ TEST_F(ShopTest, AConversionWhoseHeartWriteFailsKeepsBothBalancesAndItsLabelsAnd
     EXPECT_EQ(text("BuyCoinText"), "500") << "labels show only committed values";
     EXPECT_EQ(text("txtHeart"), "7");
     EXPECT_EQ(component<engine::LocalizedTextBinding>("txtResult").key(), "shop_convert_not_saved");
+    EXPECT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "storage_not_saved")
+        << "the failed write is shown as such";
     EXPECT_EQ(logLines("no transaction is active"), 0);
     ASSERT_TRUE(click("ResultCloseButton"));
     seconds(0.6);

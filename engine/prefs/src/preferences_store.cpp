@@ -412,6 +412,8 @@ struct PreferencesStore::Impl {
     int transactionDepth = 0;
     StoreRecovery recovery;
     mutable std::uint64_t failedWrites = 0;
+    bool recoveryTold = false;
+    std::uint64_t failuresTold = 0;
 
     // Runs statements of the store's own; failures become PrefsError naming `action`.
     void run(const char* sql, const std::string& action) const {
@@ -835,6 +837,19 @@ const StoreRecovery& PreferencesStore::recovery() const {
 
 std::uint64_t PreferencesStore::failedWrites() const {
     return impl_->failedWrites;
+}
+
+StoreNotices PreferencesStore::takeNotices() {
+    Impl& impl = *impl_;
+    StoreNotices notices;
+    if (impl.recovery.damaged && !impl.recoveryTold) {
+        notices.restored = true;
+        notices.someLost = impl.recovery.someLost;
+        impl.recoveryTold = true;
+    }
+    notices.failedWrites = impl.failedWrites - impl.failuresTold;
+    impl.failuresTold = impl.failedWrites;
+    return notices;
 }
 
 std::filesystem::path PreferencesStore::backupPath(const std::filesystem::path& path) {

@@ -46,6 +46,13 @@ struct StoreRecovery {
     bool someLost = false;         ///< values known or likely to be lost (after the backup too)
 };
 
+/// What the player has not been told yet about a store (see PreferencesStore::takeNotices).
+struct StoreNotices {
+    bool restored = false;           ///< open() found the store damaged and refilled a fresh one
+    bool someLost = false;           ///< ... and values are known or likely to be lost
+    std::uint64_t failedWrites = 0;  ///< writes refused since the last call
+};
+
 class PreferencesStore {
   public:
     /// Size limits of one stored key and one string value; longer ones are refused with a
@@ -114,6 +121,9 @@ class PreferencesStore {
     /// Writes (and commits) that SQLite refused so far, such as on a full or read-only disk:
     /// a player-facing notice watches it.
     std::uint64_t failedWrites() const;
+    /// Hands over, once each, the damage open() found and the writes refused since the last
+    /// call, for a notice to the player.
+    StoreNotices takeNotices();
     /// The backup copy of the store at `path`.
     static std::filesystem::path backupPath(const std::filesystem::path& path);
 
