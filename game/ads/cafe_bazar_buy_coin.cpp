@@ -46,18 +46,29 @@ std::optional<CafeBazarBuyCoin::VerifiedPurchase> CafeBazarBuyCoin::verify(
     try {
         engine::Bytes signature = engine::base64Decode(record.signature);
         if (!engine::rsaSha256Verify(key, engine::bytesOf(record.originalJson), signature)) {
+            engine::Log::warning("purchase refused: its record's signature does not verify");
             return std::nullopt;
         }
+    } catch (const std::exception& e) {
+        engine::Log::warning(std::string("purchase refused: its record's signature does not "
+                                         "verify: ") +
+                             e.what());
+        return std::nullopt;
+    }
+    // Signed by the store, so a body that is not a purchase is the store's fault, not a forgery.
+    try {
         engine::Json body = engine::Json::parse(record.originalJson);
         const engine::Json* order = body.isObject() ? body.find("orderId") : nullptr;
         const engine::Json* product = body.isObject() ? body.find("productId") : nullptr;
         if (!order || !product || !order->isString() || !product->isString() ||
             order->asString().empty()) {
-            return std::nullopt;
+            throw std::invalid_argument("no order id or product id");
         }
         return VerifiedPurchase{order->asString(), product->asString()};
     } catch (const std::exception& e) {
-        engine::Log::warning(std::string("purchase record not verified: ") + e.what());
+        engine::Log::warning(std::string("purchase refused: its record's signature verifies but "
+                                         "its body is not a readable purchase: ") +
+                             e.what());
         return std::nullopt;
     }
 }
@@ -106,8 +117,7 @@ void CafeBazarBuyCoin::BuyCoin() {
 void CafeBazarBuyCoin::successPaymnet(const engine::PurchaseRecord& bazaarPurchase) {
     std::optional<VerifiedPurchase> purchase = verify(bazaarPurchase, RSA_Key);
     if (!purchase) {
-        engine::Log::warning("purchase refused: its record's signature does not verify");
-        failPaymnet("purchase record signature does not verify");
+        failPaymnet("purchase record refused");
         return;
     }
     credit(*purchase);
@@ -169,8 +179,7 @@ void CafeBazarBuyCoin::creditOwnedPurchases() {
     for (const auto& record : client.ownedPurchases()) {
         std::optional<VerifiedPurchase> purchase = verify(record, RSA_Key);
         if (!purchase) {
-            engine::Log::warning("owned purchase of '" + record.productId +
-                                 "' left alone: its signature does not verify");
+            engine::Log::warning("owned purchase of '" + record.productId + "' left alone");
             continue;
         }
         engine::guarded("crediting an owned purchase", [&] { credit(*purchase); });

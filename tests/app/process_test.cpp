@@ -231,6 +231,12 @@ TEST(ProcessTest, TheBotAndTheDriverKeepOffThePlayersSaveAndLeaveNoTemporaryFold
     auto bot = runProcess({PONDREL_BINARY, "--headless", "--bot", "--seconds", "3", "--seed", "5"},
                           "", env);
     EXPECT_EQ(bot.exitCode, 0) << bot.err;
+    // The seed printed is the one to pass back, past the signed range too.
+    auto high = runProcess({PONDREL_BINARY, "--headless", "--bot", "--seconds", "0.5", "--seed",
+                            "18446744073709551615"},
+                           "", env);
+    EXPECT_EQ(high.exitCode, 0) << high.err;
+    EXPECT_NE(high.out.find("\"seed\":18446744073709551615"), std::string::npos) << high.out;
     auto driver = runProcess({PONDREL_BINARY, "--headless", "--automation"},
                              "{\"cmd\":\"advance\",\"seconds\":2}\n", env);
     EXPECT_EQ(driver.exitCode, 0) << driver.err;

@@ -300,6 +300,11 @@ TEST_P(SignedButNotCreditedTest, ACorrectlySignedRecordThatIsNoPackPurchaseIsNot
     EXPECT_EQ(coins(), 10);
     EXPECT_EQ(credited()[0], "");
     EXPECT_TRUE(store_->consumed().empty());
+    EXPECT_EQ(logLines("signature does not verify"), 0) << "it does verify";
+    if (std::string(GetParam().name).rfind("Not", 0) != 0 &&
+        std::string(GetParam().name) != "PackNameWithSuffix") {
+        EXPECT_EQ(logLines("signature verifies but its body is not a readable purchase"), 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
