@@ -205,13 +205,14 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
 /// The notice about the saved game, over the top of every other panel: hidden until the store
 /// has something to tell the player.
 void buildStorageNotice(engine::Engine& e, engine::Transform& root) {
-    GameObject& holder = menu::pinned(e, "StorageNotice", root, {0.5f, 1}, {760, 120}, {0, -80});
+    // Below the balances and the shop button, above the play row, so it hides none of them.
+    GameObject& holder = menu::pinned(e, "StorageNotice", root, {0.5f, 1}, {760, 90}, {0, -168});
     auto& notice = holder.addComponent<StorageNotice>();
     GameObject& panel =
-        menu::pinned(e, "StorageNoticePanel", holder.transform(), {0.5f, 0.5f}, {760, 120}, {0, 0});
+        menu::pinned(e, "StorageNoticePanel", holder.transform(), {0.5f, 0.5f}, {760, 90}, {0, 0});
     menu::fill(panel, {0.55f, 0.16f, 0.14f, 1}, 24);
-    auto& text = menu::labelAt(e, "txtStorageNotice", panel.transform(), {0.5f, 0.5f}, {720, 104},
-                               {0, 0}, "", 26);
+    auto& text = menu::labelAt(e, "txtStorageNotice", panel.transform(), {0.5f, 0.5f}, {720, 84},
+                               {0, 0}, "", 24);
     text.setWrap(true);
     notice.text = text.gameObject().addComponent<engine::LocalizedTextBinding>();
     notice.panel = engine::Ref<GameObject>(panel);
