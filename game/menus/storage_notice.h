@@ -2,8 +2,8 @@
 /// A notice about the player's saved game, over the top of the screen: that a damaged save was
 /// restored (or that some progress could not be), told once after the start, and that
 /// progress can't be saved, whenever a write has been refused since. It shows for
-/// kShowSeconds and hides; a tap on it hides it at once. The behaviour sits on the object
-/// "StorageNotice" and shows or hides its child panel "StorageNoticePanel".
+/// kShowSeconds and hides; taps go through it to what is under it. The behaviour sits on the
+/// object "StorageNotice" and shows or hides its child panel "StorageNoticePanel".
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"

@@ -216,10 +216,8 @@ void buildStorageNotice(engine::Engine& e, engine::Transform& root) {
     text.setWrap(true);
     notice.text = text.gameObject().addComponent<engine::LocalizedTextBinding>();
     notice.panel = engine::Ref<GameObject>(panel);
-    panel.addComponent<engine::Button>().onClick().addListener(
-        [ref = engine::Ref<StorageNotice>(notice)] {
-            if (StorageNotice* n = ref.get()) n->hide();
-        });
+    // Taps go through it: it must not stand in the way of the shop or the dialogs under it.
+    holder.addComponent<engine::CanvasGroup>().setBlocksRaycasts(false);
     panel.setActive(false);
 }
 
