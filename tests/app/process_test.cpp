@@ -22,8 +22,10 @@ using testing_support::runProcess;
 
 namespace {
 
+// Named after this process too: test runs of other worktrees use the same temporary folder.
 std::filesystem::path freshDir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("pondrel-process-" + name);
+    auto d = std::filesystem::temp_directory_path() /
+             ("pondrel-process-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     return d;
 }
