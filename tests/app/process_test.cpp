@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
@@ -221,6 +224,87 @@ TEST(ProcessTest, ASecondProcessOnADataFolderIsRefusedAndTheDumpStillReads) {
         runProcess({PONDREL_BINARY, "--headless", "--automation", "--data-dir", data.string()},
                    "{\"cmd\":\"state\"}\n");
     EXPECT_EQ(again.exitCode, 0) << again.err;
+    std::filesystem::remove_all(root);
+}
+
+// A driver left running: started with a pipe on its standard input and output, answered once
+// (so it holds its data folder), and ended by closing its input.
+class RunningDriver {
+  public:
+    explicit RunningDriver(const std::filesystem::path& data) {
+        int in[2], out[2];
+        if (::pipe(in) || ::pipe(out)) throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            for (int fd : {in[0], in[1], out[0], out[1], null}) ::close(fd);
+            const std::string dir = data.string();
+            ::execl(PONDREL_BINARY, PONDREL_BINARY, "--headless", "--automation", "--data-dir",
+                    dir.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~RunningDriver() { finish(); }
+    RunningDriver(const RunningDriver&) = delete;
+    RunningDriver& operator=(const RunningDriver&) = delete;
+
+    pid_t pid() const { return pid_; }
+    /// Sends one request and reads its one-line answer.
+    std::string ask(const std::string& line) {
+        const std::string request = line + "\n";
+        if (::write(in_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+            return {};
+        std::string answer;
+        for (char c; ::read(out_, &c, 1) == 1 && c != '\n';) answer += c;
+        return answer;
+    }
+    /// Closes its input and waits for it; its exit status.
+    int finish() {
+        if (pid_ <= 0) return -1;
+        ::close(in_);
+        ::close(out_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = 0;
+    int in_ = -1, out_ = -1;
+};
+
+TEST(ProcessTest, ARunningDriverKeepsASecondGameOffItsFolderAndLosesNothing) {
+    const auto root = pondrel_test::makeTempFolder("pondrel-process-two");
+    const auto data = root / "data";
+    RunningDriver first(data);
+    ASSERT_NE(first.ask(R"({"cmd":"prefs","set":"BestScore","int":41})").find("\"ok\":true"),
+              std::string::npos);
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--headless", "--automation"},
+          std::vector<std::string>{"--headless", "--bot", "--seconds", "1"}}) {
+        std::vector<std::string> args{PONDREL_BINARY};
+        args.insert(args.end(), mode.begin(), mode.end());
+        args.insert(args.end(), {"--data-dir", data.string()});
+        auto second = runProcess(args, R"({"cmd":"prefs","set":"BestScore","int":0})"
+                                       "\n");
+        EXPECT_EQ(second.exitCode, 1) << mode[1];
+        EXPECT_NE(second.err.find("process id " + std::to_string(first.pid())), std::string::npos)
+            << second.err;
+    }
+    EXPECT_NE(first.ask(R"({"cmd":"prefs","get":"BestScore"})").find("41"), std::string::npos)
+        << "the first one goes on with its own values";
+    EXPECT_EQ(first.finish(), 0);
+    auto dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", data.string()}, "");
+    EXPECT_EQ(engine::Json::parse(dump.out).at("BestScore").at("value").asInt(), 41);
     std::filesystem::remove_all(root);
 }
 
