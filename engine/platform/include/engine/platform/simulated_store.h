@@ -81,11 +81,6 @@ class SimulatedStore final : public BillingClient {
     std::int64_t nextOrder_ = 1;
 };
 
-/// Replaces `file` with `text` as one whole: written to "<file>.tmp", synced, checked, renamed
-/// over, and the folder synced. Throws std::runtime_error naming the file and the reason; the
-/// old file is then unchanged.
-void writeWholeFile(const std::filesystem::path& file, std::string_view text);
-
 /// Runs the simulated store in an engine: delivers its queued events in the frame's input
 /// phase, and, when `showSheet`, shows the purchase sheet ("PurchaseSheet", with
 /// "PurchaseApproveButton" and "PurchaseCancelButton") over the game while a purchase waits.
