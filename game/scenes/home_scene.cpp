@@ -19,10 +19,10 @@
 #include "game/menus/other_apps_catalogue.h"
 #include "game/menus/panel_managment.h"
 #include "game/menus/result_dialog_panel.h"
-#include "game/menus/storage_notice.h"
 #include "game/scenes/home_shop.h"
 #include "game/scenes/menu_widgets.h"
 #include "game/scenes/other_apps_ui.h"
+#include "game/scenes/storage_notice_ui.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -202,25 +202,6 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
                  on(result, [](ResultDialogPanel& r) { r.hidePanel(); }));
 }
 
-/// The notice about the saved game, over the top of every other panel: hidden until the store
-/// has something to tell the player.
-void buildStorageNotice(engine::Engine& e, engine::Transform& root) {
-    // Below the balances and the shop button, above the play row, so it hides none of them.
-    GameObject& holder = menu::pinned(e, "StorageNotice", root, {0.5f, 1}, {760, 90}, {0, -168});
-    auto& notice = holder.addComponent<StorageNotice>();
-    GameObject& panel =
-        menu::pinned(e, "StorageNoticePanel", holder.transform(), {0.5f, 0.5f}, {760, 90}, {0, 0});
-    menu::fill(panel, {0.55f, 0.16f, 0.14f, 1}, 24);
-    auto& text = menu::labelAt(e, "txtStorageNotice", panel.transform(), {0.5f, 0.5f}, {720, 84},
-                               {0, 0}, "", 24);
-    text.setWrap(true);
-    notice.text = text.gameObject().addComponent<engine::LocalizedTextBinding>();
-    notice.panel = engine::Ref<GameObject>(panel);
-    // Taps go through it: it must not stand in the way of the shop or the dialogs under it.
-    holder.addComponent<engine::CanvasGroup>().setBlocksRaycasts(false);
-    panel.setActive(false);
-}
-
 /// The other-apps panels: the grid that "OtherAppsButton" opens, and the full-screen app that
 /// the grid's "more apps" button opens.
 void buildOtherApps(engine::Engine& e, engine::Transform& root) {
@@ -265,7 +246,7 @@ void buildHomeScene(engine::Engine& e, const GameSettings& settings) {
     buildResultDialog(e, root);
     buildRatePrompt(e, root, settings);
     buildPrivacyGate(e, root, settings, buttons);
-    buildStorageNotice(e, root);
+    addStorageNotice(e, root);
 }
 
 }  // namespace game

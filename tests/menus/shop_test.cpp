@@ -423,6 +423,22 @@ TEST_F(ShopTest, APurchaseWhoseWriteFailsIsLeftOwnedToldAndCreditedAtTheNextStar
     EXPECT_EQ(store_->consumed(), std::vector<std::string>{"coin_pack_100"});
 }
 
+TEST_F(ShopTest, AWriteRefusedDuringAGameIsShownOnThePlayScreen) {
+    acceptedBefore();
+    engine::PlayerPrefs::setInt("BestScore", 3);
+    makeEngine();
+    e().loadScene("Game");
+    step(1);
+    ASSERT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "");
+    {
+        RefusedWrites refused(dir_ / "prefs.sqlite", "BestScore");
+        EXPECT_THROW(engine::PlayerPrefs::setInt("BestScore", 40), engine::PrefsError);
+    }
+    step(1);
+    EXPECT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "storage_not_saved");
+    EXPECT_TRUE(active("StorageNoticePanel"));
+}
+
 TEST_F(ShopTest, AVideoItemAsksForARewardedVideo) {
     openShop();
     showTab("ShopTabVideos");
