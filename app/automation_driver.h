@@ -37,6 +37,10 @@ class AutomationDriver {
     void registerCommand(const std::string& name, Handler handler);
     void addObjectDescriber(ObjectDescriber describer);
 
+    /// The longest request line answered (without its line end); a longer one is refused
+    /// with an error naming the limit, and the rest of it is skipped unread.
+    static constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
+
     /// Answers one request line (never throws).
     std::string handleLine(const std::string& line);
     /// Reads requests until end of input or `quit`; returns the exit status.

@@ -463,7 +463,13 @@ BotResult runBot(engine::Engine& engine, const BotOptions& options) {
 
 int runBotCommand(engine::Engine& engine, const BotOptions& options, std::ostream& out) {
     BotResult result = runBot(engine, options);
-    out << result.toJson().dump() << "\n";
+    // The seed as the unsigned number --seed accepts back (Json holds signed integers only).
+    std::string text = result.toJson().dump();
+    const std::string held = "\"seed\":" + std::to_string(static_cast<std::int64_t>(result.seed));
+    if (const std::size_t at = text.rfind(held); at != std::string::npos) {
+        text.replace(at, held.size(), "\"seed\":" + std::to_string(result.seed));
+    }
+    out << text << "\n";
     return 0;
 }
 

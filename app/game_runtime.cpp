@@ -65,7 +65,8 @@ GameRuntime::GameRuntime(const Options& options, StartupPrelude prelude,
       settings_(std::move(prelude.settings)),
       services_(std::move(services)),
       renderer_(renderer) {
-    auto dataDir = resolveDataDirectory(options_);
+    dataFolder_ = std::make_unique<RunDataFolder>(options_);
+    const std::filesystem::path& dataDir = dataFolder_->path();
     try {
         prefs_ = engine::PreferencesStore::open(dataDir / "prefs.sqlite");
     } catch (const engine::PrefsError& e) {
@@ -97,6 +98,7 @@ GameRuntime::~GameRuntime() {
     engine_.reset();
     store_.reset();
     engine::PlayerPrefs::bind(nullptr);
+    prefs_.reset();
 }
 
 void GameRuntime::installSystems(std::uint64_t seed, std::shared_ptr<game::SoundBank> sounds) {

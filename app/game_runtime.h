@@ -21,6 +21,7 @@
 #include "engine/ui/event_system.h"
 #include "game/config/game_settings.h"
 #include "options.h"
+#include "run_data_folder.h"
 
 namespace engine {
 class RenderSystem;
@@ -77,6 +78,9 @@ class GameRuntime {
     engine::RenderSystem* renderSystem() { return renderSystem_; }
     const game::GameSettings& settings() const { return settings_; }
     const Options& options() const { return options_; }
+    /// The locked data folder of this run (a temporary one for the bot, screenshots and the
+    /// driver without --data-dir).
+    const std::filesystem::path& dataFolder() const { return dataFolder_->path(); }
     bool windowed() const { return renderSystem_ != nullptr; }
 
     /// Loads the first scene: the splash, or the one named by --scene.
@@ -126,6 +130,8 @@ class GameRuntime {
 
     Options options_;
     game::GameSettings settings_;
+    // Before the preferences: the folder is locked while they are open and removed after.
+    std::unique_ptr<RunDataFolder> dataFolder_;
     std::unique_ptr<engine::PreferencesStore> prefs_;
     std::unique_ptr<engine::PlatformServices> services_;
     std::unique_ptr<engine::SimulatedStore> store_;

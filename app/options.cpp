@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -34,8 +35,10 @@ double parseSeconds(const std::string& flag, const std::string& text) {
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
+    std::vector<std::string> given;  // the flags, without their values
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        given.push_back(a);
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--automation") {
@@ -108,6 +111,24 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (o.recordPath && o.screenshotPath)
         throw UsageError("--record goes with a game, not --screenshot");
+    // A flag that the chosen mode would ignore is refused, not silently dropped.
+    auto refuse = [&](const std::string& mode, std::initializer_list<const char*> allowed) {
+        for (const std::string& flag : given) {
+            if (flag == "--help" || flag == "-h") continue;
+            bool ok = false;
+            for (const char* a : allowed) ok = ok || flag == a;
+            if (!ok) throw UsageError(flag + " does not go with " + mode);
+        }
+    };
+    if (o.prefsDump) refuse("--prefs-dump", {"--prefs-dump", "--data-dir"});
+    if (o.bot) {
+        for (const char* flag : {"--scene", "--frames", "--fullscreen"}) {
+            if (std::find(given.begin(), given.end(), flag) != given.end())
+                throw UsageError(std::string(flag) + " does not go with --bot");
+        }
+    }
+    if (!o.screenshotPath && std::find(given.begin(), given.end(), "--frames") != given.end())
+        throw UsageError("--frames goes with --screenshot");
     return o;
 }
 

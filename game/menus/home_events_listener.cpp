@@ -11,6 +11,7 @@
 #include "game/ads/base_ads_handler.h"
 #include "game/menus/global_private_policy.h"
 #include "game/state/ads_manager.h"
+#include "game/state/coin_manager.h"
 #include "game/state/cripto.h"
 
 namespace game {
@@ -43,9 +44,13 @@ void HomeEventsListener::showCoins() {
     engine::GameObject* o = engine().find(Constant::MyStatics::BuyCoinText);
     auto* label = o ? o->getComponent<engine::RtlTextLabel>() : nullptr;
     if (!label) return;
-    std::string stored = engine::PlayerPrefs::getString(
-        key(Constant::SharePreferences::COIN), Cripto::EncryptText(Constant::MyStatics::FirstCoin));
-    label->setText(Cripto::DecryptText(stored));
+    try {
+        label->setText(std::to_string(CoinManager::storedBalance()));
+    } catch (const std::exception& e) {
+        // Shown as unknown; the heart label and the rest of the screen still start.
+        engine::Log::warning(std::string("coin balance not shown: ") + e.what());
+        label->setText("?");
+    }
 }
 
 void HomeEventsListener::showBanner() {

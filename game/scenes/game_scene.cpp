@@ -32,6 +32,7 @@
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
+#include "game/scenes/storage_notice_ui.h"
 #include "game/state/heart_manager.h"
 
 namespace game {
@@ -346,6 +347,10 @@ void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     score.scoreText = *hud.scoreText;
     score.setEnabled(false);
     hud.joyStick->scoreManagment = score;
+
+    // Over the HUD and the game-over panel, letting taps through: at the bottom, between the
+    // joystick and the fire button.
+    addStorageNotice(e, hud.canvas->transform(), {{0.5f, 0}, {0, 60}, 600});
 
     buildGameFeel(e, meshes,
                   PlaySceneParts{*hud.canvas, player, *e.find("Player/gun"), camera, *hud.joyStick,

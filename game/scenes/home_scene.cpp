@@ -22,6 +22,7 @@
 #include "game/scenes/home_shop.h"
 #include "game/scenes/menu_widgets.h"
 #include "game/scenes/other_apps_ui.h"
+#include "game/scenes/storage_notice_ui.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -247,6 +248,7 @@ void buildHomeScene(engine::Engine& e, const GameSettings& settings) {
     buildResultDialog(e, root);
     buildRatePrompt(e, root, settings);
     buildPrivacyGate(e, root, settings, buttons);
+    addStorageNotice(e, root);
 }
 
 }  // namespace game

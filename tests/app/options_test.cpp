@@ -15,6 +15,7 @@ TEST(OptionsTest, RunModesParse) {
     EXPECT_EQ(*a.seed, 42u);
     EXPECT_EQ(a.width, 800);
     EXPECT_EQ(a.height, 600);
+    EXPECT_TRUE(parseOptions({"--prefs-dump", "--data-dir", "/tmp/d"}).prefsDump);
     Options b = parseOptions({"--headless", "--bot", "--seconds", "120"});
     EXPECT_TRUE(b.bot);
     EXPECT_DOUBLE_EQ(*b.botSeconds, 120);
@@ -49,6 +50,13 @@ TEST(OptionsTest, BadArgumentsAreNamed) {
         {{"--headless", "--bot", "--replay", "r"},
          "--replay plays a recorded game: not with --bot, --automation, --record or --screenshot"},
         {{"--record", "r", "--screenshot", "a.png"}, "--record goes with a game, not --screenshot"},
+        {{"--prefs-dump", "--seed", "4"}, "--seed does not go with --prefs-dump"},
+        {{"--prefs-dump", "--headless"}, "--headless does not go with --prefs-dump"},
+        {{"--data-dir", "d", "--prefs-dump", "--size", "800x600"},
+         "--size does not go with --prefs-dump"},
+        {{"--headless", "--bot", "--scene", "Home"}, "--scene does not go with --bot"},
+        {{"--headless", "--bot", "--frames", "3"}, "--frames does not go with --bot"},
+        {{"--frames", "3"}, "--frames goes with --screenshot"},
     };
     for (const auto& c : cases) {
         if (!c.message) {
