@@ -168,18 +168,23 @@ TEST_F(ReplayTest, APurchaseInAFolderWhoseStoreHasAnAccountPlaysBackToTheSameWal
         Played p = replay(path(name));
         EXPECT_EQ(p.exitCode, 0) << p.err << p.result.dump();
     }
+    // The second game's header carries the account the first one left: the order after the
+    // one already credited.
     Json header = Json::parse(lines(path("second.replay")).front());
-    EXPECT_NE(header.at("store").asString().find("\"nextOrder\":2"), std::string::npos)
-        << header.dump();
-    // Without the account the store numbers the order anew, it was credited already, and the
-    // coins stay where they were: the digests tell.
+    Json credited = Json::parse(header.at("prefs").at("CreditedOrders").at("value").asString());
+    ASSERT_EQ(credited.size(), 1u) << header.dump();
+    const std::string first = credited[0].asString();
+    ASSERT_EQ(first.rfind("SIM.", 0), 0u) << first;
+    Json account = Json::parse(header.at("store").asString());
+    EXPECT_EQ(account.at("nextOrder").asInt(), std::stoll(first.substr(4)) + 1) << header.dump();
+    // Without the account the store opens a fresh one, whose order numbers never meet those
+    // the ledger holds: the purchase is credited all the same and the replay still matches.
     std::vector<std::string> all = lines(path("second.replay"));
     header.set("store", Json());
     all[0] = header.dump();
     writePlain(path("no-store.replay"), all);
     Played p = replay(path("no-store.replay"));
-    EXPECT_EQ(p.exitCode, 1) << p.result.dump();
-    EXPECT_NE(p.result.at("differs").dump().find("wallet"), std::string::npos) << p.result.dump();
+    EXPECT_EQ(p.exitCode, 0) << p.err << p.result.dump();
 }
 
 TEST_F(ReplayTest, OneChangedInputIsRefusedAtTheFirstDigestAfterIt) {
