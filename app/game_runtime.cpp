@@ -5,6 +5,7 @@
 #include "engine/core/key_input.h"
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
+#include "engine/platform/lifecycle_responses.h"
 #include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/scene_render.h"
@@ -99,6 +100,8 @@ void GameRuntime::installSystems(std::uint64_t seed, std::shared_ptr<game::Sound
         throw StartupError(std::string("engine systems: ") + ex.what());
     }
     renderSystem_ = e.findSystem<engine::RenderSystem>();
+    engine::installLifecycleResponses(e, prefs_.get());
+    game::pauseWhenSentToBackground(e);
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));
     game::registerScenes(e, renderer_, std::move(sounds));
@@ -133,6 +136,11 @@ bool GameRuntime::routeKey(const std::string& key, bool down) {
 
 void GameRuntime::focusLost() {
     game::pauseOnFocusLoss(*engine_);
+}
+
+void GameRuntime::appEvent(engine::AppEvent event) {
+    engine::raiseAppEvent(*engine_, event);
+    if (event == engine::AppEvent::Terminating) terminating_ = true;
 }
 
 void GameRuntime::setScreenSize(int width, int height) {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/app_lifecycle.h"
 #include "engine/core/engine.h"
 #include "engine/platform/object_pointer.h"
 #include "engine/platform/platform_services.h"
@@ -88,6 +89,13 @@ class GameRuntime {
     bool routeKey(const std::string& key, bool down);
     /// The window lost focus: the play scene pauses.
     void focusLost();
+    /// One of the system's lifecycle events (from the window, or the driver's `lifecycle`
+    /// command), raised on the engine: background pauses a game and the sound and saves the
+    /// preferences, foreground brings the sound back, low memory drops caches, terminating
+    /// commits the store and asks the loop to end.
+    void appEvent(engine::AppEvent event);
+    /// The system said the process ends; the window loop stops and the store closes.
+    bool terminating() const { return terminating_; }
 
   private:
     void installSystems(std::uint64_t seed, std::shared_ptr<game::SoundBank> sounds);
@@ -102,6 +110,7 @@ class GameRuntime {
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr;
     std::unique_ptr<engine::ObjectPointerRouter> objectPointer_;
+    bool terminating_ = false;
 };
 
 }  // namespace pondrel

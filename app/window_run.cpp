@@ -13,6 +13,7 @@
 #include "engine/render/scene_render.h"
 #include "engine/ui/event_system.h"
 #include "game_runtime.h"
+#include "lifecycle_commands.h"
 #include "prefs_commands.h"
 #include "ui_commands.h"
 
@@ -29,6 +30,7 @@ void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     for (const engine::KeyChange& k : input.keys) runtime.routeKey(k.name, k.down);
     for (int i = 0; i < input.backPresses; ++i) runtime.back();
     if (input.focusLost) runtime.focusLost();
+    for (engine::AppEvent event : input.appEvents) runtime.appEvent(event);
 }
 
 int screenshotMode(GameRuntime& runtime, engine::Window& window) {
@@ -61,6 +63,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     registerPrefsCommand(driver, runtime.prefs());
     registerUiCommands(driver, runtime);
     registerAdsCommand(driver, runtime.engine());
+    registerLifecycleCommand(driver, runtime);
     driver.setAfterFrame([&] {
         window.swap();
         // Input that arrived meanwhile is handled in the next stepped frame.
@@ -87,7 +90,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
 int playLoop(GameRuntime& runtime, engine::Window& window) {
     engine::Engine& e = runtime.engine();
     auto last = std::chrono::steady_clock::now();
-    while (!runtime.services().quitRequested()) {
+    while (!runtime.services().quitRequested() && !runtime.terminating()) {
         engine::InputFrame input = window.pumpEvents();
         if (input.quit) break;
         forwardInput(runtime, input);

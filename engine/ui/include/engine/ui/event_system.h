@@ -121,6 +121,8 @@ class EventSystem : public EngineSystem {
     /// The text engine labels lay out with; made on first use (loads the fonts).
     TextEngine& textEngine();
     void setTextEngine(std::shared_ptr<TextEngine> engine) { text_ = std::move(engine); }
+    /// The text engine if one was made, else null (fonts are not loaded to answer).
+    TextEngine* textEngineIfMade() { return text_.get(); }
     /// The icon atlases vector images draw from (assetsDirectory()/icons unless set).
     IconAtlas& icons();
     void setIcons(std::shared_ptr<IconAtlas> icons) { icons_ = std::move(icons); }

@@ -1,0 +1,50 @@
+#include "engine/platform/lifecycle_responses.h"
+
+#include "engine/audio/audio_components.h"
+#include "engine/core/app_lifecycle.h"
+#include "engine/core/log.h"
+#include "engine/prefs/preferences_store.h"
+#include "engine/text/text_engine.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+
+void installLifecycleResponses(Engine& engine, PreferencesStore* prefs) {
+    auto& lifecycle = engine.system<AppLifecycle>();
+    // Saving comes first: a phone may kill a hidden app without another word.
+    lifecycle.add(
+        [prefs](AppEvent event) {
+            if (!prefs || prefs->readOnly()) return;
+            if (event == AppEvent::WillEnterBackground || event == AppEvent::DidEnterBackground ||
+                event == AppEvent::Terminating) {
+                prefs->save();
+                Log::info("prefs: saved to disk");
+            }
+        },
+        10);
+    lifecycle.add(
+        [&engine](AppEvent event) {
+            auto* audio = engine.findSystem<AudioEngineSystem>();
+            if (!audio) return;
+            if (event == AppEvent::WillEnterBackground || event == AppEvent::DidEnterBackground) {
+                audio->audio().setSuspended(true);
+            } else if (event == AppEvent::WillEnterForeground ||
+                       event == AppEvent::DidEnterForeground) {
+                audio->audio().setSuspended(false);
+            }
+        },
+        50);
+    lifecycle.add(
+        [&engine](AppEvent event) {
+            if (event != AppEvent::LowMemory) return;
+            auto* ui = engine.findSystem<EventSystem>();
+            TextEngine* text = ui ? ui->textEngineIfMade() : nullptr;
+            if (!text) return;
+            std::size_t before = text->cacheStats().entries;
+            text->clearCache();
+            Log::info("low memory: dropped " + std::to_string(before) + " cached text layouts");
+        },
+        50);
+}
+
+}  // namespace engine
