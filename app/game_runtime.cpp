@@ -9,6 +9,7 @@
 #include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/scene_render.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/event_system.h"
 #include "game/audio/persistent_audio.h"
 #include "game/gameplay/pause_menu.h"
@@ -131,6 +132,8 @@ void GameRuntime::back() {
 }
 
 bool GameRuntime::routeKey(const std::string& key, bool down) {
+    // Escape is the back key: it closes what is open on top before the scene hears it.
+    if (key == "Escape" && down) return engine::dispatchBack(*engine_);
     return engine::dispatchKey(*engine_, engine::KeyEvent{key, down});
 }
 

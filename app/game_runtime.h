@@ -81,8 +81,8 @@ class GameRuntime {
     /// Routes one pointer event now: to the UI control under a press, else to the 3D object
     /// under it; drags and releases follow their press. Returns the object that took it.
     engine::GameObject* routePointer(const engine::PointerEvent& e);
-    /// The desktop's back key (Escape) or the phone's: a press of "Escape" (pauses or resumes
-    /// the play scene).
+    /// The desktop's back key (Escape) or the phone's: a press of "Escape", which closes the
+    /// dialog, panel or overlay on top, else pauses the play scene or leaves Home.
     void back();
     /// Routes one key event now to the scene's key handlers (named as the platform layer names
     /// keys: "Escape", "Space", "W", "Left", ...). Returns whether one took it.

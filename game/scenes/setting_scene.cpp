@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/i18n/localization.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/vector_image.h"
@@ -143,11 +144,12 @@ void buildSettingScene(engine::Engine& e) {
     buildVolume(e, panel.transform(), "settings_music", "MusicSlider", "MusicText",
                 Constant::SoundViewType::SoundView_Music, -190);
 
-    widgets::withClickSound(
-        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 60}, "back"))
-        .getComponent<engine::Button>()
-        ->onClick()
-        .addListener([&e] { e.loadScene(std::string(Constant::ScenesNames::HOME)); });
+    GameObject& back = widgets::withClickSound(
+        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 60}, "back"));
+    back.getComponent<engine::Button>()->onClick().addListener(
+        [&e] { e.loadScene(std::string(Constant::ScenesNames::HOME)); });
+    // With nothing open over it, back leaves the scene as its back button does.
+    engine::closeOnBack(root.gameObject(), back);
 }
 
 }  // namespace game
