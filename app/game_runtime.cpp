@@ -101,6 +101,11 @@ void GameRuntime::installSystems(std::uint64_t seed, std::shared_ptr<game::Sound
         throw StartupError(std::string("engine systems: ") + ex.what());
     }
     renderSystem_ = e.findSystem<engine::RenderSystem>();
+    // The screen as a phone would describe it: its display cutout and its density.
+    auto& ui = e.system<engine::EventSystem>();
+    const SafeAreaOption& inset = options_.safeArea;
+    ui.setSafeArea({float(inset.left), float(inset.top), float(inset.right), float(inset.bottom)});
+    ui.setDpi(float(options_.dpi));
     engine::installLifecycleResponses(e, prefs_.get());
     game::pauseWhenSentToBackground(e);
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
