@@ -106,7 +106,7 @@ void GameRuntime::installSystems(std::uint64_t seed, std::shared_ptr<game::Sound
     const SafeAreaOption& inset = options_.safeArea;
     ui.setSafeArea({float(inset.left), float(inset.top), float(inset.right), float(inset.bottom)});
     ui.setDpi(float(options_.dpi));
-    engine::installLifecycleResponses(e, prefs_.get());
+    engine::installLifecycleResponses(e, prefs_.get(), window ? renderer_ : nullptr);
     game::pauseWhenSentToBackground(e);
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));

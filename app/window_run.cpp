@@ -63,7 +63,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     registerPrefsCommand(driver, runtime.prefs());
     registerUiCommands(driver, runtime);
     registerAdsCommand(driver, runtime.engine());
-    registerLifecycleCommand(driver, runtime);
+    registerLifecycleCommand(driver, runtime, [&window] { window.remakeContext(); });
     driver.setAfterFrame([&] {
         window.swap();
         // Input that arrived meanwhile is handled in the next stepped frame.

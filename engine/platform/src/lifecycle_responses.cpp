@@ -4,13 +4,20 @@
 #include "engine/core/app_lifecycle.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences_store.h"
+#include "engine/render/renderer.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/event_system.h"
 
 namespace engine {
 
-void installLifecycleResponses(Engine& engine, PreferencesStore* prefs) {
+void installLifecycleResponses(Engine& engine, PreferencesStore* prefs, Renderer* renderer) {
     auto& lifecycle = engine.system<AppLifecycle>();
+    // First of all: nothing can be drawn until the GPU objects are back.
+    lifecycle.add(
+        [renderer](AppEvent event) {
+            if (event == AppEvent::ContextLost && renderer) renderer->rebuildAfterContextLoss();
+        },
+        0);
     // Saving comes first: a phone may kill a hidden app without another word.
     lifecycle.add(
         [prefs](AppEvent event) {
