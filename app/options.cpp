@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "engine/platform/data_directory.h"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -121,13 +123,8 @@ std::string usageText() {
 
 std::filesystem::path resolveDataDirectory(const Options& options) {
     if (options.dataDir) return *options.dataDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return std::filesystem::path(xdg) / "pondrel";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".local" / "share" / "pondrel";
-    }
-    return std::filesystem::path(".pondrel");
+    std::filesystem::path preferred = engine::preferencePath("pondrel");
+    return preferred.empty() ? std::filesystem::path(".pondrel") : preferred;
 }
 
 }  // namespace pondrel

@@ -43,8 +43,8 @@ struct Options {
 Options parseOptions(const std::vector<std::string>& args);
 std::string usageText();
 
-/// Where the player's data lives: --data-dir, else $XDG_DATA_HOME/pondrel, else
-/// ~/.local/share/pondrel.
+/// Where the player's data lives: --data-dir, else the platform's preference path
+/// ($XDG_DATA_HOME/pondrel, else ~/.local/share/pondrel; a phone's internal storage).
 std::filesystem::path resolveDataDirectory(const Options& options);
 
 }  // namespace pondrel

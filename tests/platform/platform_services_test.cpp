@@ -1,10 +1,15 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/data_directory.h"
 #include "engine/platform/platform_services.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -85,3 +90,18 @@ TEST(RecordingPlatformServices, RefusedLinkIsLoggedAndNotOpened) {
 }
 
 }  // namespace
+
+// The data folder is the one SDL's preference path names (as a phone's internal storage
+// would be), found without making it.
+TEST(PreferencePath, IsWhereSdlPutsItAndAskingCreatesNothing) {
+    std::filesystem::path xdg = pondrel_test::makeTempFolder("pondrel-pref-path");
+    pondrel_test::ScopedEnv env("XDG_DATA_HOME", xdg.string());
+    std::filesystem::path ours = engine::preferencePath("pondrel");
+    EXPECT_FALSE(std::filesystem::exists(ours));
+    char* sdl = SDL_GetPrefPath("", "pondrel");
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    std::filesystem::path theirs(sdl);
+    SDL_free(sdl);
+    EXPECT_EQ(ours.lexically_normal(), theirs.lexically_normal().parent_path());
+    std::filesystem::remove_all(xdg);
+}
