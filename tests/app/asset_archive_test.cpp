@@ -17,6 +17,7 @@
 #include "engine/ui/icon_atlas.h"
 #include "game_runtime.h"
 #include "prefs_commands.h"
+#include "run_process.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "ui_commands.h"
@@ -128,6 +129,20 @@ TEST_F(AssetArchive, StartUpAndAGameRunFromTheArchiveAlone) {
     EXPECT_EQ(object("ScoreText").at("text").asString(), "Score : 3");
     EXPECT_TRUE(ask(R"({"cmd":"click","name":"FireButton"})").at("clicked").asBool());
     EXPECT_EQ(object("BulletText").at("text").asString(), "12");
+}
+
+TEST_F(AssetArchive, TheProgramRunsFromAnArchiveNamedByPondrelAssets) {
+    const std::filesystem::path archive = dir_ / "package-assets.zip";
+    zipFolder(builtAssets(), archive);
+    auto run = testing_support::runProcess(
+        {PONDREL_BINARY, "--headless", "--automation", "--data-dir", (dir_ / "data").string(),
+         "--seed", "2"},
+        "{\"cmd\":\"advance\",\"seconds\":3}\n{\"cmd\":\"objects\",\"name\":\"Title\"}\n",
+        {"PONDREL_ASSETS=" + archive.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("\"scene\":\"Home\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"textKey\":\"app_name\""), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("error"), std::string::npos) << run.err;
 }
 
 TEST_F(AssetArchive, AnAssetMissingFromTheArchiveStopsTheStartNamingIt) {

@@ -48,7 +48,15 @@ std::string FolderAssets::describe(std::string_view name) const {
 const AssetSource& assets() {
     Installed& s = installed();
     std::lock_guard lock(s.mutex);
-    if (!s.source) s.source = std::make_shared<FolderAssets>(assetsDirectory());
+    if (!s.source) {
+        std::filesystem::path where = assetsDirectory();
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(where, ec)) {
+            s.source = openZipAssets(where);
+        } else {
+            s.source = std::make_shared<FolderAssets>(where);
+        }
+    }
     return *s.source;
 }
 

@@ -48,7 +48,8 @@ class FolderAssets final : public AssetSource {
 /// AssetError naming the file when it is not a readable zip archive.
 std::unique_ptr<AssetSource> openZipAssets(const std::filesystem::path& archive);
 
-/// The process's asset source: the one installed, else the folder assetsDirectory().
+/// The process's asset source: the one installed, else assetsDirectory(): a folder, or a zip
+/// archive when PONDREL_ASSETS names one (PONDREL_ASSETS=assets.zip pondrel ...).
 const AssetSource& assets();
 /// Replaces the asset source (at start, or a test's scope); null goes back to the folder.
 void installAssetSource(std::unique_ptr<AssetSource> source);
