@@ -75,7 +75,12 @@ class Pass {
   public:
     Pass(EventSystem& system, std::vector<UiHitEntry>& hits, ui::DrawList* draw,
          GameObject* canvasRoot)
-        : system_(system), hits_(hits), draw_(draw), canvasRoot_(canvasRoot) {}
+        : system_(system), hits_(hits), draw_(draw), canvasRoot_(canvasRoot) {
+        const ScreenRect safe = system.safeRect();
+        if (safe != ScreenRect{0, 0, system.screenSize().x, system.screenSize().y}) {
+            insetScreen_ = safe;
+        }
+    }
 
     void visit(GameObject& o, RectTransform& rt, const Frame& f, bool fullBleed = false) {
         // Groups on this object.
@@ -130,7 +135,15 @@ class Pass {
             cf.scale = {me.scale.x * ls.x, me.scale.y * ls.y};
             cf.size = crt->sizeIn(me.size);
             cf.pivot = crt->pivot();
-            visit(c, *crt, cf, &o == canvasRoot_ && stretchedOver(*crt));
+            // Backdrops (objects that cover the whole canvas) paint under the screen's cutouts;
+            // everything else is cut off at the safe area, so a control never reaches into a
+            // cutout, not even a panel waiting just off the screen.
+            const bool coversCanvas = &o == canvasRoot_ || fullBleed;
+            const bool bleeds = coversCanvas && stretchedOver(*crt);
+            if (coversCanvas && !bleeds && insetScreen_) {
+                cf.clip = cf.clip ? cf.clip->intersect(*insetScreen_) : *insetScreen_;
+            }
+            visit(c, *crt, cf, bleeds);
         }
     }
 
@@ -154,6 +167,8 @@ class Pass {
     std::vector<UiHitEntry>& hits_;
     ui::DrawList* draw_;
     GameObject* canvasRoot_;
+    /// The safe area, when the screen has insets.
+    std::optional<ScreenRect> insetScreen_;
 };
 
 }  // namespace
