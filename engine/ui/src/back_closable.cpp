@@ -73,11 +73,10 @@ bool dispatchBack(Engine& engine) {
     }
     if (top == showing.size()) return dispatchKey(engine, KeyEvent{"Escape", true});
     BackClosable* c = showing[top].get();
-    if (c && c->close()) {
-        Log::info("back: closed " + c->gameObject().name());
-    } else if (c) {
-        Log::info("back: " + c->gameObject().name() + " cannot close now");
-    }
+    if (!c) return true;
+    // Named first: closing may load another scene, which frees the panel at once.
+    const std::string name = c->gameObject().name();
+    Log::info(c->close() ? "back: closed " + name : "back: " + name + " cannot close now");
     return true;
 }
 
