@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <iostream>
+#include <thread>
 
 #include "ads_commands.h"
 #include "automation_driver.h"
@@ -22,6 +23,8 @@ namespace {
 
 /// Longest step a slow frame may take, so a stall does not throw enemies across the arena.
 constexpr double kMaxFrameSeconds = 0.1;
+/// How often a hidden app looks for the system's events.
+constexpr std::chrono::milliseconds kBackgroundPoll{50};
 
 /// Hands the window's input to the game before the next frame.
 void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
@@ -95,6 +98,12 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
         if (input.quit) break;
         forwardInput(runtime, input);
         auto now = std::chrono::steady_clock::now();
+        if (e.system<engine::AppLifecycle>().inBackground()) {
+            // Hidden: no surface to draw on and nothing to simulate; wait for the way back.
+            std::this_thread::sleep_for(kBackgroundPoll);
+            last = now;
+            continue;
+        }
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
