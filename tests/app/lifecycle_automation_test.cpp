@@ -173,9 +173,14 @@ TEST_F(LifecycleAutomation, LowMemoryDropsTextLayoutsAndTheNextFrameMakesThemAga
     auto held = text.layout("امتیاز ۱۲", engine::TextStyle{});
     text.layout("Score : 12", engine::TextStyle{});
     ASSERT_EQ(text.cacheStats().entries, 2u);
+    for (const auto& g : held->glyphs) text.glyph(*held, g);
+    ASSERT_FALSE(text.atlasPages().empty());
+    const auto generation = text.glyphGeneration();
     Json before = ask(R"({"cmd":"objects","name":"BulletText"})").at("objects")[0];
     ask(R"({"cmd":"lifecycle","event":"lowMemory"})");
     EXPECT_EQ(text.cacheStats().entries, 0u);
+    EXPECT_TRUE(text.atlasPages().empty()) << "the glyph atlas is emptied";
+    EXPECT_GT(text.glyphGeneration(), generation);
     ask(R"({"cmd":"step","frames":1})");
     Json after = ask(R"({"cmd":"objects","name":"BulletText"})").at("objects")[0];
     EXPECT_EQ(after.at("text").asString(), before.at("text").asString());

@@ -135,6 +135,9 @@ def check_same_picture_after(binary, work, env):
             game.proc.kill()
     if not any("GPU objects made again" in line for line in log):
         fail("the renderer did not make its objects again after the context loss")
+    dropped = [l for l in log if "low memory: dropped" in l]
+    if not dropped or re.search(r"and 0 glyphs", dropped[0]):
+        fail("low memory did not drop the glyph atlas: %r" % dropped)
     _, _, before = read_png(shots["before"])
     for name in ("contextLost", "lowMemory"):
         _, _, after = read_png(shots[name])

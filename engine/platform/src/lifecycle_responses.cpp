@@ -47,9 +47,12 @@ void installLifecycleResponses(Engine& engine, PreferencesStore* prefs, Renderer
             auto* ui = engine.findSystem<EventSystem>();
             TextEngine* text = ui ? ui->textEngineIfMade() : nullptr;
             if (!text) return;
-            std::size_t before = text->cacheStats().entries;
+            std::size_t layouts = text->cacheStats().entries;
             text->clearCache();
-            Log::info("low memory: dropped " + std::to_string(before) + " cached text layouts");
+            // The glyphs of what is on screen are rasterised again as it is drawn.
+            std::size_t glyphs = text->dropGlyphs();
+            Log::info("low memory: dropped " + std::to_string(layouts) +
+                      " cached text layouts and " + std::to_string(glyphs) + " glyphs");
         },
         50);
 }
