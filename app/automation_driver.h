@@ -87,7 +87,8 @@ class AutomationDriver {
 
 /// Commands of the protocol whose features are not wired in this build answer with this.
 inline constexpr const char* kKnownCommands[] = {
-    "state",    "step",  "advance", "load",    "objects",  "click", "pointer",    "slider",
-    "dropdown", "prefs", "ads",     "billing", "platform", "log",   "screenshot", "quit"};
+    "state",    "step",   "advance",    "load",  "objects",  "click",
+    "pointer",  "slider", "dropdown",   "prefs", "ads",      "billing",
+    "platform", "log",    "screenshot", "quit",  "lifecycle"};
 
 }  // namespace pondrel

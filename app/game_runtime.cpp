@@ -10,9 +10,11 @@
 #include "engine/core/key_input.h"
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
+#include "engine/platform/lifecycle_responses.h"
 #include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/scene_render.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/event_system.h"
 #include "game/audio/persistent_audio.h"
 #include "game/gameplay/pause_menu.h"
@@ -116,6 +118,13 @@ void GameRuntime::installSystems(std::uint64_t seed, std::shared_ptr<game::Sound
         throw StartupError(std::string("engine systems: ") + ex.what());
     }
     renderSystem_ = e.findSystem<engine::RenderSystem>();
+    // The screen as a phone would describe it: its display cutout and its density.
+    auto& ui = e.system<engine::EventSystem>();
+    const SafeAreaOption& inset = options_.safeArea;
+    ui.setSafeArea({float(inset.left), float(inset.top), float(inset.right), float(inset.bottom)});
+    ui.setDpi(float(options_.dpi));
+    engine::installLifecycleResponses(e, prefs_.get(), window ? renderer_ : nullptr);
+    game::pauseWhenSentToBackground(e);
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));
     game::registerScenes(e, renderer_, std::move(sounds));
@@ -266,12 +275,20 @@ bool GameRuntime::routeKey(const std::string& key, bool down) {
     k.set("key", key);
     k.set("down", down);
     record(std::move(k));
+    // Escape is the back key: it closes what is open on top before the scene hears it.
+    if (key == "Escape" && down) return engine::dispatchBack(*engine_);
     return engine::dispatchKey(*engine_, engine::KeyEvent{key, down});
 }
 
 void GameRuntime::focusLost() {
     record(event("focusLost", true));
     game::pauseOnFocusLoss(*engine_);
+}
+
+void GameRuntime::appEvent(engine::AppEvent what) {
+    record(event("app", std::string(engine::appEventName(what))));
+    engine::raiseAppEvent(*engine_, what);
+    if (what == engine::AppEvent::Terminating) terminating_ = true;
 }
 
 void GameRuntime::setScreenSize(int width, int height) {

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/app_lifecycle.h"
 #include "engine/core/engine.h"
 #include "engine/data/json.h"
 #include "engine/platform/object_pointer.h"
@@ -90,8 +91,8 @@ class GameRuntime {
     /// Routes one pointer event now: to the UI control under a press, else to the 3D object
     /// under it; drags and releases follow their press. Returns the object that took it.
     engine::GameObject* routePointer(const engine::PointerEvent& e);
-    /// The desktop's back key (Escape) or the phone's: a press of "Escape" (pauses or resumes
-    /// the play scene).
+    /// The desktop's back key (Escape) or the phone's: a press of "Escape", which closes the
+    /// dialog, panel or overlay on top, else pauses the play scene or leaves Home.
     void back();
     /// Routes one key event now to the scene's key handlers (named as the platform layer names
     /// keys: "Escape", "Space", "W", "Left", ...). Returns whether one took it.
@@ -123,6 +124,13 @@ class GameRuntime {
     /// Called at the end of every frame, after the recorder (for a replay's checks).
     void setFrameWatch(std::function<void()> fn) { frameWatch_ = std::move(fn); }
     std::uint64_t seed() const { return seed_; }
+    /// One of the system's lifecycle events (from the window, or the driver's `lifecycle`
+    /// command), raised on the engine: background pauses a game and the sound and saves the
+    /// preferences, foreground brings the sound back, low memory drops caches, terminating
+    /// commits the store and asks the loop to end.
+    void appEvent(engine::AppEvent event);
+    /// The system said the process ends; the window loop stops and the store closes.
+    bool terminating() const { return terminating_; }
 
   private:
     void installSystems(std::uint64_t seed, std::shared_ptr<game::SoundBank> sounds);
@@ -143,6 +151,7 @@ class GameRuntime {
     std::unique_ptr<ReplayRecorder> recorder_;
     std::function<void()> frameWatch_;
     std::uint64_t seed_ = 0;
+    bool terminating_ = false;
 };
 
 }  // namespace pondrel

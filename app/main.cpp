@@ -10,6 +10,7 @@
 #include "billing_commands.h"
 #include "bot.h"
 #include "game_runtime.h"
+#include "lifecycle_commands.h"
 #include "options.h"
 #include "platform_commands.h"
 #include "prefs_commands.h"
@@ -30,6 +31,7 @@ int runAutomation(const pondrel::Options& options) {
     pondrel::registerPlatformCommand(driver, recorded);
     pondrel::registerBillingCommand(driver, runtime.store());
     pondrel::registerAdsCommand(driver, runtime.engine());
+    pondrel::registerLifecycleCommand(driver, runtime);
     driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
         throw pondrel::AutomationError("screenshot needs a window: run without --headless");
     });

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/platform/data_directory.h"
+
 namespace pondrel {
 namespace {
 
@@ -68,6 +70,26 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (o.width < 16 || o.height < 16 || o.width > 16384 || o.height > 16384) {
                 throw UsageError("--size: " + v + " is out of range");
             }
+        } else if (a == "--safe-area") {
+            std::string v = next(args, i);
+            int* fields[] = {&o.safeArea.left, &o.safeArea.top, &o.safeArea.right,
+                             &o.safeArea.bottom};
+            std::size_t at = 0;
+            for (std::size_t f = 0; f < 4; ++f) {
+                std::size_t comma = f < 3 ? v.find(',', at) : v.size();
+                if (comma == std::string::npos ||
+                    (f == 3 && v.find(',', at) != std::string::npos)) {
+                    throw UsageError("--safe-area: expected L,T,R,B in pixels, got '" + v + "'");
+                }
+                *fields[f] = parseNumber<int>(a, v.substr(at, comma - at));
+                if (*fields[f] < 0 || *fields[f] > 16384) {
+                    throw UsageError("--safe-area: " + v + " is out of range");
+                }
+                at = comma + 1;
+            }
+        } else if (a == "--dpi") {
+            o.dpi = parseNumber<int>(a, next(args, i));
+            if (o.dpi < 60 || o.dpi > 1000) throw UsageError("--dpi must be between 60 and 1000");
         } else if (a == "--screenshot") {
             o.screenshotPath = next(args, i);
         } else if (a == "--frames") {
@@ -100,6 +122,11 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.automation && o.bot) throw UsageError("--automation and --bot cannot be combined");
     if (o.bot && !o.headless) throw UsageError("--bot runs headless: add --headless");
     if (o.botSeconds && !o.bot) throw UsageError("--seconds goes with --bot");
+    if (o.safeArea.left + o.safeArea.right >= o.width ||
+        o.safeArea.top + o.safeArea.bottom >= o.height) {
+        throw UsageError("--safe-area leaves nothing of the " + std::to_string(o.width) + "x" +
+                         std::to_string(o.height) + " screen");
+    }
     if (o.screenshotPath && o.headless)
         throw UsageError("--screenshot needs a window, not --headless");
     if ((o.botSkill || o.botStats || o.botContinues) && !o.bot)
@@ -134,7 +161,9 @@ Options parseOptions(const std::vector<std::string>& args) {
 
 std::string usageText() {
     return "usage: pondrel [--fullscreen] [--size WxH] [--data-dir DIR] [--seed N]\n"
+           "              [--safe-area L,T,R,B] [--dpi N]\n"
            "       pondrel --headless --automation [--data-dir DIR] [--seed N] [--size WxH]\n"
+           "              [--safe-area L,T,R,B] [--dpi N]\n"
            "       pondrel --headless --bot [--seconds S] [--seed N] [--skill S] [--stats]\n"
            "           [--continues N]\n"
            "       pondrel [--headless --bot | --headless --automation] ... --record FILE\n"
@@ -145,13 +174,8 @@ std::string usageText() {
 
 std::filesystem::path resolveDataDirectory(const Options& options) {
     if (options.dataDir) return *options.dataDir;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return std::filesystem::path(xdg) / "pondrel";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".local" / "share" / "pondrel";
-    }
-    return std::filesystem::path(".pondrel");
+    std::filesystem::path preferred = engine::preferencePath("pondrel");
+    return preferred.empty() ? std::filesystem::path(".pondrel") : preferred;
 }
 
 }  // namespace pondrel

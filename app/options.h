@@ -15,6 +15,11 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+/// The screen's safe-area insets in pixels, as --safe-area L,T,R,B gives them.
+struct SafeAreaOption {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct Options {
     bool headless = false;
     bool automation = false;
@@ -26,6 +31,8 @@ struct Options {
     std::optional<std::uint64_t> seed;
     int width = 1280;
     int height = 720;
+    SafeAreaOption safeArea;  ///< --safe-area L,T,R,B: a phone's display cutout, in pixels
+    int dpi = 160;            ///< --dpi N: the screen's density
     std::optional<double> botSeconds;
     std::optional<std::filesystem::path> screenshotPath;
     int screenshotFrames = 1;
@@ -44,8 +51,8 @@ struct Options {
 Options parseOptions(const std::vector<std::string>& args);
 std::string usageText();
 
-/// Where the player's data lives: --data-dir, else $XDG_DATA_HOME/pondrel, else
-/// ~/.local/share/pondrel.
+/// Where the player's data lives: --data-dir, else the platform's preference path
+/// ($XDG_DATA_HOME/pondrel, else ~/.local/share/pondrel; a phone's internal storage).
 std::filesystem::path resolveDataDirectory(const Options& options);
 
 }  // namespace pondrel

@@ -9,6 +9,7 @@
 
 #include "ads_commands.h"
 #include "billing_commands.h"
+#include "engine/core/app_lifecycle.h"
 #include "engine/core/input_axes.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform_services.h"
@@ -21,6 +22,17 @@ namespace pondrel {
 namespace {
 
 using engine::Json;
+
+// The lifecycle event a replay names (as the engine names it in the log).
+engine::AppEvent appEventNamed(const std::string& name) {
+    using engine::AppEvent;
+    for (AppEvent event : {AppEvent::WillEnterBackground, AppEvent::DidEnterBackground,
+                           AppEvent::WillEnterForeground, AppEvent::DidEnterForeground,
+                           AppEvent::LowMemory, AppEvent::Terminating, AppEvent::ContextLost}) {
+        if (engine::appEventName(event) == name) return event;
+    }
+    throw engine::JsonError("unknown lifecycle event '" + name + "'");
+}
 
 std::filesystem::path makeDataFolder() {
     std::string pattern =
@@ -187,6 +199,8 @@ void ReplayPlayer::give(const ReplayInput& in) {
             runtime_.routeKey(k->asString(), e.at("down").asBool());
         } else if (e.contains("focusLost")) {
             runtime_.focusLost();
+        } else if (const Json* a = e.find("app")) {
+            runtime_.appEvent(appEventNamed(a->asString()));
         } else if (const Json* r = e.find("resize")) {
             runtime_.setScreenSize(static_cast<int>((*r)[0].asInt()),
                                    static_cast<int>((*r)[1].asInt()));
@@ -251,7 +265,7 @@ void recordDriverRequests(AutomationDriver& driver, GameRuntime& runtime) {
         const Json* cmd = request.isObject() ? request.find("cmd") : nullptr;
         if (!cmd || !cmd->isString()) return;
         for (const char* name :
-             {"load", "click", "slider", "dropdown", "prefs", "ads", "billing", "lifecycle"}) {
+             {"load", "click", "slider", "dropdown", "prefs", "ads", "billing"}) {
             if (cmd->asString() == name) {
                 runtime.recordCommand(request);
                 return;

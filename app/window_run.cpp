@@ -15,6 +15,7 @@
 #include "engine/ui/event_system.h"
 #include "game_runtime.h"
 #include "kept_replays.h"
+#include "lifecycle_commands.h"
 #include "prefs_commands.h"
 #include "replay_player.h"
 #include "ui_commands.h"
@@ -24,6 +25,8 @@ namespace {
 
 /// Longest step a slow frame may take, so a stall does not throw enemies across the arena.
 constexpr double kMaxFrameSeconds = 0.1;
+/// How often a hidden app looks for the system's events.
+constexpr std::chrono::milliseconds kBackgroundPoll{50};
 
 /// Hands the window's input to the game before the next frame.
 void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
@@ -32,6 +35,7 @@ void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     for (const engine::KeyChange& k : input.keys) runtime.routeKey(k.name, k.down);
     for (int i = 0; i < input.backPresses; ++i) runtime.back();
     if (input.focusLost) runtime.focusLost();
+    for (engine::AppEvent event : input.appEvents) runtime.appEvent(event);
 }
 
 int screenshotMode(GameRuntime& runtime, engine::Window& window) {
@@ -65,6 +69,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     registerUiCommands(driver, runtime);
     registerAdsCommand(driver, runtime.engine());
     if (runtime.recording()) recordDriverRequests(driver, runtime);
+    registerLifecycleCommand(driver, runtime, [&window] { window.remakeContext(); });
     driver.setAfterFrame([&] {
         window.swap();
         // Input that arrived meanwhile is handled in the next stepped frame.
@@ -140,11 +145,17 @@ int replayLoop(GameRuntime& runtime, engine::Window& window, const Replay& repla
 
 int playLoop(GameRuntime& runtime, engine::Window& window) {
     auto last = std::chrono::steady_clock::now();
-    while (!runtime.services().quitRequested()) {
+    while (!runtime.services().quitRequested() && !runtime.terminating()) {
         engine::InputFrame input = window.pumpEvents();
         if (input.quit) break;
         forwardInput(runtime, input);
         auto now = std::chrono::steady_clock::now();
+        if (e.system<engine::AppLifecycle>().inBackground()) {
+            // Hidden: no surface to draw on and nothing to simulate; wait for the way back.
+            std::this_thread::sleep_for(kBackgroundPoll);
+            last = now;
+            continue;
+        }
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;

@@ -1,5 +1,6 @@
 #include "game/gameplay/pause_menu.h"
 
+#include "engine/core/app_lifecycle.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/gameplay/joy_stick.h"
@@ -72,6 +73,17 @@ PauseMenu* findPauseMenu(engine::Engine& engine) {
 
 void pauseOnFocusLoss(engine::Engine& engine) {
     if (PauseMenu* menu = findPauseMenu(engine)) menu->pause();
+}
+
+void pauseWhenSentToBackground(engine::Engine& engine) {
+    engine.system<engine::AppLifecycle>().add(
+        [&engine](engine::AppEvent event) {
+            if (event == engine::AppEvent::WillEnterBackground ||
+                event == engine::AppEvent::DidEnterBackground) {
+                pauseOnFocusLoss(engine);
+            }
+        },
+        20);
 }
 
 }  // namespace game

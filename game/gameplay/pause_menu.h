@@ -48,5 +48,8 @@ class PauseMenu : public engine::Behaviour, public engine::KeyHandler {
 PauseMenu* findPauseMenu(engine::Engine& engine);
 /// The window lost focus: pause the play scene if it is playing.
 void pauseOnFocusLoss(engine::Engine& engine);
+/// From now on, the app going to the background pauses a game in progress; it stays paused
+/// when the app comes back, with the overlay showing, until the player resumes.
+void pauseWhenSentToBackground(engine::Engine& engine);
 
 }  // namespace game

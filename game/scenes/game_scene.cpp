@@ -7,6 +7,7 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/scene_components.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -281,9 +282,12 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
         e, panel,
         {"VideoButton", "video", "game_over_watch_video", {0.47f, 0.4f, 0.9f, 1}, kPanelButtonX[1]},
         action(&GameOverPanelManager::showAds));
-    panelButton(e, panel,
-                {"HomeButton", "back", "game_over_home", {0.3f, 0.45f, 0.66f, 1}, kPanelButtonX[2]},
-                action(&GameOverPanelManager::gotoHome));
+    GameObject& home = panelButton(
+        e, panel,
+        {"HomeButton", "back", "game_over_home", {0.3f, 0.45f, 0.66f, 1}, kPanelButtonX[2]},
+        action(&GameOverPanelManager::gotoHome));
+    // Back on the game-over panel leaves for Home, as its home button does.
+    engine::closeOnBack(panel, home);
     panelButton(e, panel,
                 {"PlayAgainButton",
                  "play",

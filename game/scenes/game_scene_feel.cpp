@@ -7,6 +7,7 @@
 #include "engine/i18n/localized_text.h"
 #include "engine/render/particle_effect.h"
 #include "engine/render/scene_components.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
@@ -190,12 +191,12 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
         {"PauseHomeButton", {0.3f, 0.45f, 0.85f, 1}, "game_over_home", &PauseMenu::gotoHome});
     float y = (settings ? buttonStep * 0.5f : 0) + 6;
     for (const Entry& entry : entries) {
-        overlayButton(e, entry.name, card, {0, y}, entry.color, entry.key)
-            .getComponent<engine::Button>()
-            ->onClick()
-            .addListener([ref, action = entry.action] {
-                if (PauseMenu* m = ref.get()) (m->*action)();
-            });
+        GameObject& button = overlayButton(e, entry.name, card, {0, y}, entry.color, entry.key);
+        // Back over the pause overlay closes it: the game resumes.
+        if (entry.action == &PauseMenu::resume) engine::closeOnBack(overlay, button);
+        button.getComponent<engine::Button>()->onClick().addListener([ref, action = entry.action] {
+            if (PauseMenu* m = ref.get()) (m->*action)();
+        });
         y -= buttonStep + 10;
     }
     if (settings) menu.settings = buildPauseSettings(e, host, ref);

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
 #include "engine/i18n/localized_text.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -103,6 +104,8 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
         GameObject& o = menu::button(e, b.name, root, {0.5f, 0.5f}, {200, 116}, {x, -130},
                                      {b.color, b.icon, b.key, 22, true}, b.click);
         if (b.gated) out.gated.emplace_back(o);
+        // With nothing open over Home, back leaves the app as the exit button does.
+        if (std::string_view(b.name) == "ExitButton") engine::closeOnBack(root.gameObject(), o);
         x -= 220;
     }
 
@@ -156,9 +159,11 @@ void buildPrivacyGate(engine::Engine& e, engine::Transform& root, const GameSett
     menu::button(e, "PrivacyLinkButton", t, {0.5f, 0}, {280, 76}, {0, 70},
                  {colors::kBlue, "", "privacy_read", 22},
                  on(gate, [](GlobalPrivatePolicy& g) { g.openPrivatePolicyLink(); }));
-    menu::button(e, "PrivacyExitButton", t, {0.5f, 0}, {200, 76}, {-270, 70},
-                 {colors::kRed, "", "privacy_exit", 28},
-                 on(gate, [](GlobalPrivatePolicy& g) { g.forceExit(); }));
+    GameObject& exit = menu::button(e, "PrivacyExitButton", t, {0.5f, 0}, {200, 76}, {-270, 70},
+                                    {colors::kRed, "", "privacy_exit", 28},
+                                    on(gate, [](GlobalPrivatePolicy& g) { g.forceExit(); }));
+    // Back over the unanswered policy leaves, as its exit button does: it is never a way past.
+    engine::closeOnBack(dialog, exit);
 }
 
 void buildRatePrompt(engine::Engine& e, engine::Transform& root, const GameSettings& settings) {
@@ -172,9 +177,10 @@ void buildRatePrompt(engine::Engine& e, engine::Transform& root, const GameSetti
     menu::button(e, "RateYesButton", t, {0.5f, 0}, {230, 76}, {240, 64},
                  {colors::kGreen, "star", "rate_yes", 22},
                  on(prompt, [](CommentOnStorePanel& p) { p.yes(); }));
-    menu::button(e, "RateLaterButton", t, {0.5f, 0}, {220, 76}, {0, 64},
-                 {colors::kBlue, "", "rate_later", 22},
-                 on(prompt, [](CommentOnStorePanel& p) { p.notNow(); }));
+    GameObject& later = menu::button(e, "RateLaterButton", t, {0.5f, 0}, {220, 76}, {0, 64},
+                                     {colors::kBlue, "", "rate_later", 22},
+                                     on(prompt, [](CommentOnStorePanel& p) { p.notNow(); }));
+    engine::closeOnBack(dialog, later);
     menu::button(e, "RateNeverButton", t, {0.5f, 0}, {220, 76}, {-235, 64},
                  {colors::kCard, "", "rate_never", 22},
                  on(prompt, [](CommentOnStorePanel& p) { p.neverShowAgain(); }));
@@ -199,9 +205,10 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
     text.setWrap(true);
     text.setAlignment(engine::TextAlign::Start);  // right-aligned in Persian
     result.txtResult = text.gameObject().addComponent<engine::LocalizedTextBinding>();
-    menu::button(e, "ResultCloseButton", panel.transform(), {0.5f, 0}, {200, 64}, {0, 50},
-                 {colors::kGreen, "", "shop_ok", 28},
-                 on(result, [](ResultDialogPanel& r) { r.hidePanel(); }));
+    GameObject& close = menu::button(e, "ResultCloseButton", panel.transform(), {0.5f, 0},
+                                     {200, 64}, {0, 50}, {colors::kGreen, "", "shop_ok", 28},
+                                     on(result, [](ResultDialogPanel& r) { r.hidePanel(); }));
+    engine::closeOnBack(panel, close);
 }
 
 /// The other-apps panels: the grid that "OtherAppsButton" opens, and the full-screen app that

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/i18n/localized_text.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/layout_group.h"
@@ -139,10 +140,12 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
                          if (m && page) m->categorySelected(*page);
                      });
     }
-    menu::button(e, "ShopCloseButton", s, {0, 1}, {66, 66}, {54, -54},
-                 {colors::kRed, "close", "", 20}, [p = Ref<AnimationPanel>(slide)] {
-                     if (AnimationPanel* a = p.get()) a->hidePanel();
-                 });
+    GameObject& close =
+        menu::button(e, "ShopCloseButton", s, {0, 1}, {66, 66}, {54, -54},
+                     {colors::kRed, "close", "", 20}, [p = Ref<AnimationPanel>(slide)] {
+                         if (AnimationPanel* a = p.get()) a->hidePanel();
+                     });
+    engine::closeOnBack(s.gameObject(), close);
 
     // Coin packs, bought through the store.
     auto& store = coins.page->addComponent<CafeBazarBuyCoin>(settings.storePublicKey);

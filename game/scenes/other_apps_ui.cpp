@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/i18n/localized_text.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
@@ -68,6 +69,7 @@ void closeButton(engine::Engine& e, GameObject& panel, const std::string& name) 
     b.getComponent<engine::Button>()->onClick().addListener([ref] {
         if (GameObject* p = ref.get()) p->setActive(false);
     });
+    engine::closeOnBack(panel, b);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/i18n/localization.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/vector_image.h"
@@ -141,11 +142,11 @@ void buildSettingsControls(engine::Engine& e, engine::Transform& root,
     buildVolume(e, panel.transform(), "settings_music", "MusicSlider", "MusicText",
                 Constant::SoundViewType::SoundView_Music, -190);
 
-    widgets::withClickSound(
-        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 60}, "back"))
-        .getComponent<engine::Button>()
-        ->onClick()
-        .addListener(std::move(back));
+    GameObject& backButton = widgets::withClickSound(
+        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 60}, "back"));
+    backButton.getComponent<engine::Button>()->onClick().addListener(std::move(back));
+    // With nothing open over them, the back key leaves the settings as their back button does.
+    engine::closeOnBack(root.gameObject(), backButton);
 }
 
 void buildSettingScene(engine::Engine& e) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/render/scene_components.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "game/art/props.h"
 #include "game/art/skins.h"
@@ -118,13 +119,13 @@ void buildSkinScene(engine::Engine& e, SceneMeshes& meshes) {
             if (SkinController* c = toggle.get()) c->OpenOrCloseSkinPanel();
         });
     engine::Ref<SkinManager> back(manager);
-    widgets::withClickSound(
-        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 70}, "back"))
-        .getComponent<engine::Button>()
-        ->onClick()
-        .addListener([back] {
-            if (SkinManager* m = back.get()) m->backHomePage();
-        });
+    GameObject& backButton = widgets::withClickSound(
+        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 70}, "back"));
+    // With nothing open over it, back leaves the scene as its back button does.
+    engine::closeOnBack(root.gameObject(), backButton);
+    backButton.getComponent<engine::Button>()->onClick().addListener([back] {
+        if (SkinManager* m = back.get()) m->backHomePage();
+    });
 }
 
 }  // namespace game

@@ -57,6 +57,13 @@ TEST(OptionsTest, BadArgumentsAreNamed) {
         {{"--headless", "--bot", "--scene", "Home"}, "--scene does not go with --bot"},
         {{"--headless", "--bot", "--frames", "3"}, "--frames does not go with --bot"},
         {{"--frames", "3"}, "--frames goes with --screenshot"},
+        {{"--safe-area", "120,0,0"}, "--safe-area: expected L,T,R,B in pixels, got '120,0,0'"},
+        {{"--safe-area", "1,2,3,4,5"}, "--safe-area: expected L,T,R,B in pixels, got '1,2,3,4,5'"},
+        {{"--safe-area", "1,x,3,4"}, "--safe-area: 'x' is not a valid number"},
+        {{"--safe-area", "-1,0,0,0"}, "--safe-area: -1,0,0,0 is out of range"},
+        {{"--safe-area", "700,0,600,0"}, "--safe-area leaves nothing of the 1280x720 screen"},
+        {{"--dpi", "0"}, "--dpi must be between 60 and 1000"},
+        {{"--dpi", "4.5"}, "--dpi: '4.5' is not a valid number"},
     };
     for (const auto& c : cases) {
         if (!c.message) {
@@ -70,6 +77,20 @@ TEST(OptionsTest, BadArgumentsAreNamed) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+}
+
+TEST(OptionsTest, SafeAreaAndDensityDescribeAPhonesScreen) {
+    Options plain = parseOptions({});
+    EXPECT_EQ(
+        plain.safeArea.left + plain.safeArea.top + plain.safeArea.right + plain.safeArea.bottom, 0);
+    EXPECT_EQ(plain.dpi, 160);
+    Options phone =
+        parseOptions({"--size", "2400x1080", "--safe-area", "120,0,24,16", "--dpi", "420"});
+    EXPECT_EQ(phone.safeArea.left, 120);
+    EXPECT_EQ(phone.safeArea.top, 0);
+    EXPECT_EQ(phone.safeArea.right, 24);
+    EXPECT_EQ(phone.safeArea.bottom, 16);
+    EXPECT_EQ(phone.dpi, 420);
 }
 
 TEST(OptionsTest, DataDirectoryFollowsXdgThenHome) {

@@ -7,6 +7,7 @@ in the window and plays it back headless and in the window."""
 
 import gzip
 import json
+import re
 import os
 import shutil
 import struct
@@ -96,6 +97,56 @@ class Game:
                 return
             self.ask(cmd="step", frames=1)
         fail("never saw: " + what)
+
+
+def check_gles_context(log_file):
+    """The window got an OpenGL ES 3 context, as a phone gives, and the shaders were built for it."""
+    with open(log_file) as f:
+        log = f.read()
+    if not re.search(r"window: OpenGL ES 3\.\d", log):
+        fail("the window did not get an OpenGL ES 3 context: %r" %
+             [l for l in log.splitlines() if "window:" in l])
+    if "renderer: shaders in GLSL ES 3.00" not in log:
+        fail("the shaders were not built as GLSL ES 3.00")
+
+
+def check_same_picture_after(binary, work, env):
+    """A paused game looks the same after a lost GL context (every GPU object made again) and
+    after low memory (text layouts dropped and made again)."""
+    game = Game(binary, os.path.join(work, "context-data"), env)
+    try:
+        game.ask(cmd="step", frames=3)
+        # A first touch starts the game (and ends the start hint's pulse), then back pauses it.
+        x, y, w, h = game.obj("Pad")["screenRect"]
+        for phase in ("down", "up"):
+            game.ask(cmd="pointer", phase=phase, x=x + w / 2, y=y + h / 2)
+        game.ask(cmd="step", frames=60)
+        game.ask(cmd="key", key="Escape", phase="press")
+        game.ask(cmd="step", frames=60)
+        shots = {}
+        for name, event in (("before", None), ("contextLost", "contextLost"),
+                            ("lowMemory", "lowMemory")):
+            if event:
+                game.ask(cmd="lifecycle", event=event)
+            shots[name] = os.path.join(work, "paused-%s.png" % name)
+            game.ask(cmd="screenshot", path=shots[name])
+        log = game.ask(cmd="log")["lines"]
+        game.ask(cmd="quit")
+        game.proc.wait(timeout=30)
+    finally:
+        if game.proc.poll() is None:
+            game.proc.kill()
+    if not any("GPU objects made again" in line for line in log):
+        fail("the renderer did not make its objects again after the context loss")
+    dropped = [l for l in log if "low memory: dropped" in l]
+    if not dropped or re.search(r"and 0 glyphs", dropped[0]):
+        fail("low memory did not drop the glyph atlas: %r" % dropped)
+    _, _, before = read_png(shots["before"])
+    for name in ("contextLost", "lowMemory"):
+        _, _, after = read_png(shots[name])
+        differ = sum(1 for ra, rb in zip(before, after) for a, b in zip(ra, rb) if a != b)
+        if differ:
+            fail("the paused game's picture changed after %s (%d pixels differ)" % (name, differ))
 
 
 def check_faulty_starts(binary, work, env):
@@ -296,6 +347,8 @@ def main():
         score_rect = game.obj("ScoreText")["screenRect"]
         game.ask(cmd="quit")
         game.proc.wait(timeout=30)
+        check_gles_context(os.path.join(work, "data") + ".log")
+        check_same_picture_after(binary, work, env)
         check_faulty_starts(binary, work, env)
         check_window_replay(binary, work, env)
     finally:

@@ -1,10 +1,18 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/data/asset_source.h"
+#include "engine/data/data_file.h"
+#include "engine/platform/data_directory.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/sdl_assets.h"
+#include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -85,3 +93,36 @@ TEST(RecordingPlatformServices, RefusedLinkIsLoggedAndNotOpened) {
 }
 
 }  // namespace
+
+// The data folder is the one SDL's preference path names (as a phone's internal storage
+// would be), found without making it.
+TEST(PreferencePath, IsWhereSdlPutsItAndAskingCreatesNothing) {
+    std::filesystem::path xdg = pondrel_test::makeTempFolder("pondrel-pref-path");
+    pondrel_test::ScopedEnv env("XDG_DATA_HOME", xdg.string());
+    std::filesystem::path ours = engine::preferencePath("pondrel");
+    EXPECT_FALSE(std::filesystem::exists(ours));
+    char* sdl = SDL_GetPrefPath("", "pondrel");
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    std::filesystem::path theirs(sdl);
+    SDL_free(sdl);
+    EXPECT_EQ(ours.lexically_normal(), theirs.lexically_normal().parent_path());
+    std::filesystem::remove_all(xdg);
+}
+
+// The asset source a phone build installs reads through SDL's RWops; on the desktop from a
+// folder, byte for byte what the folder source reads.
+TEST(SdlAssets, ReadTheShippedFilesAsTheFolderDoes) {
+    auto sdl = engine::openSdlAssets(engine::assetsDirectory());
+    engine::FolderAssets folder(engine::assetsDirectory());
+    for (const char* name : {"settings.json", "strings/fa.strings", "icons/icons@1x.png",
+                             "fonts/NotoSans-Regular.ttf"}) {
+        SCOPED_TRACE(name);
+        auto a = sdl->read(name);
+        auto b = folder.read(name);
+        ASSERT_TRUE(a && b);
+        EXPECT_GT(a->size(), 0u);
+        EXPECT_EQ(*a, *b);
+    }
+    EXPECT_FALSE(sdl->read("no-such-asset.json"));
+    EXPECT_EQ(sdl->describe("shop.json"), (engine::assetsDirectory() / "shop.json").string());
+}

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -156,6 +157,29 @@ TEST_F(WindowInput, EscapeAndBackKeyAreBackPressesAndQuitIsReported) {
     SDL_PushEvent(&quit);
     EXPECT_TRUE(window_->pumpEvents().quit);
     EXPECT_FALSE(window_->pumpEvents().quit);
+}
+
+TEST_F(WindowInput, TheSystemsLifecycleEventsArriveInOrder) {
+    const std::vector<std::pair<Uint32, AppEvent>> cases = {
+        {SDL_APP_WILLENTERBACKGROUND, AppEvent::WillEnterBackground},
+        {SDL_APP_DIDENTERBACKGROUND, AppEvent::DidEnterBackground},
+        {SDL_RENDER_DEVICE_RESET, AppEvent::ContextLost},
+        {SDL_APP_WILLENTERFOREGROUND, AppEvent::WillEnterForeground},
+        {SDL_APP_DIDENTERFOREGROUND, AppEvent::DidEnterForeground},
+        {SDL_APP_LOWMEMORY, AppEvent::LowMemory},
+        {SDL_APP_TERMINATING, AppEvent::Terminating},
+    };
+    std::vector<AppEvent> expected;
+    for (const auto& [type, event] : cases) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+        expected.push_back(event);
+    }
+    InputFrame frame = window_->pumpEvents();
+    EXPECT_EQ(frame.appEvents, expected);
+    EXPECT_FALSE(frame.quit);
+    EXPECT_TRUE(window_->pumpEvents().appEvents.empty());
 }
 
 TEST_F(WindowInput, KeysComeDownAndUpByNameWithoutRepeatsAndFocusLossIsReported) {

@@ -105,7 +105,11 @@ TEST_F(EventSystemTest, APointerExactlyOnAnEdgeHitsTheControl) {
         int clicks = 0;
         GameObject& b = makeButton("Edge", root(), c.size, c.pos, clicks);
         ui().updateLayout();
-        const ScreenRect r = screenRectOf(b);
+        // The touch target: what is drawn, grown about its centre to a finger's 48 dp.
+        ScreenRect r = screenRectOf(b);
+        const float finger = ui().minTouchTargetPixels();
+        if (r.width < finger) r = {r.x - (finger - r.width) / 2, r.y, finger, r.height};
+        if (r.height < finger) r = {r.x, r.y - (finger - r.height) / 2, r.width, finger};
         const Vec2 mid = r.center();
         const Vec2 onEdges[] = {{r.xMax(), mid.y}, {mid.x, r.yMax()}, {r.xMax(), r.yMax()},
                                 {r.x, mid.y},      {mid.x, r.y},      {r.x, r.y}};

@@ -125,7 +125,7 @@ void AudioSystem::adoptOpenedDevice() {
 void AudioSystem::update(double dt) {
     if (impl_->opening.valid()) adoptOpenedDevice();
     if (impl_->device) logAlsaWarning();
-    if (dt < 0) dt = 0;
+    if (dt < 0 || suspended_) dt = 0;
     impl_->mixer.update(dt);
     for (AudioSource* s : impl_->sources) s->advance(dt);
     publish();
@@ -149,9 +149,16 @@ void AudioSystem::stopAll() {
     publish();
 }
 
+void AudioSystem::setSuspended(bool suspended) {
+    if (suspended_ == suspended) return;
+    suspended_ = suspended;
+    Log::info(suspended ? "audio: suspended" : "audio: resumed");
+    publish();
+}
+
 void AudioSystem::renderMix(std::span<float> stereo, int sampleRate) {
     std::vector<Voice> voices;
-    impl_->collect(voices);
+    if (!suspended_) impl_->collect(voices);
     impl_->offline.mix(voices, stereo, sampleRate);
 }
 
@@ -174,7 +181,8 @@ void AudioSystem::sourceChanged() {
 
 void AudioSystem::publish() {
     if (!impl_->device) return;
-    impl_->collect(impl_->building);
+    impl_->building.clear();
+    if (!suspended_) impl_->collect(impl_->building);
     {
         std::lock_guard lock(impl_->published.mutex);
         std::swap(impl_->published.voices, impl_->building);

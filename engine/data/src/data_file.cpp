@@ -1,22 +1,35 @@
 #include "engine/data/data_file.h"
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
+
 #include <fstream>
 #include <sstream>
+#include "engine/data/asset_source.h"
 
 namespace engine {
 
 std::string readTextFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataFileError(path.string() + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = readShippedOrFile(path);
+    } catch (const AssetError&) {
+        throw DataFileError(path.string() + ": cannot be read");
+    }
+    if (!bytes) throw DataFileError(path.string() + ": cannot be read");
+    return std::string(bytes->begin(), bytes->end());
 }
 
 DataFile DataFile::load(const std::filesystem::path& path) {
-    if (!std::filesystem::exists(path)) throw DataFileError(path.string() + ": file is missing");
-    return fromText(readTextFile(path), path);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+        bytes = readShippedOrFile(path);
+    } catch (const AssetError&) {
+        throw DataFileError(path.string() + ": cannot be read");
+    }
+    if (!bytes) throw DataFileError(path.string() + ": file is missing");
+    return fromText(std::string(bytes->begin(), bytes->end()), path);
 }
 
 DataFile DataFile::fromText(std::string_view text, std::filesystem::path nameForErrors) {

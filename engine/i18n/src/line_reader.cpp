@@ -1,6 +1,9 @@
 #include "line_reader.h"
+#include "engine/data/asset_source.h"
 
+#include <optional>
 #include <system_error>
+#include <vector>
 
 #include "engine/data/data_file.h"
 #include "engine/i18n/string_table.h"
@@ -81,14 +84,14 @@ void forEachLine(std::string_view text, const std::string& fileName,
 }
 
 std::string readWholeFile(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
-        throw StringTableError(path.string(), 0, "file is missing");
+    std::optional<std::vector<std::uint8_t>> bytes;
     try {
-        return readTextFile(path);
-    } catch (const DataFileError&) {
+        bytes = readShippedOrFile(path);
+    } catch (const AssetError&) {
         throw StringTableError(path.string(), 0, "cannot be read");
     }
+    if (!bytes) throw StringTableError(path.string(), 0, "file is missing");
+    return std::string(bytes->begin(), bytes->end());
 }
 
 }  // namespace engine::i18n_detail

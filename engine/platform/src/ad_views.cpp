@@ -2,6 +2,7 @@
 
 #include "overlay_widgets.h"
 
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -60,6 +61,7 @@ VideoView buildVideoView(Engine& engine, std::function<void()> onClose) {
     closeImage.setColor({1, 1, 1, 0.9f});
     closeImage.setCornerRadius(48);
     close.addComponent<Button>().onClick().addListener(std::move(onClose));
+    closeOnBack(root, close);
     GameObject& cross = engine.createObject("AdVideoCloseLabel", &close.transform());
     rectTransformOf(cross).stretchToParent();
     overlay::caption(cross, "\xC3\x97", 56, {0.1f, 0.1f, 0.15f, 1});  // the multiplication sign

@@ -140,6 +140,28 @@ void InputMapper::handle(const SDL_Event& event, InputFrame& out) {
         case SDL_QUIT:
             out.quit = true;
             break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            out.appEvents.push_back(AppEvent::WillEnterBackground);
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            out.appEvents.push_back(AppEvent::DidEnterBackground);
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            out.appEvents.push_back(AppEvent::WillEnterForeground);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            out.appEvents.push_back(AppEvent::DidEnterForeground);
+            break;
+        case SDL_APP_LOWMEMORY:
+            out.appEvents.push_back(AppEvent::LowMemory);
+            break;
+        case SDL_APP_TERMINATING:
+            out.appEvents.push_back(AppEvent::Terminating);
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // The GL context and everything in it is gone (a phone in the background).
+            out.appEvents.push_back(AppEvent::ContextLost);
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) out.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resizeSeen_ = true;

@@ -2,6 +2,7 @@
 
 #include "overlay_widgets.h"
 
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -22,8 +23,8 @@ GameObject& placed(Engine& e, const char* name, Transform& parent, Vec2 anchor, 
     return o;
 }
 
-void control(Engine& e, const char* name, Transform& parent, float x, Color color,
-             const std::string& caption, std::function<void()> click) {
+GameObject& control(Engine& e, const char* name, Transform& parent, float x, Color color,
+                    const std::string& caption, std::function<void()> click) {
     GameObject& b = placed(e, name, parent, {0.5f, 0}, {260, 76}, {x, 64});
     auto& image = b.addComponent<Image>();
     image.setColor(color);
@@ -32,6 +33,7 @@ void control(Engine& e, const char* name, Transform& parent, float x, Color colo
     GameObject& label = e.createObject(std::string(name) + "Label", &b.transform());
     rectTransformOf(label).stretchToParent();
     overlay::caption(label, caption, 30, {1, 1, 1, 1});
+    return b;
 }
 
 }  // namespace
@@ -58,8 +60,10 @@ Ref<GameObject> buildPurchaseSheet(Engine& e, const std::string& productId,
                      "Product: " + productId, 30, {0.25f, 0.28f, 0.4f, 1});
     control(e, "PurchaseApproveButton", t, 150, {0.2f, 0.66f, 0.38f, 1}, "Pay",
             [answer] { answer(true); });
-    control(e, "PurchaseCancelButton", t, -150, {0.55f, 0.57f, 0.64f, 1}, "Cancel",
-            [answer] { answer(false); });
+    GameObject& cancel = control(e, "PurchaseCancelButton", t, -150, {0.55f, 0.57f, 0.64f, 1},
+                                 "Cancel", [answer] { answer(false); });
+    // Back on the store's sheet cancels the purchase, as on a phone.
+    closeOnBack(root, cancel);
     return Ref<GameObject>(root);
 }
 

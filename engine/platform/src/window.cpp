@@ -48,6 +48,8 @@ std::string glString(GLenum name) {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    const ContextAttempt* attempt = nullptr;  ///< the kind of context the window got
+    bool vsync = true;
     GlContextInfo info;
     platform_detail::InputMapper mapper;
 
@@ -97,7 +99,10 @@ Window::Window(const WindowConfig& config) {
                                         SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
         if (impl->window) {
             impl->context = SDL_GL_CreateContext(impl->window);
-            if (impl->context) break;
+            if (impl->context) {
+                impl->attempt = &attempt;
+                break;
+            }
         }
         tried += std::string(tried.empty() ? "" : "; ") + attempt.name + ": " + SDL_GetError();
         if (impl->window) SDL_DestroyWindow(impl->window);
@@ -110,6 +115,7 @@ Window::Window(const WindowConfig& config) {
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
+    impl->vsync = config.vsync;
     impl->info.api = epoxy_is_desktop_gl() ? GlApi::Desktop : GlApi::Es;
     impl->info.version = glString(GL_VERSION);
     impl->info.renderer = glString(GL_RENDERER);
@@ -151,6 +157,22 @@ void Window::setFullscreen(bool fullscreen) {
 
 void Window::minimise() {
     SDL_MinimizeWindow(impl_->window);
+}
+
+void Window::remakeContext() {
+    SDL_GL_MakeCurrent(impl_->window, nullptr);
+    SDL_GL_DeleteContext(impl_->context);
+    impl_->context = nullptr;
+    setAttributes(*impl_->attempt);
+    impl_->context = SDL_GL_CreateContext(impl_->window);
+    if (!impl_->context) {
+        throw WindowError(WindowError::Kind::NoGlContext,
+                          std::string("the GL context was lost and no new one could be made (") +
+                              impl_->attempt->name + ": " + SDL_GetError() + ")");
+    }
+    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    SDL_GL_SetSwapInterval(impl_->vsync ? 1 : 0);
+    Log::info("window: GL context made again: " + glString(GL_VERSION));
 }
 
 }  // namespace engine

@@ -194,7 +194,7 @@ void streamBuffer(GLuint buffer, const void* data, std::size_t bytes) {
 
 class GlRenderer final : public render_detail::RendererBase {
   public:
-    explicit GlRenderer(const GlRendererOptions& options) {
+    explicit GlRenderer(const GlRendererOptions& options) : options_(options) {
         try {
             init(options);
         } catch (...) {
@@ -216,6 +216,8 @@ class GlRenderer final : public render_detail::RendererBase {
         if (version < needed) {
             throw std::runtime_error("the GL context is too old for the renderer: " + description_);
         }
+        Log::info(dialect_ == ShaderDialect::Es300 ? "renderer: shaders in GLSL ES 3.00"
+                                                   : "renderer: shaders in GLSL 3.30 core");
         std::optional<render_detail::GlProgramCache> cache;
         if (!options.programCache.empty() && render_detail::GlProgramCache::supported()) {
             const char* vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
@@ -316,6 +318,21 @@ class GlRenderer final : public render_detail::RendererBase {
     }
 
     void destroyMesh(std::uint32_t slot) override { destroyGlMesh(meshes_[slot]); }
+
+    void remakeSharedGpuObjects() override {
+        // The names belonged to the lost context: forgotten, never deleted (in the new context
+        // they could name objects made since).
+        std::fill(meshes_.begin(), meshes_.end(), GlMesh{});
+        std::fill(textures_.begin(), textures_.end(), 0u);
+        cube_ = {};
+        shadowQuad_ = {};
+        uiQuad_ = {};
+        scene_ = {};
+        resolve_ = {};
+        meshProgram_ = shadowProgram_ = uiProgram_ = 0;
+        init(options_);
+        Log::info("renderer: GPU objects made again in a new context");
+    }
 
     void writeTexture(std::uint32_t slot, const PixelView& pixels, bool created) override {
         if (slot >= textures_.size()) textures_.resize(slot + 1, 0);
@@ -536,6 +553,7 @@ class GlRenderer final : public render_detail::RendererBase {
         glDisable(GL_BLEND);
     }
 
+    GlRendererOptions options_;
     ShaderDialect dialect_ = ShaderDialect::Es300;
     std::string description_;
     GLuint meshProgram_ = 0, shadowProgram_ = 0, uiProgram_ = 0;

@@ -18,6 +18,8 @@ class HandleTable {
     bool alive(std::uint32_t index, std::uint32_t generation) const;
     std::uint32_t generation(std::uint32_t index) const { return generations_[index]; }
     std::size_t capacity() const { return generations_.size(); }
+    /// Whether the slot is allocated now.
+    bool live(std::uint32_t index) const { return index < live_.size() && live_[index]; }
 
   private:
     std::vector<std::uint32_t> generations_;

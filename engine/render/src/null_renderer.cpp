@@ -6,6 +6,7 @@ namespace {
 // Keeps handles and figures exactly as the GL renderer would, with no GPU behind them.
 class NullRenderer final : public render_detail::RendererBase {
   public:
+    NullRenderer() : RendererBase(false) {}
     RgbaImage readPixels() override { return {}; }
     void finish() override {}
     std::string description() const override { return "null"; }
@@ -16,6 +17,7 @@ class NullRenderer final : public render_detail::RendererBase {
     void writeTexture(std::uint32_t, const PixelView&, bool) override {}
     void destroyTexture(std::uint32_t) override {}
     void submit(const RenderFrame&, const render_detail::FramePlan&) override {}
+    void remakeSharedGpuObjects() override {}
 };
 
 }  // namespace

@@ -44,8 +44,10 @@ void checkPixels(const PixelView& pixels, PixelFormat expected, const char* what
 
 }  // namespace
 
-RendererBase::RendererBase()
-    : meshTable_(std::make_shared<HandleTable>()), textureTable_(std::make_shared<HandleTable>()) {
+RendererBase::RendererBase(bool keepCopies)
+    : meshTable_(std::make_shared<HandleTable>()),
+      textureTable_(std::make_shared<HandleTable>()),
+      keepCopies_(keepCopies) {
     lookups_.meshSlot = [this](const MeshHandle& h) {
         return HandleAccess::resolve(h, *meshTable_);
     };
@@ -69,6 +71,8 @@ MeshHandle RendererBase::uploadMesh(const MeshData& mesh) {
         meshTable_->release(slot);
         throw;
     }
+    if (slot >= meshCopies_.size()) meshCopies_.resize(slot + 1);
+    if (keepCopies_) meshCopies_[slot] = mesh;
     return HandleAccess::make<MeshHandle>(meshTable_, slot);
 }
 
@@ -76,6 +80,7 @@ void RendererBase::releaseMesh(const MeshHandle& mesh) {
     auto slot = HandleAccess::resolve(mesh, *meshTable_);
     if (!slot) return;
     destroyMesh(*slot);
+    meshCopies_[*slot] = {};
     meshTable_->release(*slot);
 }
 
@@ -83,10 +88,12 @@ TextureHandle RendererBase::uploadTexture(const PixelView& pixels, bool alpha,
                                           std::uint64_t version) {
     std::uint32_t slot = textureTable_->allocate();
     if (slot >= textureSlots_.size()) textureSlots_.resize(slot + 1);
-    textureSlots_[slot] = {alpha, pixels.width, pixels.height, version};
+    textureSlots_[slot] = {alpha, pixels.width, pixels.height, version, {}};
+    if (keepCopies_) textureSlots_[slot].pixels.assign(pixels.pixels.begin(), pixels.pixels.end());
     try {
         writeTexture(slot, pixels, true);
     } catch (...) {
+        textureSlots_[slot].pixels = {};
         textureTable_->release(slot);
         throw;
     }
@@ -115,6 +122,7 @@ bool RendererBase::updateAlphaTexture(const TextureHandle& texture, const PixelV
     info.width = page.width;
     info.height = page.height;
     info.version = version;
+    if (keepCopies_) info.pixels.assign(page.pixels.begin(), page.pixels.end());
     if (resized) destroyTexture(*slot);
     writeTexture(*slot, page, resized);
     return true;
@@ -124,7 +132,27 @@ void RendererBase::releaseTexture(const TextureHandle& texture) {
     auto slot = HandleAccess::resolve(texture, *textureTable_);
     if (!slot) return;
     destroyTexture(*slot);
+    textureSlots_[*slot].pixels = {};
     textureTable_->release(*slot);
+}
+
+void RendererBase::rebuildAfterContextLoss() {
+    remakeSharedGpuObjects();
+    if (!keepCopies_) {
+        ++rebuilds_;
+        return;
+    }
+    for (std::uint32_t slot = 0; slot < meshCopies_.size(); ++slot) {
+        if (meshTable_->live(slot)) createMesh(slot, meshCopies_[slot]);
+    }
+    for (std::uint32_t slot = 0; slot < textureSlots_.size(); ++slot) {
+        if (!textureTable_->live(slot)) continue;
+        const TextureSlot& t = textureSlots_[slot];
+        PixelView view{t.width, t.height, t.alpha ? PixelFormat::Alpha8 : PixelFormat::Rgba8,
+                       t.pixels};
+        writeTexture(slot, view, true);
+    }
+    ++rebuilds_;
 }
 
 FrameStats RendererBase::render(const RenderFrame& frame) {

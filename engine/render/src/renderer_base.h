@@ -13,7 +13,9 @@ namespace engine::render_detail {
 
 class RendererBase : public Renderer {
   public:
-    RendererBase();
+    /// `keepCopies`: keep what was uploaded, to make it again after a lost context (a renderer
+    /// that owns no GPU objects needs none).
+    explicit RendererBase(bool keepCopies = true);
 
     MeshHandle uploadMesh(const MeshData& mesh) final;
     void releaseMesh(const MeshHandle& mesh) final;
@@ -23,6 +25,8 @@ class RendererBase : public Renderer {
                             std::uint64_t version) final;
     void releaseTexture(const TextureHandle& texture) final;
     FrameStats render(const RenderFrame& frame) final;
+    void rebuildAfterContextLoss() final;
+    int rebuilds() const final { return rebuilds_; }
 
   protected:
     struct TextureSlot {
@@ -30,6 +34,8 @@ class RendererBase : public Renderer {
         int width = 0;
         int height = 0;
         std::uint64_t version = 0;
+        /// The pixels last written, kept to make the texture again after a lost context.
+        std::vector<std::uint8_t> pixels;
     };
 
     virtual void createMesh(std::uint32_t slot, const MeshData& mesh) = 0;
@@ -38,6 +44,9 @@ class RendererBase : public Renderer {
     virtual void writeTexture(std::uint32_t slot, const PixelView& pixels, bool created) = 0;
     virtual void destroyTexture(std::uint32_t slot) = 0;
     virtual void submit(const RenderFrame& frame, const FramePlan& plan) = 0;
+    /// Forgets every GPU object without deleting it (the context that held them is gone) and
+    /// makes the shared ones (programs, buffers) again in the current context.
+    virtual void remakeSharedGpuObjects() = 0;
 
     const TextureSlot& textureSlot(std::uint32_t slot) const { return textureSlots_[slot]; }
 
@@ -47,6 +56,10 @@ class RendererBase : public Renderer {
     std::shared_ptr<HandleTable> meshTable_;
     std::shared_ptr<HandleTable> textureTable_;
     std::vector<MeshInfo> meshInfo_;
+    /// Each live mesh as uploaded, to make it again after a lost context.
+    std::vector<MeshData> meshCopies_;
+    int rebuilds_ = 0;
+    bool keepCopies_ = true;
     std::vector<TextureSlot> textureSlots_;
     PlanLookups lookups_;
     FramePlan plan_;

@@ -3,9 +3,11 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/core/log.h"
+#include "engine/data/asset_source.h"
 #include "engine/text/font_locator.h"
 
 namespace engine::text_internal {
@@ -42,10 +44,31 @@ FontSet::~FontSet() {
 }
 
 uint16_t FontSet::load(const std::string& family, bool bold) {
-    const std::string path = findFontFile(family, bold, folder_);
+    // The shipped face, through the asset source (a phone's package holds no files), else the
+    // system's through fontconfig.
+    std::string file;
+    for (char c : family) {
+        if (c != ' ') file += c;
+    }
+    file += bold ? "-Bold.ttf" : "-Regular.ttf";
+    std::optional<std::vector<std::uint8_t>> shipped;
+    if (!folder_.empty()) shipped = readShippedOrFile(folder_ / file);
     FT_Face face = nullptr;
-    if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
-        throw FontNotFound("font family '" + family + "': FreeType could not open " + path);
+    std::string path;
+    if (shipped) {
+        path = (folder_ / file).string();
+        std::vector<unsigned char>& bytes =
+            fontBytes_.emplace_back(shipped->begin(), shipped->end());
+        if (FT_New_Memory_Face(library_, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
+                               &face) != 0) {
+            fontBytes_.pop_back();
+            throw FontNotFound("font family '" + family + "': FreeType could not read " + path);
+        }
+    } else {
+        path = findFontFile(family, bold);
+        if (FT_New_Face(library_, path.c_str(), 0, &face) != 0) {
+            throw FontNotFound("font family '" + family + "': FreeType could not open " + path);
+        }
     }
     if (faces_.size() >= UINT16_MAX) {
         FT_Done_Face(face);

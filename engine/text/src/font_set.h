@@ -62,6 +62,8 @@ class FontSet {
     std::filesystem::path folder_;
     FT_Library library_ = nullptr;
     std::vector<Face> faces_;
+    /// The bytes of faces read from the assets, which FreeType reads from while they live.
+    std::vector<std::vector<unsigned char>> fontBytes_;
     std::vector<FaceInfo> infos_;
     std::vector<uint16_t> regular_;
     std::vector<uint16_t> bold_;

@@ -62,6 +62,7 @@ AtlasRect GlyphAtlas::insert(int w, int h, std::span<const uint8_t> pixels, int 
         fresh.width = pageSize_;
         fresh.height = pageSize_;
         fresh.pixels.assign(static_cast<size_t>(pageSize_) * pageSize_, 0);
+        fresh.version = versionFloor_ + 1;
         pages_.push_back(std::move(fresh));
         shelves_.emplace_back();
         page = pages_.size() - 1;
@@ -74,6 +75,12 @@ AtlasRect GlyphAtlas::insert(int w, int h, std::span<const uint8_t> pixels, int 
     }
     ++target.version;
     return AtlasRect{static_cast<int>(page), x, y, w, h};
+}
+
+void GlyphAtlas::clear() {
+    for (const AtlasPage& p : pages_) versionFloor_ = std::max(versionFloor_, p.version);
+    pages_.clear();
+    shelves_.clear();
 }
 
 }  // namespace engine

@@ -25,6 +25,7 @@ struct TextEngine::Impl {
     // Key: face (16 bits), 26.6 pixel size (16 bits, below 1024 px), glyph id (32 bits).
     std::unordered_map<uint64_t, AtlasGlyph> glyphs;
     std::vector<uint8_t> scratch;
+    std::uint64_t glyphGeneration = 0;
 };
 
 TextEngine::TextEngine(TextEngineOptions options)
@@ -124,6 +125,18 @@ TextCacheStats TextEngine::cacheStats() const {
 
 void TextEngine::clearCache() {
     impl_->cache.clear();
+}
+
+std::size_t TextEngine::dropGlyphs() {
+    std::size_t dropped = impl_->glyphs.size();
+    impl_->glyphs.clear();
+    impl_->atlas.clear();
+    ++impl_->glyphGeneration;
+    return dropped;
+}
+
+std::uint64_t TextEngine::glyphGeneration() const {
+    return impl_->glyphGeneration;
 }
 
 }  // namespace engine

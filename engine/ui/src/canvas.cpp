@@ -24,18 +24,23 @@ Vec2 Canvas::screenSize() const {
     return system().screenSize();
 }
 
+Vec2 Canvas::layoutArea() const {
+    ScreenRect safe = system().safeRect();
+    return {safe.width, safe.height};
+}
+
 float Canvas::scaleFactor() const {
-    return canvasScaleFor(screenSize(), referenceResolution_, match_);
+    return canvasScaleFor(layoutArea(), referenceResolution_, match_);
 }
 
 Vec2 Canvas::size() const {
-    return screenSize() / scaleFactor();
+    return layoutArea() / scaleFactor();
 }
 
 void Canvas::placeOnScreen() {
-    Vec2 screen = screenSize();
+    ScreenRect safe = system().safeRect();
     float s = scaleFactor();
-    Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
+    Vec3 centre{safe.x + safe.width * 0.5f, safe.y + safe.height * 0.5f, 0};
     if (transform().parent()) {
         transform().setPosition(centre);
     } else {

@@ -1,6 +1,9 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/data/data_file.h"
@@ -45,6 +48,26 @@ EventSystem::~EventSystem() = default;
 
 float EventSystem::referenceScale() const {
     return canvasScaleFor(screen_, {1280, 720}, 0.5f);
+}
+
+ScreenRect EventSystem::safeRect() const {
+    auto clamp = [](float v, float hi) {
+        return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, hi);
+    };
+    float left = clamp(safeArea_.left, screen_.x - 1);
+    float right = clamp(safeArea_.right, screen_.x - 1 - left);
+    float bottom = clamp(safeArea_.bottom, screen_.y - 1);
+    float top = clamp(safeArea_.top, screen_.y - 1 - bottom);
+    return {left, bottom, screen_.x - left - right, screen_.y - bottom - top};
+}
+
+void EventSystem::setDpi(float dpi) {
+    if (!(dpi > 0) || !std::isfinite(dpi)) {
+        throw std::invalid_argument(
+            "screen density must be a positive number of dots per inch, got " +
+            std::to_string(dpi));
+    }
+    dpi_ = dpi;
 }
 
 TextEngine& EventSystem::textEngine() {

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include "engine/data/asset_source.h"
 
 namespace engine {
 
@@ -21,7 +24,10 @@ struct StbFree {
 
 UiBitmap readPng(const std::filesystem::path& path) {
     int w = 0, h = 0, channels = 0;
-    std::unique_ptr<unsigned char, StbFree> data(stbi_load(path.c_str(), &w, &h, &channels, 4));
+    std::optional<std::vector<std::uint8_t>> bytes = readShippedOrFile(path);
+    if (!bytes) throw std::runtime_error("cannot read PNG '" + path.string() + "': missing");
+    std::unique_ptr<unsigned char, StbFree> data(stbi_load_from_memory(
+        bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4));
     if (!data) {
         const char* why = stbi_failure_reason();
         throw std::runtime_error("cannot read PNG '" + path.string() +
@@ -48,8 +54,9 @@ const IconAtlas::Page& IconAtlas::page(int density) {
     if (slot) return *slot;
     const std::string stem = "icons@" + std::to_string(density) + "x";
     const std::filesystem::path indexPath = folder_ / (stem + ".txt");
-    std::ifstream in(indexPath);
-    if (!in) throw std::runtime_error("cannot read icon index '" + indexPath.string() + "'");
+    std::optional<std::vector<std::uint8_t>> index = readShippedOrFile(indexPath);
+    if (!index) throw std::runtime_error("cannot read icon index '" + indexPath.string() + "'");
+    std::istringstream in(std::string(index->begin(), index->end()));
     Page p;
     int atlasW = 0, atlasH = 0, fileDensity = 0;
     std::string line;

@@ -28,6 +28,26 @@ T* enabled(T* c) {
     return c && c->enabled() ? c : nullptr;
 }
 
+/// `r` grown about its centre to at least `side` pixels each way.
+ScreenRect atLeast(const ScreenRect& r, float side) {
+    ScreenRect out = r;
+    if (out.width < side) {
+        out.x -= (side - out.width) * 0.5f;
+        out.width = side;
+    }
+    if (out.height < side) {
+        out.y -= (side - out.height) * 0.5f;
+        out.height = side;
+    }
+    return out;
+}
+
+/// Anchored to its parent's four corners with no margin.
+bool stretchedOver(const RectTransform& rt) {
+    return rt.anchorMin() == Vec2{0, 0} && rt.anchorMax() == Vec2{1, 1} &&
+           rt.sizeDelta() == Vec2{0, 0} && rt.anchoredPosition() == Vec2{0, 0};
+}
+
 bool visible(GameObject& o) {
     return o.activeSelf() && !o.isDestroyed();
 }
@@ -53,10 +73,16 @@ void fitSizes(RectTransform& rt, Vec2 parentSize) {
 
 class Pass {
   public:
-    Pass(EventSystem& system, std::vector<UiHitEntry>& hits, ui::DrawList* draw)
-        : system_(system), hits_(hits), draw_(draw) {}
+    Pass(EventSystem& system, std::vector<UiHitEntry>& hits, ui::DrawList* draw,
+         GameObject* canvasRoot)
+        : system_(system), hits_(hits), draw_(draw), canvasRoot_(canvasRoot) {
+        const ScreenRect safe = system.safeRect();
+        if (safe != ScreenRect{0, 0, system.screenSize().x, system.screenSize().y}) {
+            insetScreen_ = safe;
+        }
+    }
 
-    void visit(GameObject& o, RectTransform& rt, const Frame& f) {
+    void visit(GameObject& o, RectTransform& rt, const Frame& f, bool fullBleed = false) {
         // Groups on this object.
         Frame me = f;
         const UiRoles& roles = rt.roles();
@@ -68,15 +94,22 @@ class Pass {
         }
         ScreenRect screen = screenOf(me, rt);
         rt.setCachedScreenRect(screen);
+        // A backdrop stretched over its canvas is painted under the screen's cutouts too; what
+        // it holds stays in the safe area.
+        const ScreenRect painted =
+            fullBleed ? ScreenRect{0, 0, system_.screenSize().x, system_.screenSize().y} : screen;
 
         for (UiControl* ctl : roles.controls) {
             if (ctl->enabled()) ctl->refreshLook(me.interactable);
         }
+        // A control smaller than a finger is hit a little beyond what is drawn of it.
+        const ScreenRect hit =
+            roles.controls.empty() ? painted : atLeast(screen, system_.minTouchTargetPixels());
         for (Graphic* g : roles.graphics) {
             if (!g->enabled()) continue;
-            if (g->raycastTarget() && me.blocks) hits_.push_back({g, screen, me.clip, true});
-            if (draw_ && me.alpha > 0 && onScreen(screen, me.clip)) {
-                GraphicDrawContext ctx{screen, me.alpha, me.scale.x, me.clip, &system_};
+            if (g->raycastTarget() && me.blocks) hits_.push_back({g, hit, me.clip, true});
+            if (draw_ && me.alpha > 0 && onScreen(painted, me.clip)) {
+                GraphicDrawContext ctx{painted, me.alpha, me.scale.x, me.clip, &system_};
                 guarded("UI draw of '" + o.name() + "'", [&] { g->draw(ctx, *draw_); });
             }
         }
@@ -102,7 +135,15 @@ class Pass {
             cf.scale = {me.scale.x * ls.x, me.scale.y * ls.y};
             cf.size = crt->sizeIn(me.size);
             cf.pivot = crt->pivot();
-            visit(c, *crt, cf);
+            // Backdrops (objects that cover the whole canvas) paint under the screen's cutouts;
+            // everything else is cut off at the safe area, so a control never reaches into a
+            // cutout, not even a panel waiting just off the screen.
+            const bool coversCanvas = &o == canvasRoot_ || fullBleed;
+            const bool bleeds = coversCanvas && stretchedOver(*crt);
+            if (coversCanvas && !bleeds && insetScreen_) {
+                cf.clip = cf.clip ? cf.clip->intersect(*insetScreen_) : *insetScreen_;
+            }
+            visit(c, *crt, cf, bleeds);
         }
     }
 
@@ -125,6 +166,9 @@ class Pass {
     EventSystem& system_;
     std::vector<UiHitEntry>& hits_;
     ui::DrawList* draw_;
+    GameObject* canvasRoot_;
+    /// The safe area, when the screen has insets.
+    std::optional<ScreenRect> insetScreen_;
 };
 
 }  // namespace
@@ -147,7 +191,7 @@ void layoutCanvas(Canvas& canvas, EventSystem& system, std::vector<UiHitEntry>& 
     f.scale = {s, s};
     f.size = size;
     f.pivot = rt.pivot();
-    Pass(system, hits, draw).visit(root, rt, f);
+    Pass(system, hits, draw, &root).visit(root, rt, f);
 }
 
 }  // namespace engine::ui_detail

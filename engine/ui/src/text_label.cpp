@@ -22,8 +22,10 @@ void TextLabel::relayout(TextEngine& engine, const GraphicDrawContext& ctx) {
     style.lineSpacing = lineSpacing_;
     style.bold = bold_;
     bool same = layoutCount_ > 0 && style == cachedStyle_ && text_ == cachedText_ &&
-                ctx.rect.width == cachedWidth_ && ctx.rect.height == cachedHeight_;
+                ctx.rect.width == cachedWidth_ && ctx.rect.height == cachedHeight_ &&
+                engine.glyphGeneration() == cachedGlyphs_;
     if (same) return;
+    cachedGlyphs_ = engine.glyphGeneration();
     cachedStyle_ = style;
     cachedText_ = text_;
     cachedWidth_ = ctx.rect.width;

@@ -68,6 +68,10 @@ class AudioSystem {
     std::size_t playingCount() const;
     /// Stops every source.
     void stopAll();
+    /// While suspended (the app in the background) nothing advances and the output is silent;
+    /// every source keeps its place and plays on from it when resumed.
+    void setSuspended(bool suspended);
+    bool suspended() const { return suspended_; }
 
     /// Mixes what is playing now into `stereo` (interleaved L/R floats) at `sampleRate`, the way
     /// the device would, with cursors of its own: for offline capture and tests.
@@ -86,6 +90,7 @@ class AudioSystem {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::uint64_t lastVoiceId_ = 0;
+    bool suspended_ = false;
 };
 
 }  // namespace engine

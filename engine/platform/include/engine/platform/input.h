@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/app_lifecycle.h"
 #include "engine/core/pointer_event.h"
 
 namespace engine {
@@ -36,6 +37,7 @@ struct InputFrame {
     bool focusLost = false;              ///< the window lost the keyboard focus
     bool quit = false;                   ///< the window was closed or quit was asked
     std::optional<WindowSize> resized;   ///< the last new size in pixels, if it changed
+    std::vector<AppEvent> appEvents;     ///< the system's lifecycle events, in order
 };
 
 }  // namespace engine

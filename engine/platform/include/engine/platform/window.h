@@ -60,6 +60,12 @@ class Window {
     void setFullscreen(bool fullscreen);
     void minimise();
 
+    /// Destroys the GL context, with every object in it, and makes a new one of the same kind
+    /// current: what a phone does to a hidden app. The renderer must then make its objects
+    /// again (Renderer::rebuildAfterContextLoss). Throws WindowError when no new context
+    /// can be made.
+    void remakeContext();
+
   private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -51,6 +51,14 @@ class Renderer {
 
     /// "OpenGL ES 3.2 Mesa ..." or "null".
     virtual std::string description() const = 0;
+
+    /// The GL context was lost (a phone took it while the app was hidden) and a new one is
+    /// current: every GPU object (programs, buffers, textures, atlases, render targets) is made
+    /// again from the copies the renderer keeps. Handles given out stay valid. Throws, as the
+    /// constructor does, when the new context cannot serve.
+    virtual void rebuildAfterContextLoss() = 0;
+    /// How many times the GPU objects were made again.
+    virtual int rebuilds() const = 0;
 };
 
 struct GlRendererOptions {

@@ -39,6 +39,9 @@ class GlyphAtlas {
     AtlasRect insert(int w, int h, std::span<const uint8_t> pixels, int pitch);
 
     const std::vector<AtlasPage>& pages() const { return pages_; }
+    /// Empties every page (low memory). Pages made after it carry versions above any given
+    /// before, so a renderer that kept the old page uploads the new one.
+    void clear();
     int pageSize() const { return pageSize_; }
 
   private:
@@ -58,6 +61,7 @@ class GlyphAtlas {
     int padding_;
     std::vector<AtlasPage> pages_;
     std::vector<PageShelves> shelves_;
+    std::uint64_t versionFloor_ = 0;
 };
 
 }  // namespace engine

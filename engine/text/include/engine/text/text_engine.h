@@ -100,6 +100,12 @@ class TextEngine {
 
     TextCacheStats cacheStats() const;
     void clearCache();
+    /// Forgets every rasterised glyph and empties the atlas (low memory); returns how many
+    /// there were. Labels notice by glyphGeneration() and place their glyphs again when next
+    /// drawn, so only the glyphs of what is on screen come back.
+    std::size_t dropGlyphs();
+    /// Grows with every dropGlyphs(); atlas places taken before a change are stale.
+    std::uint64_t glyphGeneration() const;
 
   private:
     struct Impl;

@@ -31,8 +31,10 @@ class Canvas : public Component {
     float scaleFactor() const;
     /// The screen size in pixels, as the UI system was told.
     Vec2 screenSize() const;
-    /// The canvas's own size in canvas units (screen / scale).
+    /// The canvas's own size in canvas units (safe area / scale).
     Vec2 size() const;
+    /// The pixels the canvas lays out in: the screen clear of its safe-area insets.
+    Vec2 layoutArea() const;
 
     /// Runs layout for this canvas now (positions, layout groups, size fitters).
     void updateLayout();
@@ -53,6 +55,9 @@ class Canvas : public Component {
     float match_ = 0.5f;
 };
 
+/// A canvas covers the screen's safe area (EventSystem::safeRect), not the whole screen, so
+/// every control stays clear of a display cutout; the scale rule reads the safe area's size.
+///
 /// The scale rule above as a function.
 float canvasScaleFor(Vec2 screen, Vec2 reference, float match);
 

@@ -79,6 +79,18 @@ struct UiHitEntry {
     bool blocksRaycasts = true;
 };
 
+/// The screen's safe-area insets in pixels: the edges a phone's display cutout (or rounded
+/// corners) takes from the screen. Canvases lay their controls out inside what is left.
+struct SafeAreaInsets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const SafeAreaInsets&) const = default;
+};
+
+/// The density a screen's dp are measured at: 160 dots per inch is one pixel per dp.
+inline constexpr float kBaselineDpi = 160;
+/// The smallest touch target a player's finger is given, in dp.
+inline constexpr float kMinTouchTargetDp = 48;
+
 class EventSystem : public EngineSystem {
   public:
     explicit EventSystem(Engine& engine);
@@ -93,6 +105,17 @@ class EventSystem : public EngineSystem {
     /// Screen size in pixels (automation --size, the window's drawable size).
     void setScreenSize(Vec2 pixels) { screen_ = pixels; }
     Vec2 screenSize() const { return screen_; }
+    /// The safe-area insets (none by default); insets that leave less than a pixel are cut.
+    void setSafeArea(SafeAreaInsets insets) { safeArea_ = insets; }
+    SafeAreaInsets safeArea() const { return safeArea_; }
+    /// The part of the screen clear of the insets, in pixels (origin bottom-left, y up).
+    ScreenRect safeRect() const;
+    /// The screen's density in dots per inch (160 by default); a positive number.
+    void setDpi(float dpi);
+    float dpi() const { return dpi_; }
+    /// The smallest side of a control's touch target in pixels (48 dp at this density): a
+    /// smaller button or slider is hit a little beyond what is drawn of it.
+    float minTouchTargetPixels() const { return kMinTouchTargetDp * dpi_ / kBaselineDpi; }
     /// Pixels per canvas unit at the reference resolution 1280 x 720 with match 0.5 (the
     /// default canvas), used for the drag threshold.
     float referenceScale() const;
@@ -121,6 +144,8 @@ class EventSystem : public EngineSystem {
     /// The text engine labels lay out with; made on first use (loads the fonts).
     TextEngine& textEngine();
     void setTextEngine(std::shared_ptr<TextEngine> engine) { text_ = std::move(engine); }
+    /// The text engine if one was made, else null (fonts are not loaded to answer).
+    TextEngine* textEngineIfMade() { return text_.get(); }
     /// The icon atlases vector images draw from (assetsDirectory()/icons unless set).
     IconAtlas& icons();
     void setIcons(std::shared_ptr<IconAtlas> icons) { icons_ = std::move(icons); }
@@ -148,6 +173,8 @@ class EventSystem : public EngineSystem {
 
     Engine& engine_;
     Vec2 screen_{1280, 720};
+    SafeAreaInsets safeArea_;
+    float dpi_ = kBaselineDpi;
     float dragThreshold_ = 10;
     std::vector<PointerEvent> queue_;
     std::map<int, Press> presses_;

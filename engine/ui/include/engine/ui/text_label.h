@@ -3,6 +3,7 @@
 /// pixel size. The layout and its glyph quads are kept until the text, style or rectangle size
 /// changes, so an unchanged label only moves its quads each frame.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,7 @@ class TextLabel : public Graphic, public TextTarget {
     TextStyle cachedStyle_;
     std::string cachedText_;
     float cachedWidth_ = -1, cachedHeight_ = -1;
+    std::uint64_t cachedGlyphs_ = 0;  ///< the text engine's glyph generation placed with
     struct PlacedGlyph {
         int page;
         ui::GlyphQuad quad;  ///< rect.x, rect.y: offset of the bottom-left from the rect's top-left
