@@ -69,13 +69,6 @@ std::optional<CafeBazarBuyCoin::VerifiedPurchase> CafeBazarBuyCoin::verify(
     }
 }
 
-bool CafeBazarBuyCoin::isCredited(const std::string& orderId) {
-    for (const auto& id : creditedOrders()) {
-        if (id == orderId) return true;
-    }
-    return false;
-}
-
 void CafeBazarBuyCoin::awake() {
     engine::billingClient(engine()).initialize(RSA_Key);
     showBalance();

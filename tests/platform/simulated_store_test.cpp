@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/crypto/rsa_signature.h"
 #include "engine/data/json.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -112,8 +113,8 @@ TEST_F(SimulatedStoreTest, TheSheetShowsWhileAPurchaseWaitsAndAnswersFromItsButt
 }
 
 TEST_F(SimulatedStoreTest, TheAccountFileKeepsWhatIsOwnedAndTheOrderNumbersAcrossRuns) {
-    auto file = std::filesystem::temp_directory_path() / "pondrel-simulated-store-account.json";
-    std::filesystem::remove(file);
+    const pondrel_test::TempFolder folder("pondrel-simulated-store");
+    const auto file = folder.path() / "account.json";
     std::string firstOrder;
     {
         engine::SimulatedStore run(key_, file);

@@ -37,7 +37,7 @@ void control(Engine& e, const char* name, Transform& parent, float x, Color colo
 }  // namespace
 
 Ref<GameObject> buildPurchaseSheet(Engine& e, const std::string& productId,
-                                   std::function<void(bool)> answer) {
+                                   const std::function<void(bool)>& answer) {
     GameObject& root = e.createObject("PurchaseSheet");
     root.addComponent<Canvas>().setSortOrder(kSheetSortOrder);
     e.dontDestroyOnLoad(root);
