@@ -7,8 +7,9 @@ findings and exits 1 when there are any.
 
 A file found clean is remembered by a digest of its preprocessed text, its compile command,
 the clang-tidy version and .clang-tidy, in $PONDREL_TIDY_CACHE (default
-~/.cache/pondrel-tidy), so a later run checks again only what changed; preprocessing costs
-about a tenth of an analysis. Delete that folder to check everything again."""
+~/.cache/pondrel-tidy), so a later run, in this clone or another, checks again only what
+changed; preprocessing costs about a twentieth of an analysis. Delete that folder to check
+everything again."""
 
 import argparse
 import concurrent.futures
@@ -75,9 +76,13 @@ def check(rel, entry, build, tidy, salt, cache):
     pre = subprocess.run(command, cwd=entry["directory"], capture_output=True)
     key = None
     if pre.returncode == 0:
+        # Paths of the clone and the build are left out, so that another clone of the same
+        # code finds what this one found clean.
+        def local(text):
+            return text.replace(bytes(build), b"<build>").replace(bytes(ROOT), b"<root>")
         digest = hashlib.sha256(salt)
-        digest.update(" ".join(command).encode())
-        digest.update(pre.stdout)
+        digest.update(local(" ".join(command).encode()))
+        digest.update(local(pre.stdout))
         key = cache / digest.hexdigest()
         if key.exists():
             return rel, True, "", True
