@@ -5,8 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 format=$(command -v clang-format-14 || command -v clang-format)
-mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard -- \
-    '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard -- \
+        '*.c' '*.cc' '*.cpp' '*.h' '*.hpp')
+else  # an unpacked copy without git: every source folder, the build folders left out
+    mapfile -d '' files < <(find . -path ./build -prune -o -path ./out -prune -o -type f \
+        \( -name '*.c' -o -name '*.cc' -o -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) \
+        -print0)
+fi
 existing=()
 for f in "${files[@]}"; do [ -f "$f" ] && existing+=("$f"); done
 if ! out=$(printf '%s\0' "${existing[@]}" |
