@@ -35,7 +35,28 @@ def tool(*names):
     sys.exit("tidy: none of %s is installed (scripts/setup.sh installs clang-tidy)" % ", ".join(names))
 
 
+def without_pch(entry):
+    """The entry as an argument list, without a precompiled header (GCC's, which clang cannot
+    read): the header is then read as text, as the compiler would without it."""
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    kept = []
+    skip = False
+    for i, a in enumerate(args):
+        if skip:
+            skip = False
+            continue
+        if a == "-include" and i + 1 < len(args) and "cmake_pch" in args[i + 1]:
+            skip = True
+            continue
+        if a == "-Winvalid-pch":
+            continue
+        kept.append(a)
+    return {"directory": entry["directory"], "file": entry["file"], "arguments": kept}
+
+
 def own_entries(build):
+    """One compile command per own source file: a file built for several targets (a test
+    program compiling an app source, say) is checked as its library builds it."""
     database = build / "compile_commands.json"
     if not database.is_file():
         sys.exit("tidy: no %s (configure the build first: cmake --preset debug)" % database)
@@ -43,17 +64,29 @@ def own_entries(build):
     for entry in json.loads(database.read_text()):
         source = Path(entry["directory"], entry["file"]).resolve()
         try:
-            rel = source.relative_to(ROOT)
+            rel = source.relative_to(ROOT).as_posix()
         except ValueError:
             continue
-        if OWN.match(rel.as_posix()) and source.suffix in (".c", ".cc", ".cpp"):
-            entries[rel.as_posix()] = entry
-    return entries
+        if not OWN.match(rel) or source.suffix not in (".c", ".cc", ".cpp"):
+            continue
+        uses_pch = "cmake_pch" in (entry.get("command") or " ".join(entry.get("arguments", [])))
+        if rel not in entries or (entries[rel][1] and not uses_pch):
+            entries[rel] = (dict(without_pch(entry), file=str(source)), uses_pch)
+    return {rel: entry for rel, (entry, _) in entries.items()}
+
+
+def write_database(entries, build):
+    """The chosen commands as the database clang-tidy reads (it would run every command it
+    finds for a file)."""
+    folder = build / "tidy"
+    folder.mkdir(exist_ok=True)
+    (folder / "compile_commands.json").write_text(json.dumps(list(entries.values()), indent=1))
+    return folder
 
 
 def preprocess_command(entry):
     """The entry's compile command changed to print the preprocessed text instead."""
-    args = entry.get("arguments") or shlex.split(entry["command"])
+    args = entry["arguments"]
     if os.path.basename(args[0]) == "ccache":
         args = args[1:]
     out = []
@@ -71,7 +104,7 @@ def preprocess_command(entry):
     return out + ["-E", "-P", "-o", "-"]
 
 
-def check(rel, entry, build, tidy, salt, cache):
+def check(rel, entry, build, database, tidy, salt, cache):
     command = preprocess_command(entry)
     pre = subprocess.run(command, cwd=entry["directory"], capture_output=True)
     key = None
@@ -87,7 +120,7 @@ def check(rel, entry, build, tidy, salt, cache):
         if key.exists():
             return rel, True, "", True
     run = subprocess.run(
-        [tidy, "-p", str(build), "--quiet", "--extra-arg=-Wno-unknown-warning-option", rel],
+        [tidy, "-p", str(database), "--quiet", "--extra-arg=-Wno-unknown-warning-option", rel],
         cwd=ROOT, capture_output=True, text=True)
     findings = "\n".join(
         line for line in (run.stdout + run.stderr).splitlines()
@@ -114,10 +147,11 @@ def main():
     cache.mkdir(parents=True, exist_ok=True)
 
     entries = own_entries(build)
+    database = write_database(entries, build)
     failed = []
     remembered = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.j)) as pool:
-        jobs = [pool.submit(check, rel, entry, build, tidy, salt, cache)
+        jobs = [pool.submit(check, rel, entry, build, database, tidy, salt, cache)
                 for rel, entry in sorted(entries.items())]
         for job in concurrent.futures.as_completed(jobs):
             rel, clean, findings, cached = job.result()
