@@ -16,7 +16,7 @@ using engine::Json;
 AutomationDriver::AutomationDriver(engine::Engine& engine) : engine_(engine) {
     logSink_ = engine::Log::addSink([this](const engine::LogLine& line) {
         // Bounded so a driver that never asks for the log cannot grow without limit.
-        if (logLines_.size() >= 10000) logLines_.erase(logLines_.begin());
+        if (logLines_.size() >= 10000) logLines_.pop_front();
         logLines_.push_back(line.text);
     });
     registerBuiltins();

@@ -3,6 +3,7 @@
 // QA scripts drive the real game through it; every input goes through the same engine paths as a
 // player's. Commands are handlers registered by name, so features plug in as they are wired.
 
+#include <deque>
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -78,7 +79,7 @@ class AutomationDriver {
     engine::Engine& engine_;
     std::map<std::string, Handler, std::less<>> handlers_;
     std::vector<ObjectDescriber> describers_;
-    std::vector<std::string> logLines_;
+    std::deque<std::string> logLines_;  ///< the newest 10000, oldest first
     int logSink_ = 0;
     bool quit_ = false;
     std::function<void()> afterFrame_;

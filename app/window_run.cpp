@@ -7,6 +7,7 @@
 
 #include "ads_commands.h"
 #include "automation_driver.h"
+#include "engine/core/app_lifecycle.h"
 #include "engine/core/input_axes.h"
 #include "engine/core/log.h"
 #include "engine/platform/sdl_platform_services.h"
@@ -150,7 +151,7 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
         if (input.quit) break;
         forwardInput(runtime, input);
         auto now = std::chrono::steady_clock::now();
-        if (e.system<engine::AppLifecycle>().inBackground()) {
+        if (runtime.engine().system<engine::AppLifecycle>().inBackground()) {
             // Hidden: no surface to draw on and nothing to simulate; wait for the way back.
             std::this_thread::sleep_for(kBackgroundPoll);
             last = now;

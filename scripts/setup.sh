@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Pondrel builds, tests and runs with. Safe to run again.
+# Installs the Debian packages Pondrel builds, tests and runs with, for every preset (the fuzz
+# preset's `clang`, the test command's clang-format and clang-tidy among them). Safe to run again.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,7 @@ packages=(
     libharfbuzz-bin zopfli python3
     xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev
     zlib1g-dev python3-matplotlib libzip-dev
+    clang clang-tidy
 )
 
 missing=()

@@ -27,9 +27,6 @@ class AdiveryVideoAdHandler : public BaseAdsHandler {
     void RequestAd(float timeout, AdResultCallback callback) override;
     void Play(AdResultCallback callback) override;
 
-    /// Whether a callback waits for an answer.
-    bool hasCallback() const { return static_cast<bool>(_callback); }
-
   private:
     void prepare();
     void OnRewardedLoaded(const std::string& placementId);

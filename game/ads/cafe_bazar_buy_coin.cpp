@@ -11,7 +11,7 @@
 #include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/text_label.h"
-#include "game/menus/result_dialog_panel.h"
+#include "game/ads/result_dialog_panel.h"
 #include "game/state/coin_manager.h"
 #include "game/state/cripto.h"
 #include "game/state/decimal_text.h"
@@ -71,13 +71,6 @@ std::optional<CafeBazarBuyCoin::VerifiedPurchase> CafeBazarBuyCoin::verify(
                              e.what());
         return std::nullopt;
     }
-}
-
-bool CafeBazarBuyCoin::isCredited(const std::string& orderId) {
-    for (const auto& id : creditedOrders()) {
-        if (id == orderId) return true;
-    }
-    return false;
 }
 
 void CafeBazarBuyCoin::awake() {

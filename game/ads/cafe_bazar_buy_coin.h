@@ -49,8 +49,6 @@ class CafeBazarBuyCoin : public engine::Behaviour {
     /// does not verify or the text is not a purchase.
     static std::optional<VerifiedPurchase> verify(const engine::PurchaseRecord& record,
                                                   const std::string& key);
-    /// Whether the order's credit has been stored.
-    static bool isCredited(const std::string& orderId);
 
     /// Credits every owned purchase of a pack not yet credited, then consumes it.
     void creditOwnedPurchases();

@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/text_label.h"
-#include "game/menus/result_dialog_panel.h"
+#include "game/ads/result_dialog_panel.h"
 #include "game/state/ads_manager.h"
 #include "game/state/coin_manager.h"
 #include "game/state/decimal_text.h"

@@ -1,5 +1,6 @@
 #include "game/audio/generated_sounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
@@ -355,6 +356,7 @@ AudioClip makeSound(std::string_view slot, int variant) {
 
 std::vector<AudioClip> makeSoundVariants(std::string_view slot, int count) {
     std::vector<AudioClip> clips;
+    clips.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) clips.push_back(makeSound(slot, i));
     return clips;
 }

@@ -4,13 +4,14 @@
 // engine without them (tests) reads assets/settings.json on first use.
 
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 #include "game/config/game_settings.h"
 
 namespace game {
 
 class SettingsService : public engine::EngineSystem {
   public:
-    static constexpr engine::SystemSchedule kSchedule{0, 0};
+    static constexpr engine::SystemSchedule kSchedule = engine::schedules::kService;
     /// Reads the default settings file (engine::DataFileError when missing or malformed).
     SettingsService();
     explicit SettingsService(GameSettings settings) : settings_(std::move(settings)) {}

@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/system_schedules.h"
 
 namespace engine {
 class Transform;
@@ -25,8 +26,7 @@ void chaseStep(engine::Transform& t, engine::Vec3 target, float step);
 class EnemyCrowd : public engine::EngineSystem {
   public:
     /// NextFrame, ahead of the routines: after every update, as an update run last would be.
-    static constexpr engine::SystemSchedule kSchedule{
-        engine::phaseBit(engine::FramePhase::NextFrame), 50};
+    static constexpr engine::SystemSchedule kSchedule = engine::schedules::kAheadOfRoutines;
 
     explicit EnemyCrowd(engine::Engine& engine) : engine_(engine) {}
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
 #include "game/gameplay/game_controller.h"
 #include "game/state/constant.h"
@@ -71,11 +72,19 @@ void GameOverPanelManager::showGameOverPanel() {
     if (engine::GameObject* button = showAdsButtonObj.get()) {
         button->setActive(flow && flow->adsAvailable());
     }
+    setBackClosable(true);
     slideTo(kShownY, kShowDelaySeconds);
 }
 
 void GameOverPanelManager::hideGameOverPanel() {
+    // Leaving with the game going on: the back key pauses it again, even while the panel is
+    // still sliding out of view.
+    setBackClosable(false);
     slideTo(kHiddenY, 0);
+}
+
+void GameOverPanelManager::setBackClosable(bool closable) {
+    if (auto* back = gameObject().getComponent<engine::BackClosable>()) back->setEnabled(closable);
 }
 
 void GameOverPanelManager::slideTo(float y, float delay) {

@@ -59,6 +59,8 @@ class GameOverPanelManager : public engine::Behaviour {
     void setHeartButtonInteractable(bool interactable);
     RewardedVideoFlow* ownFlow() const;
     void slideTo(float y, float delay);
+    /// Whether the back key answers to this panel (its home button), as while it is shown.
+    void setBackClosable(bool closable);
 
     std::optional<std::uint64_t> slide_;  ///< the tween of the slide in progress
 };

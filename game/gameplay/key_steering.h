@@ -35,9 +35,6 @@ class KeySteering : public engine::Behaviour, public engine::KeyHandler {
     bool onKey(const engine::KeyEvent& e) override;
     void onDisable() override;
 
-    /// Whether the keys hold the stick now.
-    bool holdsStick() const { return owning_; }
-
   private:
     enum Side { Left, Right, Down, Up };
     void steer();

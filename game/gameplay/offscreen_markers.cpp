@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/core/engine.h"
-#include "game/gameplay/enemy.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/scene_components.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/gameplay/enemy.h"
 
 namespace game {
 

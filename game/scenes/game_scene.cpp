@@ -126,6 +126,7 @@ struct PanelButtonLook {
     const char* textKey;
     engine::Color color;
     float x;
+    float iconX = 0;  ///< the icon's offset from the middle (left of a count beside it)
 };
 
 /// Centres of the panel's four buttons along its bottom edge.
@@ -142,8 +143,7 @@ GameObject& panelButton(engine::Engine& e, GameObject& panel, const PanelButtonL
     face.setCornerRadius(20);
     button.addComponent<engine::Button>().onClick().addListener(std::move(onClick));
     GameObject& icon = uiObject(e, (std::string(look.name) + "Icon").c_str(), button.transform());
-    pinned(icon, {0.5f, 1}, {44, 44},
-           {look.name == std::string("HeartButton") ? -24.0f : 0.0f, -30});
+    pinned(icon, {0.5f, 1}, {44, 44}, {look.iconX, -30});
     auto& picture = icon.addComponent<engine::VectorImage>();
     picture.setIcon(look.icon);
     picture.setRaycastTarget(false);
@@ -266,10 +266,10 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
             if (GameOverPanelManager* m = ref.get()) (m->*method)();
         };
     };
-    GameObject& heart = panelButton(
-        e, panel,
-        {"HeartButton", "heart", "game_over_use_heart", {0.86f, 0.3f, 0.36f, 1}, kPanelButtonX[0]},
-        action(&GameOverPanelManager::UseHeart));
+    PanelButtonLook heartLook{
+        "HeartButton", "heart", "game_over_use_heart", {0.86f, 0.3f, 0.36f, 1}, kPanelButtonX[0]};
+    heartLook.iconX = -24;  // the hearts' count stands on its right
+    GameObject& heart = panelButton(e, panel, heartLook, action(&GameOverPanelManager::UseHeart));
     GameObject& heartNumber = uiObject(e, "HeartNumber", heart.transform());
     pinned(heartNumber, {0.5f, 1}, {60, 48}, {34, -30});
     auto& heartLabel = heartNumber.addComponent<engine::RtlTextLabel>();

@@ -27,6 +27,7 @@ std::string enemyPath(int kind) {
 
 std::vector<std::string> enemyPaths() {
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(art::enemyKindCount()));
     for (int k = 0; k < art::enemyKindCount(); ++k) out.push_back(enemyPath(k));
     return out;
 }
@@ -90,7 +91,7 @@ void buildBullet(engine::GameObject& root, SceneMeshes& meshes) {
 
 }  // namespace
 
-void registerGameTemplates(engine::Engine& engine, std::shared_ptr<SceneMeshes> meshes) {
+void registerGameTemplates(engine::Engine& engine, const std::shared_ptr<SceneMeshes>& meshes) {
     for (int i = 0; i < art::skinCount(); ++i) {
         engine.registerTemplate(
             GameController::skinTemplatePath(i),

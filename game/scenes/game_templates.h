@@ -36,6 +36,6 @@ int skinTemplateCount();
 }  // namespace templates
 
 /// Registers every template of the play scene on `engine`.
-void registerGameTemplates(engine::Engine& engine, std::shared_ptr<SceneMeshes> meshes);
+void registerGameTemplates(engine::Engine& engine, const std::shared_ptr<SceneMeshes>& meshes);
 
 }  // namespace game

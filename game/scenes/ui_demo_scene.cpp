@@ -60,8 +60,9 @@ void buildUiDemoScene(Engine& e) {
     icon.addComponent<VectorImage>().setIcon("star");
     // The game's icons in two rows at a small size.
     for (std::size_t i = 0; i < kIcons.size(); ++i) {
-        const Vec2 at{-530.0f + static_cast<float>(i % 8) * 56.0f,
-                      -228.0f - static_cast<float>(i / 8) * 56.0f};
+        const std::size_t column = i % 8, row = i / 8;
+        const Vec2 at{-530.0f + static_cast<float>(column) * 56.0f,
+                      -228.0f - static_cast<float>(row) * 56.0f};
         GameObject& o = uiObject(e, "DemoIcon_" + std::string(kIcons[i]), p, {48, 48}, at);
         o.addComponent<VectorImage>().setIcon(std::string(kIcons[i]));
     }

@@ -12,6 +12,7 @@
 #include "game_runtime.h"
 #include "prefs_commands.h"
 #include "run_process.h"
+#include "tests/support/temp_folder.h"
 #include "ui_commands.h"
 
 using engine::Json;
@@ -24,10 +25,7 @@ class AdsAutomation : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Log::setStderrEnabled(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("pondrel-ads-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = pondrel_test::makeTempFolder("pondrel-ads");
         pondrel::Options options;
         options.headless = options.automation = true;
         options.dataDir = dir_;

@@ -12,6 +12,7 @@
 #include "engine/data/json.h"
 #include "engine/prefs/preferences_store.h"
 #include "prefs_commands.h"
+#include "tests/support/temp_folder.h"
 
 using engine::Json;
 using pondrel::AutomationDriver;
@@ -31,11 +32,7 @@ class AutomationTest : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Log::setStderrEnabled(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pondrel-automation-" +
-                std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = pondrel_test::makeTempFolder("pondrel-automation");
         store_ = engine::PreferencesStore::open(dir_ / "prefs.sqlite");
         engine_.registerScene("Game", [](engine::Engine& e) {
             auto& canvas = e.createObject("Canvas");

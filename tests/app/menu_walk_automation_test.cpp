@@ -14,6 +14,7 @@
 #include "game_runtime.h"
 #include "platform_commands.h"
 #include "prefs_commands.h"
+#include "tests/support/temp_folder.h"
 #include "ui_commands.h"
 
 using engine::Json;
@@ -27,8 +28,7 @@ class MenuWalk : public ::testing::Test {
         sink_ = engine::Log::addSink([this](const engine::LogLine& l) {
             if (l.level == engine::LogLevel::Error) errors_.push_back(l.text);
         });
-        dir_ = std::filesystem::temp_directory_path() / "pondrel-menu-walk";
-        std::filesystem::remove_all(dir_);
+        dir_ = pondrel_test::makeTempFolder("pondrel-menu-walk");
         pondrel::Options options;
         options.headless = options.automation = true;
         options.dataDir = dir_;

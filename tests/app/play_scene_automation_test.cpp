@@ -9,6 +9,7 @@
 #include "game_runtime.h"
 #include "platform_commands.h"
 #include "prefs_commands.h"
+#include "tests/support/temp_folder.h"
 #include "ui_commands.h"
 
 using engine::Json;
@@ -20,10 +21,7 @@ class PlaySceneAutomation : public ::testing::Test {
   protected:
     void SetUp() override {
         engine::Log::setStderrEnabled(false);
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("pondrel-play-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = pondrel_test::makeTempFolder("pondrel-play");
         pondrel::Options options;
         options.headless = options.automation = true;
         options.dataDir = dir_;

@@ -25,13 +25,12 @@ using testing_support::runProcess;
 
 namespace {
 
-// Named after this process too: test runs of other worktrees use the same temporary folder.
-std::filesystem::path freshDir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pondrel-process-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(d);
-    return d;
-}
+// A test's own folder, removed when the test ends; its data folder "data" is not made yet.
+struct FreshDir {
+    explicit FreshDir(const std::string& name) : folder("pondrel-process-" + name) {}
+    pondrel_test::TempFolder folder;
+    std::filesystem::path path = folder.path() / "data";
+};
 
 TEST(ProcessTest, UsageErrorsExitWithStatus2) {
     auto r = runProcess({PONDREL_BINARY, "--bogus"}, "");
@@ -41,7 +40,8 @@ TEST(ProcessTest, UsageErrorsExitWithStatus2) {
 }
 
 TEST(ProcessTest, PrefsDumpOfAMissingDatabasePrintsEmptyObjectAndCreatesNothing) {
-    auto dir = freshDir("dump-missing");
+    const FreshDir fresh("dump-missing");
+    const auto dir = fresh.path;
     auto r = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "{}\n");
@@ -49,7 +49,8 @@ TEST(ProcessTest, PrefsDumpOfAMissingDatabasePrintsEmptyObjectAndCreatesNothing)
 }
 
 TEST(ProcessTest, PrefsDumpDecryptsBalancesAndReportsBadOnes) {
-    auto dir = freshDir("dump-values");
+    const FreshDir fresh("dump-values");
+    const auto dir = fresh.path;
     {
         auto store = engine::PreferencesStore::open(dir / "prefs.sqlite");
         store->setString("Coin", "71HVQKCNdJabI5CR0t6OhA==");
@@ -69,7 +70,8 @@ TEST(ProcessTest, PrefsDumpDecryptsBalancesAndReportsBadOnes) {
 }
 
 TEST(ProcessTest, UnreadableDatabaseIsAnErrorWithStatus1) {
-    auto dir = freshDir("dump-broken");
+    const FreshDir fresh("dump-broken");
+    const auto dir = fresh.path;
     std::filesystem::create_directories(dir);
     {
         std::FILE* f = std::fopen((dir / "prefs.sqlite").c_str(), "w");
@@ -84,7 +86,8 @@ TEST(ProcessTest, UnreadableDatabaseIsAnErrorWithStatus1) {
 }
 
 TEST(ProcessTest, PrefsDumpOfADirectoryInPlaceOfTheStoreIsAnErrorWithStatus1) {
-    auto dir = freshDir("dump-directory");
+    const FreshDir fresh("dump-directory");
+    const auto dir = fresh.path;
     std::filesystem::create_directories(dir / "prefs.sqlite");
     auto r = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", dir.string()}, "");
     EXPECT_EQ(r.exitCode, 1);
@@ -94,7 +97,8 @@ TEST(ProcessTest, PrefsDumpOfADirectoryInPlaceOfTheStoreIsAnErrorWithStatus1) {
 }
 
 TEST(ProcessTest, PrefsDumpNamesStoresMovedAsideAndChangesNoFile) {
-    auto dir = freshDir("dump-moved");
+    const FreshDir fresh("dump-moved");
+    const auto dir = fresh.path;
     std::filesystem::create_directories(dir);
     {
         std::FILE* f = std::fopen((dir / "prefs.sqlite").c_str(), "w");
@@ -126,7 +130,8 @@ TEST(ProcessTest, PrefsDumpNamesStoresMovedAsideAndChangesNoFile) {
 }
 
 TEST(ProcessTest, ADeeplyNestedSettingsFileIsRefusedLikeAnyBadOne) {
-    auto dir = freshDir("deep-settings");
+    const FreshDir fresh("deep-settings");
+    const auto dir = fresh.path;
     std::filesystem::create_directories(dir / "assets");
     for (const auto& e : std::filesystem::directory_iterator(engine::assetsDirectory())) {
         std::filesystem::copy(e.path(), dir / "assets" / e.path().filename(),
@@ -163,7 +168,8 @@ TEST(ProcessTest, ADeeplyNestedSettingsFileIsRefusedLikeAnyBadOne) {
 namespace {
 
 TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
-    auto dir = freshDir("automation");
+    const FreshDir fresh("automation");
+    const auto dir = fresh.path;
     std::string input =
         "{\"id\":1,\"cmd\":\"state\"}\n"
         "garbage\n"
@@ -352,7 +358,8 @@ TEST(ProcessTest, PrefsDumpOfADataFolderThatIsAFileOrADanglingLinkExitsWithStatu
 }
 
 TEST(ProcessTest, AnUnusableDataFolderStopsTheStartWithStatus1) {
-    auto dir = freshDir("blocked");
+    const FreshDir fresh("blocked");
+    const auto dir = fresh.path;
     std::filesystem::create_directories(dir);
     std::FILE* f = std::fopen((dir / "file").c_str(), "w");
     std::fclose(f);
@@ -372,7 +379,8 @@ namespace {
 // A build whose cipher salt does not match the shipped starting balance must not start: every
 // coin read would fail later with a padding error.
 TEST(ProcessTest, AWrongCipherSaltStopsTheGameNamingTheSettingsField) {
-    auto root = freshDir("wrong-salt");
+    const FreshDir fresh("wrong-salt");
+    const auto root = fresh.path;
     auto assets = root / "assets";
     std::filesystem::create_directories(root);
     std::filesystem::copy(engine::assetsDirectory(), assets,
@@ -398,7 +406,8 @@ TEST(ProcessTest, AWrongCipherSaltStopsTheGameNamingTheSettingsField) {
 }  // namespace
 
 TEST(ProcessTest, WithoutADisplayTheGameSaysSoAndNamesHeadless) {
-    auto dir = freshDir("no-display");
+    const FreshDir fresh("no-display");
+    const auto dir = fresh.path;
     // A name without '=' removes the variable from the child's environment.
     auto r = runProcess({PONDREL_BINARY, "--data-dir", dir.string()}, "",
                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});

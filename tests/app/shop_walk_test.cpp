@@ -9,6 +9,7 @@
 
 #include "engine/data/json.h"
 #include "run_process.h"
+#include "tests/support/temp_folder.h"
 
 using testing_support::runProcess;
 
@@ -26,8 +27,8 @@ std::vector<engine::Json> answersOf(const std::string& out) {
 }
 
 TEST(ShopWalkTest, FirstLaunchToABoughtPackAndAConversion) {
-    auto dir = std::filesystem::temp_directory_path() / "pondrel-process-shop-walk";
-    std::filesystem::remove_all(dir);
+    const pondrel_test::TempFolder folder("pondrel-process-shop-walk");
+    const auto dir = folder.path() / "data";
     const std::vector<std::string> requests = {
         R"({"id":"splash","cmd":"advance","seconds":3})",
         R"({"id":"accept","cmd":"click","name":"PrivacyAcceptButton"})",
@@ -84,8 +85,8 @@ TEST(ShopWalkTest, FirstLaunchToABoughtPackAndAConversion) {
 // The game ends between the store's approval and the delivery of its success event: the
 // next launch credits the purchase, which the store account kept.
 TEST(ShopWalkTest, APurchasePaidJustBeforeTheGameEndsIsCreditedAtTheNextLaunch) {
-    auto dir = std::filesystem::temp_directory_path() / "pondrel-process-shop-killed";
-    std::filesystem::remove_all(dir);
+    const pondrel_test::TempFolder folder("pondrel-process-shop-killed");
+    const auto dir = folder.path() / "data";
     const std::vector<std::string> first = {
         R"({"cmd":"advance","seconds":3})",
         R"({"cmd":"click","name":"PrivacyAcceptButton"})",

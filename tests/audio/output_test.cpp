@@ -14,6 +14,7 @@
 #include "engine/audio/audio_system.h"
 #include "test_support.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/temp_folder.h"
 
 using engine::AudioClip;
 using engine::AudioOutputKind;
@@ -29,8 +30,8 @@ namespace {
 class DiskDriver {
   public:
     explicit DiskDriver(const std::string& name)
-        : path_(std::filesystem::temp_directory_path() /
-                (name + "-" + std::to_string(::getpid()) + ".raw")),
+        : folder_(name),
+          path_(folder_.path() / "output.raw"),
           driver_("SDL_AUDIODRIVER", "disk"),
           file_("SDL_DISKAUDIOFILE", path_.string()) {
         std::filesystem::remove(path_);
@@ -42,6 +43,7 @@ class DiskDriver {
     const std::filesystem::path& path() const { return path_; }
 
   private:
+    pondrel_test::TempFolder folder_;
     std::filesystem::path path_;
     ScopedEnv driver_;
     ScopedEnv file_;

@@ -50,10 +50,10 @@ TEST(AppLifecycle, EachChangeBetweenBackgroundAndForegroundIsPassedOnOnce) {
     std::vector<AppEvent> heard;
     lifecycle.add([&](AppEvent ev) { heard.push_back(ev); });
     // A foreground while in front changes nothing.
-    for (AppEvent ev : {AppEvent::DidEnterForeground, AppEvent::WillEnterBackground,
-                        AppEvent::DidEnterBackground, AppEvent::ContextLost,
-                        AppEvent::WillEnterForeground, AppEvent::DidEnterForeground,
-                        AppEvent::Terminating}) {
+    for (AppEvent ev :
+         {AppEvent::DidEnterForeground, AppEvent::WillEnterBackground, AppEvent::DidEnterBackground,
+          AppEvent::ContextLost, AppEvent::WillEnterForeground, AppEvent::DidEnterForeground,
+          AppEvent::Terminating}) {
         lifecycle.raise(ev);
     }
     EXPECT_EQ(heard, (std::vector<AppEvent>{AppEvent::WillEnterBackground, AppEvent::ContextLost,

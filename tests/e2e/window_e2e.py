@@ -13,6 +13,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -274,9 +275,10 @@ def check_window_replay(binary, work, env):
 
 
 def main():
-    binary, work = sys.argv[1], sys.argv[2]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
+    binary, parent = sys.argv[1], sys.argv[2]
+    # A folder of this run's own, so that two runs at once share no file; kept when it fails.
+    os.makedirs(parent, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="run-", dir=parent)
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x720x24", "-nolisten",
                              "tcp"], stdout=subprocess.PIPE, text=True)
     display = ":" + xvfb.stdout.readline().strip()
@@ -380,6 +382,7 @@ def main():
     unlike_floor = sum(1 for (r, g, b) in centre if b > r + 20)
     if unlike_floor < 40:
         fail("no player near the centre (%d player-coloured pixels)" % unlike_floor)
+    shutil.rmtree(work, ignore_errors=True)
     print("window_e2e: 1 passed, 0 failed")
 
 

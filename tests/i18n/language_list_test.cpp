@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/i18n/language.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -55,13 +56,7 @@ TEST(LanguageListTest, ErrorsNameFileAndLine) {
 
 class LanguageFolderTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pondrel-i18n-folder-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = pondrel_test::makeTempFolder("pondrel-i18n-folder"); }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / name, std::ios::binary) << text;

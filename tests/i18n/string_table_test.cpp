@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/i18n/string_table.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -105,10 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(StringTableTest, LoadReadsFileAndReportsMissingFile) {
-    auto dir =
-        std::filesystem::temp_directory_path() /
-        ("pondrel-i18n-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::create_directories(dir);
+    auto dir = pondrel_test::makeTempFolder("pondrel-i18n");
     auto path = dir / "en.strings";
     {
         std::ofstream out(path, std::ios::binary);

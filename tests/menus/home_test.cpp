@@ -2,10 +2,10 @@
 #include <fstream>
 
 #include "engine/platform/simulated_ad_network.h"
+#include "game/ads/result_dialog_panel.h"
 #include "game/menus/comment_on_store_panel.h"
 #include "game/menus/global_private_policy.h"
 #include "game/menus/home_events_listener.h"
-#include "game/menus/result_dialog_panel.h"
 #include "game/menus/storage_notice.h"
 #include "game/state/cripto.h"
 #include "menu_fixture.h"

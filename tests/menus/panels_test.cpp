@@ -11,11 +11,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_automation.h"
+#include "game/ads/result_dialog_panel.h"
 #include "game/menus/animation_panel.h"
 #include "game/menus/custom_dialog.h"
 #include "game/menus/open_close_panel.h"
 #include "game/menus/panel_managment.h"
-#include "game/menus/result_dialog_panel.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_automation.h"
 #include "game_runtime.h"
+#include "tests/support/temp_folder.h"
 
 namespace menus_test {
 
@@ -23,11 +24,7 @@ class RuntimeTest : public ::testing::Test {
     void SetUp() override {
         engine::Log::setStderrEnabled(false);
         sink_ = engine::Log::addSink([this](const engine::LogLine& l) { log_.push_back(l.text); });
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("pondrel-menus-") +
-                ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
+        dir_ = pondrel_test::makeTempFolder("pondrel-menus");
     }
     void TearDown() override {
         runtime_.reset();

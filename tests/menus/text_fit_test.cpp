@@ -3,8 +3,8 @@
 #include "engine/i18n/localization.h"
 #include "engine/text/text_layout.h"
 #include "engine/ui/text_label.h"
+#include "game/ads/result_dialog_panel.h"
 #include "game/menus/comment_on_store_panel.h"
-#include "game/menus/result_dialog_panel.h"
 #include "menu_fixture.h"
 
 namespace menus_test {

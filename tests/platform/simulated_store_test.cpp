@@ -119,8 +119,8 @@ TEST_F(SimulatedStoreTest, TheSheetShowsWhileAPurchaseWaitsAndAnswersFromItsButt
 }
 
 TEST_F(SimulatedStoreTest, TheAccountFileKeepsWhatIsOwnedAndTheOrderNumbersAcrossRuns) {
-    auto file = std::filesystem::temp_directory_path() / "pondrel-simulated-store-account.json";
-    std::filesystem::remove(file);
+    const pondrel_test::TempFolder folder("pondrel-simulated-store");
+    const auto file = folder.path() / "account.json";
     std::string firstOrder;
     {
         engine::SimulatedStore run(key_, file);

@@ -8,6 +8,7 @@
 
 #include "engine/render/image.h"
 #include "engine/render/render_frame.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -60,12 +61,7 @@ TEST(CameraView, WorldUpIsScreenUpAndAspectFollowsTheViewport) {
 
 class PngFiles : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pondrel_png_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
+    void SetUp() override { dir_ = pondrel_test::makeTempFolder("pondrel-png"); }
     void TearDown() override { std::filesystem::remove_all(dir_); }
     std::filesystem::path dir_;
 };

@@ -16,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "support/test_window.h"
 #include "test_meshes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -286,9 +287,8 @@ TEST_F(GlRendererTest, ScreenshotIsAPngOfTheWindowSize) {
     frame.clearColor = {0.2f, 0.4f, 0.6f, 1};
     frame.ui.addQuad({{0, 0, 10, 10}, {1, 1, 1, 1}});
     renderer_->render(frame);
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("pondrel_shot_" + std::to_string(::getpid()) + ".png"))
-                           .string();
+    const pondrel_test::TempFolder folder("pondrel-shot");
+    std::string path = (folder.path() / "shot.png").string();
     writePng(path, renderer_->readPixels());
     window_->swap();
     RgbaImage shot = readPng(path);
@@ -326,9 +326,8 @@ void writeBytes(const std::filesystem::path& path, const std::vector<char>& byte
 // Linked programs are kept in the cache file and taken from it by the next renderer, which then
 // leaves the file alone; a damaged or foreign file only costs a compile and is replaced.
 TEST_F(GlRendererTest, ProgramCacheIsKeptReusedAndADamagedOneIsReplaced) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pondrel-program-cache-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
+    const pondrel_test::TempFolder folder("pondrel-program-cache");
+    const auto& dir = folder.path();
     const auto file = dir / "cache" / "gl-programs.bin";
     auto drawWith = [&](const std::filesystem::path& cache) {
         auto renderer = createGlRenderer({cache});
@@ -375,9 +374,8 @@ TEST_F(GlRendererTest, ProgramCacheIsKeptReusedAndADamagedOneIsReplaced) {
 }
 
 TEST_F(GlRendererTest, AProgramCacheThatCannotBeWrittenIsAWarningOnly) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("pondrel-program-cache-blocked-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const pondrel_test::TempFolder folder("pondrel-program-cache-blocked");
+    const auto& dir = folder.path();
     writeBytes(dir / "file", {'x'});
     std::vector<std::string> warnings;
     int sink = Log::addSink([&](const LogLine& l) {
@@ -420,8 +418,8 @@ TEST(GlRendererDesktop, FallbackContextDrawsTheSameUi) {
     renderer.reset();
 
     // The same with its programs kept and then taken from the cache.
-    const auto cache = std::filesystem::temp_directory_path() /
-                       ("pondrel-desktop-programs-" + std::to_string(::getpid()) + ".bin");
+    const pondrel_test::TempFolder folder("pondrel-desktop-programs");
+    const auto cache = folder.path() / "programs.bin";
     std::filesystem::remove(cache);
     for (int start = 0; start < 2; ++start) {
         auto again = createGlRenderer({cache});

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/render/scene_components.h"
 #include "test_meshes.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -142,7 +143,8 @@ TEST_F(SceneRender, RenderSystemDrawsEachFrameWithContributorsAndScreenshots) {
 
     // The null renderer has no pixels: the screenshot reports the failure, the frame goes on.
     std::string result = "not called";
-    system.requestScreenshot((std::filesystem::temp_directory_path() / "never.png").string(),
+    const pondrel_test::TempFolder folder("pondrel-never");
+    system.requestScreenshot((folder.path() / "never.png").string(),
                              [&](const std::string& error) { result = error; });
     engine_.stepFrames(1);
     EXPECT_NE(result.find("never.png"), std::string::npos) << result;

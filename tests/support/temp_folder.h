@@ -25,4 +25,23 @@ inline std::filesystem::path makeTempFolder(std::string_view prefix) {
     return pattern;
 }
 
+/// A folder made by makeTempFolder for one scope, removed with all it holds when the scope ends
+/// (even when a test stops early, and even where a test took away its permissions).
+class TempFolder {
+  public:
+    explicit TempFolder(std::string_view prefix) : path_(makeTempFolder(prefix)) {}
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 }  // namespace pondrel_test

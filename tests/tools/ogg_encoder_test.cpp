@@ -13,6 +13,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/clip_load.h"
 #include "engine/core/log.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ TEST(OggVorbis, NotAVorbisStreamIsAnErrorNamingTheClip) {
 class ClipFiles : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("pondrel_clips_" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir_);
+        dir_ = pondrel_test::makeTempFolder("pondrel-clips");
         engine::Log::setStderrEnabled(false);
     }
     void TearDown() override {

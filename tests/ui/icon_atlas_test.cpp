@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/data/data_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace engine::testing {
 namespace {
@@ -58,12 +59,7 @@ TEST(IconAtlas, SpritesCoverTheirIconAtEachDensityAndReadOnlyWhatIsNeeded) {
 class IconAtlasErrors : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("pondrel_icons_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = pondrel_test::makeTempFolder("pondrel-icons");
         std::filesystem::copy_file(builtIcons() / "icons@1x.png", dir_ / "icons@1x.png");
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }

@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
         for (int density = 1; density <= 4; ++density) {
             const int size = base * density;
             std::vector<std::pair<std::string, tools::RgbaImage>> icons;
+            icons.reserve(sources.size());
             for (const auto& [name, svg] : sources) {
                 icons.emplace_back(name, tools::rasterizeSvg(svg, size, size, name + ".svg"));
             }

@@ -155,7 +155,8 @@ AudioClip AudioClip::fromWav(std::string name, std::span<const std::uint8_t> byt
         r.fail(std::to_string(channels) + " channels (only 1 or 2 are supported)");
     }
     if (rate <= 0) r.fail("sample rate is zero");
-    std::size_t frameBytes = static_cast<std::size_t>(bits / 8 * channels);
+    std::size_t frameBytes =
+        static_cast<std::size_t>(bits / 8) * static_cast<std::size_t>(channels);
     std::size_t frames = pcm.size() / frameBytes;
     std::vector<float> samples(frames * static_cast<std::size_t>(channels));
     for (std::size_t i = 0; i < samples.size(); ++i) {

@@ -69,6 +69,8 @@ float Adsr::at(float t, float held) const {
 }
 
 Signal::Signal(int rate, float seconds)
+    // Never negative, so adding a half before truncating rounds.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     : sampleRate(rate), samples(static_cast<std::size_t>(std::max(0.0f, seconds) * rate + 0.5f)) {}
 
 double midiToHz(double note) {

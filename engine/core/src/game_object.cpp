@@ -53,7 +53,8 @@ void GameObject::attach(std::unique_ptr<Component> component) {
 std::string GameObject::path() const {
     std::string p = name_;
     for (const Transform* t = transform_.parent_; t; t = t->parent_) {
-        p = t->gameObject().name() + "/" + p;
+        p.insert(0, 1, '/');
+        p.insert(0, t->gameObject().name());
     }
     return p;
 }

@@ -11,6 +11,7 @@ void EngineWorld::addRigidBody(btRigidBody* body, int group, int mask) {
     }
     // Bullet lists every non-static body for its motion, sleep and force passes, which skip
     // kinematic ones; with thousands of enemies those passes would cost more than the motion.
+    // NOLINTNEXTLINE(bugprone-parent-virtual-call): skipping the dynamics world's list is the point
     btCollisionWorld::addCollisionObject(body, group, mask);
     // Bounds with the contact margin that every later refresh adds, as the step would give it.
     updateSingleAabb(body);

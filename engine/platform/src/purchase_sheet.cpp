@@ -39,7 +39,7 @@ GameObject& control(Engine& e, const char* name, Transform& parent, float x, Col
 }  // namespace
 
 Ref<GameObject> buildPurchaseSheet(Engine& e, const std::string& productId,
-                                   std::function<void(bool)> answer) {
+                                   const std::function<void(bool)>& answer) {
     GameObject& root = e.createObject("PurchaseSheet");
     root.addComponent<Canvas>().setSortOrder(kSheetSortOrder);
     e.dontDestroyOnLoad(root);

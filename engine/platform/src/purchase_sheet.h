@@ -14,6 +14,6 @@ namespace engine::store {
 /// Builds "PurchaseSheet" with "PurchaseApproveButton" and "PurchaseCancelButton";
 /// `answer(true)` runs on approve, `answer(false)` on cancel.
 Ref<GameObject> buildPurchaseSheet(Engine& engine, const std::string& productId,
-                                   std::function<void(bool)> answer);
+                                   const std::function<void(bool)>& answer);
 
 }  // namespace engine::store

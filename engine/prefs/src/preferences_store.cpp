@@ -165,6 +165,7 @@ DbHandle openSnapshot(const std::filesystem::path& path) {
     if (bytes.empty()) return db;
     auto* image = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size()));
     if (!image) throw PrefsError("out of memory reading preferences store " + inQuotes(path));
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a database image, not a string
     std::memcpy(image, bytes.data(), bytes.size());
     // Header bytes 18 and 19 mark a write-ahead-journal database; the copy has no journal.
     constexpr std::size_t kHeaderSize = 100;

@@ -82,8 +82,9 @@ GLuint buildProgram(ShaderDialect dialect, const ShaderSource& source,
     return program;
 }
 
+// GL takes a buffer offset in a pointer argument.
 const void* byteOffset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
 
 // Instance attributes of the mesh program: a model matrix in four columns and a tint.

@@ -9,7 +9,7 @@
 namespace engine {
 
 namespace {
-enum class Property { LocalPosition, Position, LocalScale, Rotation, LocalRotation, Value };
+enum class Property { LocalPosition, Position, LocalScale, Rotation, Value };
 }  // namespace
 
 struct TweenSystem::Tween {
@@ -31,6 +31,24 @@ struct TweenSystem::Tween {
     TweenOptions options;
     bool begun = false;
     bool done = false;
+
+    /// A float carried from `from` to `to`, handed to `set`.
+    static std::unique_ptr<Tween> ofValue(float from, float to, std::function<void(float)> set) {
+        auto t = std::make_unique<Tween>();
+        t->valueFrom = from;
+        t->valueTo = to;
+        t->set = std::move(set);
+        return t;
+    }
+    /// A float carried from what `get` reads when the tween begins to `to`, handed to `set`.
+    static std::unique_ptr<Tween> ofFade(std::function<float()> get, std::function<void(float)> set,
+                                         float to) {
+        auto t = std::make_unique<Tween>();
+        t->get = std::move(get);
+        t->valueTo = to;
+        t->set = std::move(set);
+        return t;
+    }
 };
 
 namespace {
@@ -91,15 +109,6 @@ TweenId TweenSystem::moveLocalX(GameObject& target, float to, float duration, Tw
 TweenId TweenSystem::moveLocalY(GameObject& target, float to, float duration, TweenOptions o) {
     return axisMove(target, false, 1, to, duration, std::move(o));
 }
-TweenId TweenSystem::moveLocalZ(GameObject& target, float to, float duration, TweenOptions o) {
-    return axisMove(target, false, 2, to, duration, std::move(o));
-}
-TweenId TweenSystem::moveX(GameObject& target, float to, float duration, TweenOptions o) {
-    return axisMove(target, true, 0, to, duration, std::move(o));
-}
-TweenId TweenSystem::moveY(GameObject& target, float to, float duration, TweenOptions o) {
-    return axisMove(target, true, 1, to, duration, std::move(o));
-}
 TweenId TweenSystem::moveZ(GameObject& target, float to, float duration, TweenOptions o) {
     return axisMove(target, true, 2, to, duration, std::move(o));
 }
@@ -132,50 +141,28 @@ TweenId TweenSystem::rotate(GameObject& target, Quat to, float duration, TweenOp
     return add(std::move(t), target, duration, std::move(options));
 }
 
-TweenId TweenSystem::rotateLocal(GameObject& target, Quat to, float duration,
-                                 TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->property = Property::LocalRotation;
-    t->rotTo = to;
-    return add(std::move(t), target, duration, std::move(options));
-}
-
 TweenId TweenSystem::value(GameObject& target, float from, float to, float duration,
                            std::function<void(float)> set, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->valueFrom = from;
-    t->valueTo = to;
-    t->set = std::move(set);
-    return add(std::move(t), target, duration, std::move(options));
+    return add(Tween::ofValue(from, to, std::move(set)), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::value(Component& target, float from, float to, float duration,
                            std::function<void(float)> set, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->valueFrom = from;
-    t->valueTo = to;
-    t->set = std::move(set);
-    return addBound(std::move(t), target, duration, std::move(options));
+    return addBound(Tween::ofValue(from, to, std::move(set)), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::fade(Component& target, std::function<float()> get,
                           std::function<void(float)> set, float to, float duration,
                           TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->get = std::move(get);
-    t->valueTo = to;
-    t->set = std::move(set);
-    return addBound(std::move(t), target, duration, std::move(options));
+    return addBound(Tween::ofFade(std::move(get), std::move(set), to), target, duration,
+                    std::move(options));
 }
 
 TweenId TweenSystem::fade(GameObject& target, std::function<float()> get,
                           std::function<void(float)> set, float to, float duration,
                           TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->get = std::move(get);
-    t->valueTo = to;
-    t->set = std::move(set);
-    return add(std::move(t), target, duration, std::move(options));
+    return add(Tween::ofFade(std::move(get), std::move(set), to), target, duration,
+               std::move(options));
 }
 
 // Queries and cancelling ----------------------------------------------------------------------
@@ -243,9 +230,6 @@ bool TweenSystem::advance(Tween& t) {
             case Property::Rotation:
                 t.rotFrom = tr.rotation();
                 break;
-            case Property::LocalRotation:
-                t.rotFrom = tr.localRotation();
-                break;
             case Property::Value:
                 if (t.get) t.valueFrom = t.get();
                 break;
@@ -271,9 +255,6 @@ bool TweenSystem::advance(Tween& t) {
             break;
         case Property::Rotation:
             tr.setRotation(rot());
-            break;
-        case Property::LocalRotation:
-            tr.setLocalRotation(rot());
             break;
         case Property::Value:
             if (t.set) t.set(end ? t.valueTo : t.valueFrom + (t.valueTo - t.valueFrom) * f);

@@ -173,10 +173,7 @@ const std::vector<RectTransform*>& RectTransform::childRects() {
         std::size_t k = static_cast<std::size_t>(i);
         same = childSnapshot_[k].get() == &t.child(i).gameObject();
         // A child that had no rectangle may have been given one since, or lost it.
-        if (same && childRectRefs_[k].get() != childRects_[k]) {
-            childRects_[k] = t.child(i).gameObject().getComponent<RectTransform>();
-            childRectRefs_[k] = childRects_[k];
-        } else if (same && !childRects_[k]) {
+        if (same && (childRectRefs_[k].get() != childRects_[k] || !childRects_[k])) {
             childRects_[k] = t.child(i).gameObject().getComponent<RectTransform>();
             childRectRefs_[k] = childRects_[k];
         }

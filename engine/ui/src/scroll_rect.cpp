@@ -110,18 +110,16 @@ Vec2 ScrollRect::offsetFor(Vec2 delta) const {
     cMin = cMin + delta;
     cMax = cMax + delta;
     if (horizontal_) {
-        if (cMax.x - cMin.x <= vMax.x - vMin.x) {
-            offset.x = vMin.x - cMin.x;  // short content rests at the left edge
-        } else if (cMin.x > vMin.x) {
+        // Short content rests at the left edge.
+        if (cMax.x - cMin.x <= vMax.x - vMin.x || cMin.x > vMin.x) {
             offset.x = vMin.x - cMin.x;
         } else if (cMax.x < vMax.x) {
             offset.x = vMax.x - cMax.x;
         }
     }
     if (vertical_) {
-        if (cMax.y - cMin.y <= vMax.y - vMin.y) {
-            offset.y = vMax.y - cMax.y;  // short content rests at the top edge
-        } else if (cMax.y < vMax.y) {
+        // Short content rests at the top edge.
+        if (cMax.y - cMin.y <= vMax.y - vMin.y || cMax.y < vMax.y) {
             offset.y = vMax.y - cMax.y;
         } else if (cMin.y > vMin.y) {
             offset.y = vMin.y - cMin.y;

@@ -11,8 +11,9 @@ ScreenRect ScreenRect::intersect(const ScreenRect& o) const {
 }
 
 Vec2 anchorFractions(TextAnchor anchor) {
-    int i = static_cast<int>(anchor);
-    return {static_cast<float>(i % 3) * 0.5f, static_cast<float>(i / 3) * 0.5f};
+    const int i = static_cast<int>(anchor);
+    const int column = i % 3, row = i / 3;
+    return {static_cast<float>(column) * 0.5f, static_cast<float>(row) * 0.5f};
 }
 
 }  // namespace engine

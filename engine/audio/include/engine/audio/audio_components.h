@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ class AudioEngineSystem : public EngineSystem {
     explicit AudioEngineSystem(AudioOutputKind output = AudioOutputKind::Null,
                                DeviceOpen open = DeviceOpen::Now)
         : audio_(std::make_unique<AudioSystem>(output, open)) {}
-    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Render), 100};
+    static constexpr SystemSchedule kSchedule = schedules::kAudio;
 
     AudioSystem& audio() { return *audio_; }
     void onPhase(FramePhase phase) override;

@@ -42,7 +42,8 @@ struct SystemSchedule {
 
 /// A part of the engine that runs at fixed points of the frame and hears about components going
 /// away, so it can drop what it holds for them. Each system class states its place in the
-/// frame as `static constexpr SystemSchedule kSchedule`.
+/// frame as `static constexpr SystemSchedule kSchedule`, taken from the one table of every
+/// system's place, engine/core/system_schedules.h.
 class EngineSystem {
   public:
     virtual ~EngineSystem() = default;

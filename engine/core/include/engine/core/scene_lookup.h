@@ -12,13 +12,14 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
+#include "engine/core/system_schedules.h"
 
 namespace engine {
 
 class SceneLookup : public EngineSystem {
   public:
     /// A service: no frame work of its own.
-    static constexpr SystemSchedule kSchedule{0, 0};
+    static constexpr SystemSchedule kSchedule = schedules::kService;
 
     explicit SceneLookup(Engine& engine) : engine_(engine) {}
 

@@ -17,6 +17,7 @@
 
 #include "engine/core/component_kind.h"
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 #include "engine/i18n/language.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class Localization : public EngineSystem {
   public:
     using Listener = std::function<void(const Language&)>;
     /// A service: no frame work of its own.
-    static constexpr SystemSchedule kSchedule{0, 0};
+    static constexpr SystemSchedule kSchedule = schedules::kService;
 
     /// Takes the languages in list order; the first one is in use from the start. Throws
     /// LocalizationError for an empty list or a repeated code.

@@ -17,6 +17,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/system_schedules.h"
 #include "engine/physics/colliders.h"
 
 namespace engine {
@@ -66,7 +67,7 @@ class PhysicsSystem : public EngineSystem {
     PhysicsSystem(const PhysicsSystem&) = delete;
     PhysicsSystem& operator=(const PhysicsSystem&) = delete;
 
-    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Physics), 100};
+    static constexpr SystemSchedule kSchedule = schedules::kPhysics;
 
     const PhysicsSettings& settings() const { return settings_; }
     Vec3 gravity() const { return settings_.gravity; }

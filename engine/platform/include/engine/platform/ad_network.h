@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 
 namespace engine {
 
@@ -108,7 +109,7 @@ class AdNetwork {
 /// installSystem<AdNetworkService>(std::make_unique<...>()).
 class AdNetworkService final : public EngineSystem {
   public:
-    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Input), 300};
+    static constexpr SystemSchedule kSchedule = schedules::kAdNetwork;
     explicit AdNetworkService(Engine& engine);
     explicit AdNetworkService(std::unique_ptr<AdNetwork> network);
     AdNetwork& network() { return *network_; }

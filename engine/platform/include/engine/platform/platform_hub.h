@@ -3,6 +3,7 @@
 /// them here once at start; the hub does not own them.
 
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 #include "engine/platform/billing_client.h"
 #include "engine/platform/platform_services.h"
 
@@ -10,7 +11,7 @@ namespace engine {
 
 class PlatformHub : public EngineSystem {
   public:
-    static constexpr SystemSchedule kSchedule{0, 0};
+    static constexpr SystemSchedule kSchedule = schedules::kService;
     PlatformServices* services = nullptr;
     BillingClient* billing = nullptr;
 };

@@ -15,6 +15,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "engine/core/system_schedules.h"
 #include "engine/platform/billing_client.h"
 
 namespace engine {
@@ -87,7 +88,7 @@ class SimulatedStore final : public BillingClient {
 class SimulatedStoreDelivery : public EngineSystem {
   public:
     /// With the ad network, before the frame's behaviours run.
-    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Input), 310};
+    static constexpr SystemSchedule kSchedule = schedules::kSimulatedStore;
     SimulatedStoreDelivery(Engine& engine, SimulatedStore& store, bool showSheet = true)
         : engine_(engine), store_(store), showSheet_(showSheet) {}
     void onPhase(FramePhase phase) override;

@@ -17,7 +17,8 @@ struct Vertex {
 
 struct MeshData {
     std::vector<Vertex> vertices;
-    std::vector<std::uint32_t> indices;  ///< three per triangle, counter-clockwise when seen from outside
+    std::vector<std::uint32_t>
+        indices;  ///< three per triangle, counter-clockwise when seen from outside
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 /// frame. Without a ParticleWorld (a bare headless engine) playing only counts.
 
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 #include "engine/render/particles.h"
 #include "engine/render/render_frame.h"
 
@@ -30,7 +31,7 @@ class ParticleWorld : public EngineSystem {
   public:
     explicit ParticleWorld(ParticleSettings settings = {}, std::uint32_t seed = 1)
         : particles_(settings, seed) {}
-    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Tweens), 200};
+    static constexpr SystemSchedule kSchedule = schedules::kParticles;
     ParticleSystem& particles() { return particles_; }
     /// Adds the live particles to a frame (a RenderSystem contributor).
     void contribute(RenderFrame& frame) const { particles_.appendTo(frame.particles); }

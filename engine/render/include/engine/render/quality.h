@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 
 namespace engine {
 
@@ -34,7 +35,7 @@ std::vector<QualityLevel> defaultQualityLevels();
 class QualitySettings : public EngineSystem {
   public:
     /// No frame work of its own: the render system reads it when it draws.
-    static constexpr SystemSchedule kSchedule{0, 0};
+    static constexpr SystemSchedule kSchedule = schedules::kService;
     /// Starts at level 1 (the middle of the default list), or 0 for a one-level list. Throws
     /// std::invalid_argument for an empty list.
     explicit QualitySettings(std::vector<QualityLevel> levels = defaultQualityLevels());

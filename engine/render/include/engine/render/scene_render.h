@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/renderer.h"
 
@@ -33,7 +34,7 @@ class RenderSystem : public EngineSystem {
     /// `renderer` must outlive the system.
     RenderSystem(Engine& engine, Renderer& renderer, SceneRenderSettings settings = {});
     /// Last in Render: everything else has built its part of the frame.
-    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Render), 900};
+    static constexpr SystemSchedule kSchedule = schedules::kRender;
 
     void addContributor(Contributor contributor);
     void setViewport(int width, int height);

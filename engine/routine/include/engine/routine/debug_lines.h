@@ -7,6 +7,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
+#include "engine/core/system_schedules.h"
 
 namespace engine {
 
@@ -26,8 +27,7 @@ class DebugLines : public EngineSystem {
 
     explicit DebugLines(Engine& engine) : engine_(engine) {}
     /// After the frame is drawn and after the routines of the frame's end.
-    static constexpr SystemSchedule kSchedule{
-        phaseBit(FramePhase::Render) | phaseBit(FramePhase::EndOfFrame), 950};
+    static constexpr SystemSchedule kSchedule = schedules::kDebugLines;
 
     void drawLine(Vec3 from, Vec3 to, Color color = kDefaultColor,
                   float duration = kDefaultDuration);

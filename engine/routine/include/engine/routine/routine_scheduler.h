@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/system_schedules.h"
 #include "engine/routine/coroutine.h"
 #include "engine/routine/routine.h"
 
@@ -24,8 +25,7 @@ class RoutineScheduler : public EngineSystem {
   public:
     explicit RoutineScheduler(Engine& engine);
     ~RoutineScheduler() override;
-    static constexpr SystemSchedule kSchedule{
-        phaseBit(FramePhase::NextFrame) | phaseBit(FramePhase::EndOfFrame), 100};
+    static constexpr SystemSchedule kSchedule = schedules::kRoutines;
 
     /// Starts `routine` on `owner` and runs its first step now. Returns an empty handle when the
     /// routine finished in that step, or when `owner` is not active and enabled (refused with an

@@ -18,13 +18,14 @@
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
+#include "engine/core/system_schedules.h"
 
 namespace engine {
 
 class TimerSystem : public EngineSystem {
   public:
     explicit TimerSystem(Engine& engine);
-    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Timers), 100};
+    static constexpr SystemSchedule kSchedule = schedules::kTimers;
 
     /// Calls `fn` after `delaySeconds`, then every `periodSeconds`, until cancelled. Throws
     /// std::invalid_argument for a period below 0.00001 s (or not a number).

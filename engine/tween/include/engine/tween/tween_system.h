@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/core/system_schedules.h"
 #include "engine/tween/easing.h"
 
 namespace engine {
@@ -36,23 +37,19 @@ class TweenSystem : public EngineSystem {
   public:
     explicit TweenSystem(Engine& engine);
     ~TweenSystem() override;
-    static constexpr SystemSchedule kSchedule{phaseBit(FramePhase::Tweens), 100};
+    static constexpr SystemSchedule kSchedule = schedules::kTweens;
 
     // Local position: all axes, or one axis leaving the others as they stand each frame.
     TweenId moveLocal(GameObject& target, Vec3 to, float duration, TweenOptions options = {});
     TweenId moveLocalX(GameObject& target, float to, float duration, TweenOptions options = {});
     TweenId moveLocalY(GameObject& target, float to, float duration, TweenOptions options = {});
-    TweenId moveLocalZ(GameObject& target, float to, float duration, TweenOptions options = {});
     // World position, likewise.
     TweenId move(GameObject& target, Vec3 to, float duration, TweenOptions options = {});
-    TweenId moveX(GameObject& target, float to, float duration, TweenOptions options = {});
-    TweenId moveY(GameObject& target, float to, float duration, TweenOptions options = {});
     TweenId moveZ(GameObject& target, float to, float duration, TweenOptions options = {});
     /// Local scale.
     TweenId scale(GameObject& target, Vec3 to, float duration, TweenOptions options = {});
-    /// Rotation (world or local), by normalised interpolation; overshooting curves are clamped.
+    /// Rotation, by normalised interpolation; overshooting curves are clamped.
     TweenId rotate(GameObject& target, Quat to, float duration, TweenOptions options = {});
-    TweenId rotateLocal(GameObject& target, Quat to, float duration, TweenOptions options = {});
 
     /// A float from `from` to `to` handed to `set` each frame; the tween belongs to `target`.
     TweenId value(GameObject& target, float from, float to, float duration,

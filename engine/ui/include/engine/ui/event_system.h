@@ -17,6 +17,7 @@
 #include "engine/core/math.h"
 #include "engine/core/pointer_event.h"
 #include "engine/core/ref.h"
+#include "engine/core/system_schedules.h"
 #include "engine/ui/draw_list.h"
 #include "engine/ui/ui_types.h"
 
@@ -97,8 +98,7 @@ class EventSystem : public EngineSystem {
     ~EventSystem() override;
     /// Input: dispatches queued pointer events. Render: lays the UI out (and builds its draw
     /// list) before the frame is drawn.
-    static constexpr SystemSchedule kSchedule{
-        phaseBit(FramePhase::Input) | phaseBit(FramePhase::Render), 200};
+    static constexpr SystemSchedule kSchedule = schedules::kUiEvents;
 
     Engine& engine() const { return engine_; }
 

@@ -1,4 +1,4 @@
-#include "game/menus/result_dialog_panel.h"
+#include "game/ads/result_dialog_panel.h"
 
 #include "engine/core/engine.h"
 #include "engine/tween/tween_system.h"
