@@ -184,6 +184,70 @@ TEST_F(ObjectsTest, AnAwakeThatDestroysItsObjectDuringASceneBuildWaitsForTheBuil
     EXPECT_EQ(journal_.count("Other.start"), 1);
 }
 
+namespace {
+/// Records its steps and, in the step it is given, destroys its own object or its parent,
+/// then keeps using its own members as a duplicate service does after asking to go.
+class DestroysInAStep : public Recorder {
+  public:
+    enum class Step { Awake, OnEnable };
+    DestroysInAStep(Journal& j, Step step, bool parent)
+        : Recorder(j, "Destroyer"), step_(step), parent_(parent) {}
+    void awake() override {
+        Recorder::awake();
+        if (step_ == Step::Awake) destroyTarget();
+    }
+    void onEnable() override {
+        Recorder::onEnable();
+        if (step_ == Step::OnEnable) destroyTarget();
+    }
+
+  private:
+    void destroyTarget() {
+        GameObject& self = gameObject();
+        engine().destroy(parent_ ? self.transform().parent()->gameObject() : self);
+        asked_ = true;
+    }
+    Step step_;
+    bool parent_;
+    bool asked_ = false;
+};
+}  // namespace
+
+TEST_F(ObjectsTest, ADestroyAskedForInAwakeOrOnEnableOutsideAFrameWaitsForTheActivation) {
+    using Step = DestroysInAStep::Step;
+    // The same steps as inside a frame: the activation runs to its end, then the object goes
+    // before the call that activated it returns.
+    const std::vector<std::string> expected{
+        "Neighbour.awake",     "Neighbour.onEnable",  "Destroyer.awake",     "Destroyer.onEnable",
+        "Neighbour.onDisable", "Neighbour.onDestroy", "Destroyer.onDisable", "Destroyer.onDestroy"};
+    for (Step step : {Step::Awake, Step::OnEnable}) {
+        for (bool bySetActive : {false, true}) {
+            for (bool parent : {false, true}) {
+                SCOPED_TRACE(std::string(step == Step::Awake ? "awake" : "onEnable") +
+                             (bySetActive ? ", activated by setActive" : ", added directly") +
+                             (parent ? ", destroys its parent" : ", destroys its own object"));
+                Journal journal;
+                Engine engine(5);
+                auto& holder = engine.createObject("Holder");
+                auto& copy = engine.createObject("Copy", &holder.transform());
+                if (bySetActive) copy.setActive(false);
+                copy.addComponent<Recorder>(journal, "Neighbour");
+                copy.addComponent<DestroysInAStep>(journal, step, parent);
+                if (bySetActive) {
+                    // Never awoken: it goes with its object and hears nothing.
+                    copy.addComponent<Recorder>(journal, "Later");
+                    copy.setActive(true);
+                }
+                EXPECT_EQ(journal.lines, expected);
+                EXPECT_EQ(engine.find("Copy"), nullptr);
+                EXPECT_EQ(engine.find("Holder") == nullptr, parent);
+                engine.stepFrames(2);
+                EXPECT_EQ(journal.lines, expected) << "nothing of it starts or updates";
+            }
+        }
+    }
+}
+
 TEST_F(ObjectsTest, SceneLoadRequestedInAFrameHappensAtItsEnd) {
     engine_.registerScene("A", [](Engine& e) { e.createObject("InA"); });
     engine_.registerScene("B", [](Engine& e) { e.createObject("InB"); });

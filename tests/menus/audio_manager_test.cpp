@@ -163,6 +163,21 @@ TEST_F(AudioManagerTest, ASecondManagerUnderAnotherNameGoesBeforeItPlaysOrMutesA
     EXPECT_EQ(game::AudioManager::Instance()->gameObject().name(), "AudioManager");
 }
 
+TEST_F(AudioManagerTest, ASecondManagerAddedBetweenFramesGoesBeforeItPlaysOrMutesAnything) {
+    launch();
+    ASSERT_EQ(mixer().currentSnapshot(), "Normal");
+    game::SharePrefrences::AudioIsMute(true);
+    // Added straight onto an object of another name, outside any frame or scene build.
+    e().createObject("SecondAudioManager").addComponent<game::AudioManager>();
+    EXPECT_EQ(e().find("SecondAudioManager"), nullptr) << "removed before the add returns";
+    EXPECT_EQ(mixer().currentSnapshot(), "Normal");
+    EXPECT_FALSE(mixer().isTransitioning());
+    EXPECT_EQ(all<game::AudioManager>().size(), 1u);
+    EXPECT_EQ(game::AudioManager::Instance()->gameObject().name(), "AudioManager");
+    step(2);
+    EXPECT_EQ(mixer().currentSnapshot(), "Normal");
+}
+
 TEST_F(AudioManagerTest, ThePlaySceneSilencesTheMenuMusicWhileItRuns) {
     launch();
     load("Game");

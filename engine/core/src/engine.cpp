@@ -477,17 +477,25 @@ void Engine::componentAttached(Component& c) {
 
 void Engine::activate(Component& c) {
     if (c.destroyed_) return;
+    // A destroy asked for by awake or onEnable waits until this activation is done, as it does
+    // inside a frame or a batch: outside them it would free the component under its own call.
+    ++awakening_;
     if (!c.awoken_) {
         c.awoken_ = true;
         guardedLazy([&] { return describe(c, "awake"); }, [&] { c.awake(); });
     }
-    if (c.destroyed_ || !c.enabled_ || c.activeNotified_ || !c.owner_->activeInHierarchy()) return;
-    c.activeNotified_ = true;
-    guardedLazy([&] { return describe(c, "onEnable"); }, [&] { c.onEnable(); });
-    if (!c.started_ && !c.pendingStart_) {
-        c.pendingStart_ = true;
-        pendingStart_.push_back(&c);
+    if (!c.destroyed_ && c.enabled_ && !c.activeNotified_ && c.owner_->activeInHierarchy()) {
+        c.activeNotified_ = true;
+        guardedLazy([&] { return describe(c, "onEnable"); }, [&] { c.onEnable(); });
+        if (!c.started_ && !c.pendingStart_) {
+            c.pendingStart_ = true;
+            pendingStart_.push_back(&c);
+        }
     }
+    --awakening_;
+    // Outside a frame or a batch the queues are empty unless this activation asked for a destroy.
+    if (!deferDestroy() && (!destroyQueue_.empty() || !componentDestroyQueue_.empty()))
+        processDestroyQueue();
 }
 
 void Engine::deactivate(Component& c) {

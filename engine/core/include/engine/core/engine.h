@@ -269,7 +269,7 @@ class Engine {
     std::vector<Component*> pendingStart_;  ///< enabled since the last start phase
     std::vector<Component*> batchQueue_;
     int batchDepth_ = 0;
-    int awakening_ = 0;  ///< inside endBatch's awake loop
+    int awakening_ = 0;  ///< inside an activation or endBatch's awake loop
     /// Destruction waits for the end of the frame, of an open batch or of a batch's awakes.
     bool deferDestroy() const { return inFrame_ || batchDepth_ > 0 || awakening_ > 0; }
 
