@@ -3,11 +3,14 @@
 #include <chrono>
 #include <future>
 #include <iostream>
+#include <string>
+#include <thread>
 
 #include "ads_commands.h"
 #include "automation_driver.h"
 #include "engine/core/input_axes.h"
 #include "engine/core/log.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/sdl_platform_services.h"
 #include "engine/platform/window.h"
 #include "engine/render/scene_render.h"
@@ -31,6 +34,21 @@ void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     if (input.focusLost) runtime.focusLost();
 }
 
+/// Swaps the frame just made if it was drawn (a frame the same as the one on screen is left
+/// out and not swapped); true if it swapped.
+bool showFrame(GameRuntime& runtime, engine::Window& window) {
+    engine::RenderSystem* render = runtime.renderSystem();
+    if (render && !render->drewLastFrame()) return false;
+    window.swap();
+    return true;
+}
+
+/// A window whose contents were lost or whose size changed draws its next frame in full.
+void redrawIfLost(GameRuntime& runtime, const engine::InputFrame& input) {
+    if (!input.exposed && !input.resized) return;
+    if (engine::RenderSystem* render = runtime.renderSystem()) render->redrawNextFrame();
+}
+
 int screenshotMode(GameRuntime& runtime, engine::Window& window) {
     engine::Engine& e = runtime.engine();
     const Options& o = runtime.options();
@@ -46,7 +64,7 @@ int screenshotMode(GameRuntime& runtime, engine::Window& window) {
                                                       });
         }
         e.frame(engine::Engine::kFixedDelta);
-        window.swap();
+        showFrame(runtime, window);
     }
     if (!written || !error.empty()) {
         std::cerr << "pondrel: screenshot " << o.screenshotPath->string()
@@ -62,7 +80,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     registerUiCommands(driver, runtime);
     registerAdsCommand(driver, runtime.engine());
     driver.setAfterFrame([&] {
-        window.swap();
+        showFrame(runtime, window);
         // Input that arrived meanwhile is handled in the next stepped frame.
         forwardInput(runtime, window.pumpEvents());
     });
@@ -86,10 +104,14 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
 
 int playLoop(GameRuntime& runtime, engine::Window& window) {
     engine::Engine& e = runtime.engine();
+    // Every pass reads the input and runs the frame; only a changed frame is drawn, and the
+    // passes keep to the display's rate.
+    engine::FramePacer pacer(window.refreshRate(), window.vsyncActive());
     auto last = std::chrono::steady_clock::now();
     while (!runtime.services().quitRequested()) {
         engine::InputFrame input = window.pumpEvents();
         if (input.quit) break;
+        redrawIfLost(runtime, input);
         forwardInput(runtime, input);
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -97,7 +119,13 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
         if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
         e.frame(dt);
         engine::InputAxes::clear();
-        window.swap();
+        bool swapped = showFrame(runtime, window);
+        std::this_thread::sleep_until(pacer.passEnded(std::chrono::steady_clock::now(), swapped));
+    }
+    if (engine::RenderSystem* render = runtime.renderSystem()) {
+        engine::Log::info("window: " + std::to_string(render->framesDrawn()) + " frames drawn, " +
+                          std::to_string(render->framesSkipped()) + " left out unchanged" +
+                          (pacer.vsyncTrusted() ? "" : ", paced by the clock"));
     }
     return 0;
 }

@@ -77,7 +77,8 @@ class Pass {
             if (g->raycastTarget() && me.blocks) hits_.push_back({g, screen, me.clip, true});
             if (draw_ && me.alpha > 0 && onScreen(screen, me.clip)) {
                 GraphicDrawContext ctx{screen, me.alpha, me.scale.x, me.clip, &system_};
-                guarded("UI draw of '" + o.name() + "'", [&] { g->draw(ctx, *draw_); });
+                guardedLazy([&o] { return "UI draw of '" + o.name() + "'"; },
+                            [&] { g->draw(ctx, *draw_); });
             }
         }
 

@@ -36,6 +36,7 @@ struct InputFrame {
     bool focusLost = false;              ///< the window lost the keyboard focus
     bool quit = false;                   ///< the window was closed or quit was asked
     std::optional<WindowSize> resized;   ///< the last new size in pixels, if it changed
+    bool exposed = false;  ///< the window's contents were lost (uncovered): draw again
 };
 
 }  // namespace engine
