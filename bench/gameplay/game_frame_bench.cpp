@@ -311,6 +311,7 @@ BENCHMARK(BM_GameFrame)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(30000)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
