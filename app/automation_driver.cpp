@@ -306,9 +306,15 @@ std::string refusal(std::string_view error) {
     return answer.dump();
 }
 
+std::string tooLong(std::size_t bytes) {
+    return refusal("request line of " + std::to_string(bytes) + " bytes is over the limit of " +
+                   std::to_string(AutomationDriver::kMaxLineBytes) + " bytes");
+}
+
 }  // namespace
 
 std::string AutomationDriver::handleLine(const std::string& line) {
+    if (line.size() > kMaxLineBytes) return tooLong(line.size());
     if (line.find_first_not_of(" \t\r") == std::string::npos) {
         return refusal("empty request line: a request is one JSON object");
     }
@@ -321,6 +327,7 @@ std::string AutomationDriver::handleLine(const std::string& line) {
     } catch (const engine::JsonError& e) {
         return refusal(std::string("request is not valid JSON: ") + e.what());
     }
+    if (requestWatch_) requestWatch_(req);
     Json answer = Json::object();
     try {
         Json fields = handle(req);
@@ -347,10 +354,29 @@ std::string AutomationDriver::handleLine(const std::string& line) {
 
 int AutomationDriver::run(std::istream& in, std::ostream& out) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        out << handleLine(line) << '\n';
+    std::streambuf* source = in.rdbuf();
+    while (!quit_ && source) {
+        // At most kMaxLineBytes are kept of a line: the rest of a longer one is counted and
+        // skipped, so a runaway sender cannot make the driver hold it all.
+        line.clear();
+        std::size_t bytes = 0;
+        bool ended = false, any = false;
+        for (int c; (c = source->sbumpc()) != std::char_traits<char>::eof();) {
+            any = true;
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
+            if (++bytes <= kMaxLineBytes + 1) line.push_back(static_cast<char>(c));
+        }
+        if (!any) break;
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+            --bytes;
+        }
+        out << (bytes > kMaxLineBytes ? tooLong(bytes) : handleLine(line)) << '\n';
         out.flush();
+        if (!ended) break;
     }
     return 0;
 }

@@ -37,6 +37,10 @@ class AutomationDriver {
     void registerCommand(const std::string& name, Handler handler);
     void addObjectDescriber(ObjectDescriber describer);
 
+    /// The longest request line answered (without its line end); a longer one is refused
+    /// with an error naming the limit, and the rest of it is skipped unread.
+    static constexpr std::size_t kMaxLineBytes = 4 * 1024 * 1024;
+
     /// Answers one request line (never throws).
     std::string handleLine(const std::string& line);
     /// Reads requests until end of input or `quit`; returns the exit status.
@@ -61,6 +65,10 @@ class AutomationDriver {
 
     /// Hook for the windowed run: called after every frame the driver steps.
     void setAfterFrame(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+    /// Hears every request that parsed as JSON, before it is handled (a replay records some).
+    void setRequestWatch(std::function<void(const engine::Json&)> fn) {
+        requestWatch_ = std::move(fn);
+    }
 
   private:
     engine::Json handle(const engine::Json& req);
@@ -74,6 +82,7 @@ class AutomationDriver {
     int logSink_ = 0;
     bool quit_ = false;
     std::function<void()> afterFrame_;
+    std::function<void(const engine::Json&)> requestWatch_;
 };
 
 /// Commands of the protocol whose features are not wired in this build answer with this.

@@ -1,6 +1,11 @@
 #include "game_runtime.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "engine/core/key_input.h"
 #include "engine/core/log.h"
@@ -16,10 +21,14 @@
 #include "game/state/cipher_salt_check.h"
 #include "game/state/constant.h"
 #include "game/state/cripto.h"
+#include "replay_recorder.h"
 
 namespace pondrel {
 
 namespace {
+/// The simulated store's account, in the data folder.
+constexpr const char* kStoreFile = "simulated_store.json";
+
 std::uint64_t freshSeed() {
     std::random_device rd;
     return (std::uint64_t(rd()) << 32) ^ rd();
@@ -56,7 +65,8 @@ GameRuntime::GameRuntime(const Options& options, StartupPrelude prelude,
       settings_(std::move(prelude.settings)),
       services_(std::move(services)),
       renderer_(renderer) {
-    auto dataDir = resolveDataDirectory(options_);
+    dataFolder_ = std::make_unique<RunDataFolder>(options_);
+    const std::filesystem::path& dataDir = dataFolder_->path();
     try {
         prefs_ = engine::PreferencesStore::open(dataDir / "prefs.sqlite");
     } catch (const engine::PrefsError& e) {
@@ -71,17 +81,24 @@ GameRuntime::GameRuntime(const Options& options, StartupPrelude prelude,
         renderer_ = ownRenderer_.get();
     }
     std::uint64_t seed = options_.seed ? *options_.seed : freshSeed();
+    seed_ = seed;
     engine::Log::info("random seed " + std::to_string(seed));
     engine_ = std::make_unique<engine::Engine>(seed);
     store_ = std::make_unique<engine::SimulatedStore>(
-        engine::SimulatedStore::developmentSigningKey(), dataDir / "simulated_store.json");
+        engine::SimulatedStore::developmentSigningKey(), dataDir / kStoreFile);
     installSystems(seed, std::move(prelude.sounds));
 }
 
 GameRuntime::~GameRuntime() {
+    try {
+        finishRecording();
+    } catch (const std::exception& e) {
+        engine::Log::error(std::string("replay: ") + e.what());
+    }
     engine_.reset();
     store_.reset();
     engine::PlayerPrefs::bind(nullptr);
+    prefs_.reset();
 }
 
 void GameRuntime::installSystems(std::uint64_t seed, std::shared_ptr<game::SoundBank> sounds) {
@@ -102,9 +119,126 @@ void GameRuntime::installSystems(std::uint64_t seed, std::shared_ptr<game::Sound
     objectPointer_ = std::make_unique<engine::ObjectPointerRouter>(e);
     objectPointer_->setScreenSize(float(options_.width), float(options_.height));
     game::registerScenes(e, renderer_, std::move(sounds));
+    e.addPhaseHook(engine::FramePhase::EndOfFrame, [this] {
+        if (recorder_) recorder_->afterFrame(*engine_);
+        if (frameWatch_) frameWatch_();
+    });
+}
+
+namespace {
+const char* phaseName(engine::PointerPhase p) {
+    switch (p) {
+        case engine::PointerPhase::Down:
+            return "down";
+        case engine::PointerPhase::Drag:
+            return "drag";
+        case engine::PointerPhase::Up:
+            return "up";
+    }
+    return "?";
+}
+
+/// A coordinate as the shortest text that reads back as the same float, which keeps replays
+/// small; a value whose text would read back otherwise through a double keeps every digit.
+engine::Json coordinate(float v) {
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+    if (ec != std::errc()) return engine::Json(v);
+    double shortest = std::strtod(std::string(text, end).c_str(), nullptr);
+    if (static_cast<float>(shortest) != v) return engine::Json(v);
+    return engine::Json(shortest);
+}
+
+engine::Json pointerJson(const engine::PointerEvent& e) {
+    return engine::Json(engine::Json::Array{engine::Json(phaseName(e.phase)),
+                                            engine::Json(e.finger), coordinate(e.x),
+                                            coordinate(e.y)});
+}
+
+engine::Json event(const char* kind, engine::Json value) {
+    engine::Json j = engine::Json::object();
+    j.set(kind, std::move(value));
+    return j;
+}
+}  // namespace
+
+void GameRuntime::record(engine::Json e) {
+    if (recorder_) recorder_->input(engine_->clock().frameCount(), std::move(e));
+}
+
+void GameRuntime::queuePointer(const engine::PointerEvent& e) {
+    record(event("queue", pointerJson(e)));
+    engine_->system<engine::EventSystem>().pushPointer(e);
+}
+
+void GameRuntime::loadScene(const std::string& scene) {
+    record(event("load", scene));
+    engine_->loadScene(scene);
+}
+
+void GameRuntime::frame(double dt) {
+    std::int64_t micros = std::llround(dt * 1e6);
+    if (recorder_) recorder_->step(engine_->clock().frameCount(), micros);
+    engine_->frame(static_cast<double>(micros) / 1e6);
+    if (recorder_ && recorder_->full()) recorder_->finish(*engine_);
+}
+
+void GameRuntime::startRecording(const std::filesystem::path& file, const std::string& mode,
+                                 engine::Json options, std::uintmax_t byteLimit) {
+    ReplayHeader h;
+    h.build = buildId();
+    h.seed = seed_;
+    h.width = options_.width;
+    h.height = options_.height;
+    h.dataHash = simulationDataHash();
+    h.mode = mode;
+    h.fixedStep = mode != "window";
+    h.options = std::move(options);
+    for (const auto& entry : prefs_->entries()) {
+        engine::Json v = engine::Json::object();
+        if (entry.type == engine::PrefType::Int) {
+            v.set("type", "int");
+            v.set("value", entry.intValue);
+        } else {
+            v.set("type", "string");
+            v.set("value", entry.stringValue);
+        }
+        h.prefs.set(entry.key, std::move(v));
+    }
+    // What the store's account holds (owned purchases, the next order) decides purchases too.
+    if (std::ifstream in(resolveDataDirectory(options_) / kStoreFile, std::ios::binary); in) {
+        std::ostringstream text;
+        text << in.rdbuf();
+        h.store = text.str();
+    }
+    try {
+        recorder_ = std::make_unique<ReplayRecorder>(file, h);
+        recorder_->setByteLimit(byteLimit);
+    } catch (const std::exception& e) {
+        throw StartupError(std::string("replay: ") + e.what());
+    }
+}
+
+void GameRuntime::recordCommand(const engine::Json& request) {
+    engine::Json copy = request;
+    if (copy.isObject()) {
+        // The id only pairs answers with requests; it plays no part in the game.
+        engine::Json without = engine::Json::object();
+        for (const auto& [k, v] : copy.asObject()) {
+            if (k != "id") without.set(k, v);
+        }
+        copy = std::move(without);
+    }
+    record(event("cmd", std::move(copy)));
+}
+
+void GameRuntime::finishRecording() {
+    if (!recorder_) return;
+    recorder_->finish(*engine_);
 }
 
 engine::GameObject* GameRuntime::routePointer(const engine::PointerEvent& e) {
+    record(event("ptr", pointerJson(e)));
     auto& ui = engine_->system<engine::EventSystem>();
     switch (e.phase) {
         case engine::PointerPhase::Down:
@@ -128,14 +262,21 @@ void GameRuntime::back() {
 }
 
 bool GameRuntime::routeKey(const std::string& key, bool down) {
+    engine::Json k = engine::Json::object();
+    k.set("key", key);
+    k.set("down", down);
+    record(std::move(k));
     return engine::dispatchKey(*engine_, engine::KeyEvent{key, down});
 }
 
 void GameRuntime::focusLost() {
+    record(event("focusLost", true));
     game::pauseOnFocusLoss(*engine_);
 }
 
 void GameRuntime::setScreenSize(int width, int height) {
+    record(event("resize",
+                 engine::Json(engine::Json::Array{engine::Json(width), engine::Json(height)})));
     if (renderSystem_) renderSystem_->setViewport(width, height);
     engine_->system<engine::EventSystem>().setScreenSize({float(width), float(height)});
     objectPointer_->setScreenSize(float(width), float(height));
@@ -145,7 +286,7 @@ void GameRuntime::start() {
     std::string first = options_.startScene ? *options_.startScene
                                             : std::string(game::Constant::ScenesNames::SPLASH);
     if (!engine_->hasScene(first)) throw StartupError("unknown scene '" + first + "'");
-    engine_->loadScene(first);
+    loadScene(first);
 }
 
 }  // namespace pondrel

@@ -4,11 +4,15 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/data/json.h"
 #include "engine/platform/object_pointer.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/simulated_store.h"
@@ -17,6 +21,7 @@
 #include "engine/ui/event_system.h"
 #include "game/config/game_settings.h"
 #include "options.h"
+#include "run_data_folder.h"
 
 namespace engine {
 class RenderSystem;
@@ -26,6 +31,8 @@ struct SoundBank;
 }
 
 namespace pondrel {
+
+class ReplayRecorder;
 
 /// A fault at start (settings, data folder) that ends the program with status 1.
 class StartupError : public std::runtime_error {
@@ -71,6 +78,9 @@ class GameRuntime {
     engine::RenderSystem* renderSystem() { return renderSystem_; }
     const game::GameSettings& settings() const { return settings_; }
     const Options& options() const { return options_; }
+    /// The locked data folder of this run (a temporary one for the bot, screenshots and the
+    /// driver without --data-dir).
+    const std::filesystem::path& dataFolder() const { return dataFolder_->path(); }
     bool windowed() const { return renderSystem_ != nullptr; }
 
     /// Loads the first scene: the splash, or the one named by --scene.
@@ -88,12 +98,40 @@ class GameRuntime {
     bool routeKey(const std::string& key, bool down);
     /// The window lost focus: the play scene pauses.
     void focusLost();
+    /// Queues a pointer event for the next frame's Input phase (the bot's way in).
+    void queuePointer(const engine::PointerEvent& e);
+    /// Loads `scene` now, as the bot does to start its game.
+    void loadScene(const std::string& scene);
+    /// Runs one frame of the step the window chose, kept to whole microseconds so that a
+    /// replay repeats it exactly.
+    void frame(double dt);
+
+    /// Records everything the simulation sees from here on into `file` (a replay): the run's
+    /// seed, screen and stored preferences now, then every input routed through this object.
+    /// `mode` is "window", "bot" or "driver"; `options` what that mode needs to be repeated.
+    /// Throws StartupError when the file cannot be written.
+    /// `byteLimit` (0: none): past it the replay ends, complete up to there.
+    void startRecording(const std::filesystem::path& file, const std::string& mode,
+                        engine::Json options = engine::Json::object(),
+                        std::uintmax_t byteLimit = 0);
+    /// A driver request that changes the game by other ways than the inputs above (a click on
+    /// a named control, a slider, a scene load, prefs, ads, billing), recorded as given.
+    void recordCommand(const engine::Json& request);
+    /// Ends the replay being recorded (its end line); nothing when none is.
+    void finishRecording();
+    bool recording() const { return recorder_ != nullptr; }
+    /// Called at the end of every frame, after the recorder (for a replay's checks).
+    void setFrameWatch(std::function<void()> fn) { frameWatch_ = std::move(fn); }
+    std::uint64_t seed() const { return seed_; }
 
   private:
     void installSystems(std::uint64_t seed, std::shared_ptr<game::SoundBank> sounds);
+    void record(engine::Json event);
 
     Options options_;
     game::GameSettings settings_;
+    // Before the preferences: the folder is locked while they are open and removed after.
+    std::unique_ptr<RunDataFolder> dataFolder_;
     std::unique_ptr<engine::PreferencesStore> prefs_;
     std::unique_ptr<engine::PlatformServices> services_;
     std::unique_ptr<engine::SimulatedStore> store_;
@@ -102,6 +140,9 @@ class GameRuntime {
     std::unique_ptr<engine::Engine> engine_;
     engine::RenderSystem* renderSystem_ = nullptr;
     std::unique_ptr<engine::ObjectPointerRouter> objectPointer_;
+    std::unique_ptr<ReplayRecorder> recorder_;
+    std::function<void()> frameWatch_;
+    std::uint64_t seed_ = 0;
 };
 
 }  // namespace pondrel

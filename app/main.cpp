@@ -14,6 +14,7 @@
 #include "platform_commands.h"
 #include "prefs_commands.h"
 #include "prefs_dump.h"
+#include "replay_player.h"
 #include "ui_commands.h"
 #include "window_run.h"
 
@@ -32,8 +33,14 @@ int runAutomation(const pondrel::Options& options) {
     driver.registerCommand("screenshot", [](const engine::Json&) -> engine::Json {
         throw pondrel::AutomationError("screenshot needs a window: run without --headless");
     });
+    if (options.recordPath) {
+        runtime.startRecording(*options.recordPath, "driver");
+        pondrel::recordDriverRequests(driver, runtime);
+    }
     runtime.start();
-    return driver.run(std::cin, std::cout);
+    int status = driver.run(std::cin, std::cout);
+    runtime.finishRecording();
+    return status;
 }
 
 }  // namespace
@@ -53,16 +60,29 @@ int main(int argc, char** argv) {
     }
     try {
         if (options.prefsDump) return pondrel::runPrefsDump(options, std::cout, std::cerr);
+        if (options.headless && options.replayPath) {
+            return pondrel::runReplayHeadless(options, std::cout, std::cerr);
+        }
         if (options.headless && options.automation) return runAutomation(options);
         if (options.headless && options.bot) {
             pondrel::GameRuntime runtime(options,
                                          std::make_unique<engine::RecordingPlatformServices>());
             pondrel::BotOptions bot;
             if (options.botSeconds) bot.seconds = *options.botSeconds;
-            return pondrel::runBotCommand(runtime.engine(), bot, std::cout);
+            if (options.botSkill) bot.skill = *options.botSkill;
+            bot.stats = options.botStats;
+            bot.continues = options.botContinues;
+            bot.input.queuePointer = [&runtime](const engine::PointerEvent& e) {
+                runtime.queuePointer(e);
+            };
+            bot.input.loadScene = [&runtime](const std::string& s) { runtime.loadScene(s); };
+            if (options.recordPath) runtime.startRecording(*options.recordPath, "bot");
+            int status = pondrel::runBotCommand(runtime.engine(), bot, std::cout);
+            runtime.finishRecording();
+            return status;
         }
         if (options.headless) {
-            std::cerr << "pondrel: --headless needs --automation or --bot\n"
+            std::cerr << "pondrel: --headless needs --automation, --bot or --replay\n"
                       << pondrel::usageText();
             return 2;
         }

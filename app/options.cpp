@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -34,8 +35,10 @@ double parseSeconds(const std::string& flag, const std::string& text) {
 
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
+    std::vector<std::string> given;  // the flags, without their values
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        given.push_back(a);
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--automation") {
@@ -72,6 +75,24 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (o.screenshotFrames < 1) throw UsageError("--frames must be at least 1");
         } else if (a == "--scene") {
             o.startScene = next(args, i);
+        } else if (a == "--record" || a == "--replay") {
+            std::string v = next(args, i);
+            if (v.empty()) throw UsageError(a + " needs a file");
+            (a == "--record" ? o.recordPath : o.replayPath) = v;
+        } else if (a == "--skill") {
+            std::string v = next(args, i);
+            char* end = nullptr;
+            double skill = std::strtod(v.c_str(), &end);
+            if (v.empty() || *end != '\0' || !(skill >= 0 && skill <= 1)) {
+                throw UsageError("--skill: '" + v + "' is not a number from 0 to 1");
+            }
+            o.botSkill = skill;
+        } else if (a == "--stats") {
+            o.botStats = true;
+        } else if (a == "--continues") {
+            o.botContinues = parseNumber<int>(a, next(args, i));
+            if (o.botContinues < 0 || o.botContinues > 1000)
+                throw UsageError("--continues must be 0 to 1000");
         } else {
             throw UsageError("unknown argument '" + a + "'");
         }
@@ -81,13 +102,43 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (o.botSeconds && !o.bot) throw UsageError("--seconds goes with --bot");
     if (o.screenshotPath && o.headless)
         throw UsageError("--screenshot needs a window, not --headless");
+    if ((o.botSkill || o.botStats || o.botContinues) && !o.bot)
+        throw UsageError("--skill, --stats and --continues go with --bot");
+    if (o.replayPath && (o.bot || o.automation || o.recordPath || o.screenshotPath)) {
+        throw UsageError(
+            "--replay plays a recorded game: not with --bot, --automation, "
+            "--record or --screenshot");
+    }
+    if (o.recordPath && o.screenshotPath)
+        throw UsageError("--record goes with a game, not --screenshot");
+    // A flag that the chosen mode would ignore is refused, not silently dropped.
+    auto refuse = [&](const std::string& mode, std::initializer_list<const char*> allowed) {
+        for (const std::string& flag : given) {
+            if (flag == "--help" || flag == "-h") continue;
+            bool ok = false;
+            for (const char* a : allowed) ok = ok || flag == a;
+            if (!ok) throw UsageError(flag + " does not go with " + mode);
+        }
+    };
+    if (o.prefsDump) refuse("--prefs-dump", {"--prefs-dump", "--data-dir"});
+    if (o.bot) {
+        for (const char* flag : {"--scene", "--frames", "--fullscreen"}) {
+            if (std::find(given.begin(), given.end(), flag) != given.end())
+                throw UsageError(std::string(flag) + " does not go with --bot");
+        }
+    }
+    if (!o.screenshotPath && std::find(given.begin(), given.end(), "--frames") != given.end())
+        throw UsageError("--frames goes with --screenshot");
     return o;
 }
 
 std::string usageText() {
     return "usage: pondrel [--fullscreen] [--size WxH] [--data-dir DIR] [--seed N]\n"
            "       pondrel --headless --automation [--data-dir DIR] [--seed N] [--size WxH]\n"
-           "       pondrel --headless --bot [--seconds S] [--seed N]\n"
+           "       pondrel --headless --bot [--seconds S] [--seed N] [--skill S] [--stats]\n"
+           "           [--continues N]\n"
+           "       pondrel [--headless --bot | --headless --automation] ... --record FILE\n"
+           "       pondrel [--headless] --replay FILE\n"
            "       pondrel --screenshot PATH [--frames N] [--scene NAME]\n"
            "       pondrel --prefs-dump [--data-dir DIR]\n";
 }

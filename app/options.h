@@ -30,6 +30,14 @@ struct Options {
     std::optional<std::filesystem::path> screenshotPath;
     int screenshotFrames = 1;
     std::optional<std::string> startScene;  ///< --scene NAME: skip the splash (development aid)
+    std::optional<std::filesystem::path> recordPath;  ///< --record FILE: write a replay
+    std::optional<std::filesystem::path> replayPath;  ///< --replay FILE: play one back
+    /// --skill S (0..1): how fast the bot reacts and how well it aims; 1 is its best.
+    std::optional<double> botSkill;
+    /// --stats: the bot's line also carries a per-second series of the game.
+    bool botStats = false;
+    /// --continues N: the bot's continues a game at game over (hearts, then videos for them).
+    int botContinues = 0;
 };
 
 /// Parses argv; throws UsageError with a message naming the bad argument.

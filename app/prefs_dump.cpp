@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/data/json.h"
@@ -10,11 +11,34 @@
 #include "game/config/game_settings.h"
 #include "game/state/constant.h"
 #include "game/state/cripto.h"
+#include "kept_replays.h"
 
 namespace pondrel {
 
 int runPrefsDump(const Options& options, std::ostream& out, std::ostream& err) {
-    auto file = resolveDataDirectory(options) / "prefs.sqlite";
+    const std::filesystem::path folder = resolveDataDirectory(options);
+    // A data folder that is a file, or a link to nothing, is a mistake worth saying.
+    std::error_code ec;
+    const auto link = std::filesystem::symlink_status(folder, ec);
+    const auto target = std::filesystem::status(folder, ec);
+    if (link.type() == std::filesystem::file_type::symlink &&
+        target.type() == std::filesystem::file_type::not_found) {
+        err << "pondrel: cannot read the preferences: data folder \"" << folder.string()
+            << "\" is a link to nothing\n";
+        return 1;
+    }
+    if (target.type() != std::filesystem::file_type::not_found &&
+        target.type() != std::filesystem::file_type::directory) {
+        err << "pondrel: cannot read the preferences: data folder \"" << folder.string()
+            << "\" is not a folder\n";
+        return 1;
+    }
+    auto file = folder / "prefs.sqlite";
+    // The kept replays go on standard error, as the moved-aside stores do: standard output
+    // stays the one object of stored values.
+    for (const auto& kept : listKeptReplays(folder)) {
+        err << "pondrel: replay kept: " << kept.file.string() << " (" << kept.bytes << " bytes)\n";
+    }
     // Stores moved aside as damaged are named on standard error (standard output stays the
     // one object of stored values).
     for (const auto& moved : engine::PreferencesStore::movedAside(file)) {

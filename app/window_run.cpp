@@ -16,7 +16,9 @@
 #include "engine/render/scene_render.h"
 #include "engine/ui/event_system.h"
 #include "game_runtime.h"
+#include "kept_replays.h"
 #include "prefs_commands.h"
+#include "replay_player.h"
 #include "ui_commands.h"
 
 namespace pondrel {
@@ -34,11 +36,15 @@ void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     if (input.focusLost) runtime.focusLost();
 }
 
-/// Swaps the frame just made if it was drawn (a frame the same as the one on screen is left
-/// out and not swapped); true if it swapped.
-bool showFrame(GameRuntime& runtime, engine::Window& window) {
+/// Whether the frame just made was drawn (a frame the same as the one on screen is left out).
+bool frameDrawn(GameRuntime& runtime) {
     engine::RenderSystem* render = runtime.renderSystem();
-    if (render && !render->drewLastFrame()) return false;
+    return !render || render->drewLastFrame();
+}
+
+/// Swaps the frame just made if it was drawn; true if it swapped.
+bool showFrame(GameRuntime& runtime, engine::Window& window) {
+    if (!frameDrawn(runtime)) return false;
     window.swap();
     return true;
 }
@@ -79,6 +85,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     registerPrefsCommand(driver, runtime.prefs());
     registerUiCommands(driver, runtime);
     registerAdsCommand(driver, runtime.engine());
+    if (runtime.recording()) recordDriverRequests(driver, runtime);
     driver.setAfterFrame([&] {
         showFrame(runtime, window);
         // Input that arrived meanwhile is handled in the next stepped frame.
@@ -99,11 +106,64 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
         out.set("path", path);
         return out;
     });
-    return driver.run(std::cin, std::cout);
+    int status = driver.run(std::cin, std::cout);
+    runtime.finishRecording();
+    return status;
+}
+
+/// Plays a replay in the window at its recorded pace. Space pauses and resumes; 1, 2 and 4 set
+/// the speed; Escape or closing the window ends it. The window's own input never reaches the
+/// game: only the recorded input does.
+int replayLoop(GameRuntime& runtime, engine::Window& window, const Replay& replay) {
+    ReplayPlayer player(runtime, replay);
+    double speed = 1;
+    bool paused = false;
+    double owed = 0;  // game seconds the playback is behind the wall clock
+    engine::FramePacer pacer(window.refreshRate(), window.vsyncActive());
+    auto last = std::chrono::steady_clock::now();
+    while (!player.done()) {
+        engine::InputFrame input = window.pumpEvents();
+        if (input.quit || input.backPresses > 0) break;
+        for (const engine::KeyChange& k : input.keys) {
+            if (!k.down) continue;
+            if (k.name == "Space") paused = !paused;
+            if (k.name == "1") speed = 1;
+            if (k.name == "2") speed = 2;
+            if (k.name == "4") speed = 4;
+        }
+        auto now = std::chrono::steady_clock::now();
+        double wall = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (paused) {
+            owed = 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            continue;
+        }
+        owed += std::min(wall, kMaxFrameSeconds) * speed;
+        // At least one frame per pass so that each drawn frame shows progress.
+        int played = 0;
+        bool drew = false;  // the last frame drawn this pass is the one to show
+        do {
+            std::int64_t f = player.frame();
+            double step =
+                replay.header.fixedStep
+                    ? engine::Engine::kFixedDelta
+                    : static_cast<double>(replay.stepMicros[static_cast<std::size_t>(f)]) / 1e6;
+            player.playFrame();
+            drew = drew || frameDrawn(runtime);
+            owed -= step;
+            ++played;
+        } while (owed > 0 && played < 8 && !player.done());
+        if (owed < 0) owed = 0;
+        if (drew) window.swap();
+        std::this_thread::sleep_until(pacer.passEnded(std::chrono::steady_clock::now(), drew));
+    }
+    ReplayOutcome outcome = player.finish();
+    std::cout << outcome.toJson(replay).dump() << "\n";
+    return outcome.parted ? 1 : 0;
 }
 
 int playLoop(GameRuntime& runtime, engine::Window& window) {
-    engine::Engine& e = runtime.engine();
     // Every pass reads the input and runs the frame; only a changed frame is drawn, and the
     // passes keep to the display's rate.
     engine::FramePacer pacer(window.refreshRate(), window.vsyncActive());
@@ -117,7 +177,7 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
-        e.frame(dt);
+        runtime.frame(dt);
         engine::InputAxes::clear();
         bool swapped = showFrame(runtime, window);
         std::this_thread::sleep_until(pacer.passEnded(std::chrono::steady_clock::now(), swapped));
@@ -127,12 +187,35 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
                           std::to_string(render->framesSkipped()) + " left out unchanged" +
                           (pacer.vsyncTrusted() ? "" : ", paced by the clock"));
     }
+    runtime.finishRecording();
     return 0;
+}
+
+/// A window game records itself among the kept replays, for a bug report. Any fault here only
+/// costs the replay.
+void keepReplay(GameRuntime& runtime, const Options& options) {
+    try {
+        auto file = nextKeptReplay(resolveDataDirectory(options), utcStamp(), runtime.seed());
+        runtime.startRecording(file, "window", engine::Json::object(), kMaxReplayBytes);
+    } catch (const std::exception& e) {
+        engine::Log::warning(std::string("this game is not recorded: ") + e.what());
+    }
 }
 
 }  // namespace
 
-int runWindowed(const Options& options) {
+int runWindowed(const Options& given) {
+    // A replay runs under its own seed, screen and preferences (in a data folder of its own).
+    std::unique_ptr<PreparedReplay> replay;
+    if (given.replayPath) {
+        try {
+            replay = std::make_unique<PreparedReplay>(given, std::cerr);
+        } catch (const ReplayFileError& e) {
+            std::cerr << "pondrel: replay: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    const Options& options = replay ? replay->options() : given;
     // Made while the window opens, which takes the longest part of start-up: none of it needs
     // the window.
     std::future<StartupPrelude> prelude =
@@ -154,6 +237,12 @@ int runWindowed(const Options& options) {
         engine::createGlRenderer({resolveDataDirectory(options) / "cache" / "gl-programs.bin"});
     auto services = std::make_unique<engine::SdlPlatformServices>(*window);
     GameRuntime runtime(options, prelude.get(), std::move(services), renderer.get());
+    if (replay) return replayLoop(runtime, *window, replay->replay());
+    if (options.recordPath) {
+        runtime.startRecording(*options.recordPath, options.automation ? "driver" : "window");
+    } else if (!options.automation && !options.screenshotPath) {
+        keepReplay(runtime, options);
+    }
     engine::WindowSize size = window->size();
     runtime.setScreenSize(size.width, size.height);
     runtime.start();

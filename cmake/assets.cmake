@@ -6,10 +6,29 @@ set(PONDREL_BUILT_ASSETS ${PROJECT_BINARY_DIR}/assets)
 set(asset_src ${PROJECT_SOURCE_DIR}/assets)
 set(asset_outputs)
 
+# A package build holds the settings with the real store key (see cmake/store_key_check.cmake).
+if(PONDREL_PACKAGE)
+    set(PONDREL_STORE_PUBLIC_KEY "" CACHE STRING "The store's public key a package accepts")
+    set(SETTINGS ${asset_src}/settings.json)
+    set(DEV_KEY_PEM ${PROJECT_SOURCE_DIR}/dev/simulated_store/store_private_key.pem)
+    set(KEY "${PONDREL_STORE_PUBLIC_KEY}")
+    set(OUT ${PROJECT_BINARY_DIR}/package_settings.json)
+    include(${PROJECT_SOURCE_DIR}/cmake/store_key_check.cmake)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SETTINGS})
+endif()
+
 # Authored data, copied as they are (the SVG sources become atlases below).
 file(GLOB_RECURSE authored RELATIVE ${asset_src} CONFIGURE_DEPENDS ${asset_src}/*)
 foreach(rel ${authored})
     if(rel MATCHES "^icons/.*\\.svg$")
+        continue()
+    endif()
+    if(PONDREL_PACKAGE AND rel STREQUAL "settings.json")
+        add_custom_command(OUTPUT ${PONDREL_BUILT_ASSETS}/${rel}
+            COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_BINARY_DIR}/package_settings.json
+                    ${PONDREL_BUILT_ASSETS}/${rel}
+            DEPENDS ${PROJECT_BINARY_DIR}/package_settings.json VERBATIM)
+        list(APPEND asset_outputs ${PONDREL_BUILT_ASSETS}/${rel})
         continue()
     endif()
     add_custom_command(OUTPUT ${PONDREL_BUILT_ASSETS}/${rel}

@@ -52,7 +52,7 @@ struct DriverUnderTest {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static DriverUnderTest under;
-    // Split as the driver's input loop splits its input.
+    // Split as the driver's input loop splits its input (handleLine applies its size limit).
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::size_t start = 0;
     while (start <= input.size()) {

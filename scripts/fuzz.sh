@@ -26,7 +26,10 @@ cmake --build --preset fuzz --target fuzz_"$target" -j "${FUZZ_BUILD_JOBS:-8}" >
 work=build/fuzz/corpus/"$target"
 artifacts=build/fuzz/artifacts
 mkdir -p "$work" "$artifacts"
+# The driver reads lines up to 4 MiB: let its inputs grow long (the default stops at 4 KiB).
+max_len=()
+if [ "$target" = driver_line ]; then max_len=(-max_len=5000000); fi
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-exec build/fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+exec build/fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "${max_len[@]}" \
     -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$work" fuzz/corpus/"$target"

@@ -25,7 +25,10 @@ binary="$build/app/pondrel"
 assets="$build/assets"
 if [ $# -eq 0 ] && { [ ! -x "$binary" ] || [ ! -d "$assets" ]; }; then
     echo "package_size: building the package preset first" >&2
-    (cd "$root" && cmake --preset package >/dev/null && cmake --build --preset package >/dev/null)
+    # A throwaway store key of its own: a package build refuses the development key.
+    key="$(openssl genrsa 1392 2>/dev/null | openssl pkey -pubout -outform DER | base64 -w0)"
+    (cd "$root" && cmake --preset package -DPONDREL_STORE_PUBLIC_KEY="$key" >/dev/null &&
+        cmake --build --preset package >/dev/null)
 fi
 [ -x "$binary" ] || { echo "package_size: no game binary at $binary (build it first)" >&2; exit 1; }
 [ -d "$assets" ] || { echo "package_size: no built assets at $assets" >&2; exit 1; }

@@ -12,6 +12,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libharfbuzz-bin zopfli python3
     xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0 libgles-dev libegl-dev
+    zlib1g-dev python3-matplotlib
 )
 
 missing=()

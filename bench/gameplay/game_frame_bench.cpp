@@ -65,6 +65,8 @@ class PlayScene {
         engine::PlayerPrefs::bind(store_.get());
         engine_ = std::make_unique<engine::Engine>(17);
         game::installGameSystems(*engine_);
+        // Headless, as the fight benchmarks always ran: the UI is laid out but not drawn.
+        engine_->system<engine::EventSystem>().setBuildDrawListEachFrame(false);
         if (harness == Harness::Steady) drawLikeAWindow();
         game::registerScenes(*engine_, renderer_.get());
         engine_->loadScene("Game");

@@ -36,13 +36,17 @@ void AdiveryVideoAdHandler::RequestAd(float, AdResultCallback callback) {
 void AdiveryVideoAdHandler::Play(AdResultCallback callback) {
     _callback = std::move(callback);
     engine::AdNetwork& network = engine::adNetwork(engine());
-    if (network.isLoaded(rewardedPlacement)) network.showAd(rewardedPlacement);
+    if (network.isLoaded(rewardedPlacement)) {
+        network.showAd(rewardedPlacement);
+        showing_ = true;
+    }
 }
 
 void AdiveryVideoAdHandler::OnRewardedLoaded(const std::string&) {}
 
 void AdiveryVideoAdHandler::OnRewardedClosed(const engine::AdRewardArgs& reward) {
     if (reward.placementId != rewardedPlacement) return;
+    showing_ = false;
     if (reward.isRewarded) {
         answer(true, "thats ok");
     } else {
@@ -53,6 +57,8 @@ void AdiveryVideoAdHandler::OnRewardedClosed(const engine::AdRewardArgs& reward)
 void AdiveryVideoAdHandler::OnError(const engine::AdErrorArgs& args) {
     if (args.placementId != rewardedPlacement) return;
     prepareAgain_ = true;
+    // An error about loading does not end a video on screen: its close answers.
+    if (showing_) return;
     answer(false, "not ok");
 }
 

@@ -3,9 +3,9 @@
 /// video and registers a listener for the network's events. A request is answered at once when
 /// the video is loaded, otherwise not at all (the loaded event answers nothing); after a show,
 /// the closing event answers (success when the reward was earned), and an error answers with
-/// failure. The kept callback is cleared before it is called, so every request or show is
-/// answered at most once; events of other placements are ignored; after an error the next
-/// request prepares the placement again.
+/// failure, except while a video is on screen: then only its close answers. The kept callback is
+/// cleared before it is called, so every request or show is answered at most once; events of other
+/// placements are ignored; after an error the next request prepares the placement again.
 
 #include <memory>
 #include <string>
@@ -42,6 +42,8 @@ class AdiveryVideoAdHandler : public BaseAdsHandler {
     std::shared_ptr<engine::AdListener> listener;
     /// An error left the placement needing to be prepared again.
     bool prepareAgain_ = false;
+    /// A video of this placement is on screen (from the show until its close).
+    bool showing_ = false;
 };
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/ads/ads_config.h"
 
+#include <string>
+#include <string_view>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
@@ -16,6 +19,8 @@ namespace game {
 namespace {
 /// Both callers of the handlers ask with this timeout; the handlers do not use it.
 constexpr float kRequestTimeout = 2000;
+/// The object that marks a scene's own video requests.
+constexpr std::string_view kScreenMarkName = "AdRequestScreen";
 }  // namespace
 
 void AdsConfig::awake() {
@@ -37,15 +42,45 @@ void AdsConfig::ShowTapsellRewardVideo(Constant::AdsType kind) {
     }
     engine::Ref<BaseAdsHandler> dispatcher(found);
     engine::Ref<AdsConfig> self(this);
+    // The request belongs to the screen that made it: once that screen is gone its answer is
+    // dropped, so a video asked for at home never starts in another scene.
+    // Likewise a request made on the game-over panel is dropped once that game goes on, so no
+    // video covers a game being played.
+    engine::Ref<engine::GameObject> screen = screenMark(engine());
+    const bool askedDuringPlay = duringLivePlay();
     found->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
-    found->baseAdsHandler->RequestAd(kRequestTimeout, [self, dispatcher](bool, const std::string&) {
+    found->baseAdsHandler->RequestAd(kRequestTimeout, [self, dispatcher, screen, askedDuringPlay](
+                                                          bool isLoaded, const std::string&) {
         BaseAdsHandler* d = dispatcher.get();
-        if (!d || !self) return;
+        AdsConfig* c = self.get();
+        if (!d || !c || !isLoaded || !screen) return;
+        if (c->duringLivePlay() && !askedDuringPlay) {
+            engine::Log::info("AdsConfig: the game went on; video request dropped");
+            return;
+        }
         d->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
         d->baseAdsHandler->Play([self](bool isSuccessShowVideo, const std::string&) {
             if (AdsConfig* c = self.get(); c && isSuccessShowVideo) c->GiveRewardToUser();
         });
     });
+}
+
+engine::Ref<engine::GameObject> AdsConfig::screenMark(engine::Engine& e) {
+    engine::Scene* scene = e.activeScene();
+    if (!scene) return {};
+    for (const auto& root : scene->roots()) {
+        if (root->name() == kScreenMarkName && !root->isDestroyed()) return *root;
+    }
+    // An empty, inactive root of the scene's own, made once per scene at its first request.
+    engine::GameObject& mark = e.createObject(std::string(kScreenMarkName));
+    mark.setActive(false);
+    return mark;
+}
+
+bool AdsConfig::duringLivePlay() {
+    engine::GameObject* o = engine().find("GameController");
+    GameController* controller = o ? o->getComponent<GameController>() : nullptr;
+    return controller && !controller->isGameOver();
 }
 
 void AdsConfig::GiveRewardToUser() {

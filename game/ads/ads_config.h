@@ -3,14 +3,17 @@
 /// reward granted. A request goes to the video handler chosen by the dispatcher on the object
 /// named "AdsManager"; when the handler answers, the video is played; a video watched to its
 /// reward grants what the latest request's kind stands for (coins, a heart, or the continuation
-/// of a lost game). Sits on the "AdsManager" object, which it keeps alive across scene loads,
-/// and on the game-over panel, which it does not. Main thread only.
+/// of a lost game). A request belongs to the screen that made it: its answer is dropped once
+/// that scene is gone, or once the lost game it was made over goes on. Sits on the "AdsManager"
+/// object, which it keeps alive across scene loads, and on the game-over panel, which it does not.
+/// Main thread only.
 
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "game/state/constant.h"
 #include "game/state/rewarded_video_flow.h"
@@ -33,6 +36,11 @@ class AdsConfig : public engine::Behaviour, public RewardedVideoFlow {
                            std::function<void(Constant::AdsType)> listener) override;
 
   private:
+    /// An object of the active scene that lives exactly as long as that scene (an empty root made
+    /// for it); empty when no scene is loaded.
+    static engine::Ref<engine::GameObject> screenMark(engine::Engine& e);
+    /// A game is being played in the active scene (a lost game waiting on its panel is not).
+    bool duringLivePlay();
     void GiveRewardToUser();
     void giveCoins();
     void notifyRewarded(Constant::AdsType kind);

@@ -1,6 +1,7 @@
 #include "game/ads/cafe_bazar_buy_coin.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/engine.h"
 #include "engine/core/guard.h"
@@ -10,7 +11,10 @@
 #include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/text_label.h"
+#include "game/menus/result_dialog_panel.h"
+#include "game/state/coin_manager.h"
 #include "game/state/cripto.h"
+#include "game/state/decimal_text.h"
 
 namespace game {
 
@@ -35,17 +39,6 @@ std::string jsonList(const std::vector<std::string>& ids) {
     return list.dump();
 }
 
-/// The stored coin balance; throws when it does not decrypt or parse.
-int storedCoins() {
-    std::string stored =
-        engine::PlayerPrefs::getString(kCoinKey, std::string(Constant::MyStatics::DefualtCoin));
-    std::string plain = Cripto::DecryptText(stored);
-    std::size_t used = 0;
-    int value = std::stoi(plain, &used);
-    if (used != plain.size()) throw std::invalid_argument("coin balance '" + plain + "'");
-    return value;
-}
-
 }  // namespace
 
 std::optional<CafeBazarBuyCoin::VerifiedPurchase> CafeBazarBuyCoin::verify(
@@ -53,18 +46,29 @@ std::optional<CafeBazarBuyCoin::VerifiedPurchase> CafeBazarBuyCoin::verify(
     try {
         engine::Bytes signature = engine::base64Decode(record.signature);
         if (!engine::rsaSha256Verify(key, engine::bytesOf(record.originalJson), signature)) {
+            engine::Log::warning("purchase refused: its record's signature does not verify");
             return std::nullopt;
         }
+    } catch (const std::exception& e) {
+        engine::Log::warning(std::string("purchase refused: its record's signature does not "
+                                         "verify: ") +
+                             e.what());
+        return std::nullopt;
+    }
+    // Signed by the store, so a body that is not a purchase is the store's fault, not a forgery.
+    try {
         engine::Json body = engine::Json::parse(record.originalJson);
         const engine::Json* order = body.isObject() ? body.find("orderId") : nullptr;
         const engine::Json* product = body.isObject() ? body.find("productId") : nullptr;
         if (!order || !product || !order->isString() || !product->isString() ||
             order->asString().empty()) {
-            return std::nullopt;
+            throw std::invalid_argument("no order id or product id");
         }
         return VerifiedPurchase{order->asString(), product->asString()};
     } catch (const std::exception& e) {
-        engine::Log::warning(std::string("purchase record not verified: ") + e.what());
+        engine::Log::warning(std::string("purchase refused: its record's signature verifies but "
+                                         "its body is not a readable purchase: ") +
+                             e.what());
         return std::nullopt;
     }
 }
@@ -113,8 +117,7 @@ void CafeBazarBuyCoin::BuyCoin() {
 void CafeBazarBuyCoin::successPaymnet(const engine::PurchaseRecord& bazaarPurchase) {
     std::optional<VerifiedPurchase> purchase = verify(bazaarPurchase, RSA_Key);
     if (!purchase) {
-        engine::Log::warning("purchase refused: its record's signature does not verify");
-        failPaymnet("purchase record signature does not verify");
+        failPaymnet("purchase record refused");
         return;
     }
     credit(*purchase);
@@ -135,18 +138,25 @@ bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
         return false;
     }
     engine::BillingClient& client = engine::billingClient(engine());
-    std::vector<std::string> orders = creditedOrders();
-    bool credited = std::find(orders.begin(), orders.end(), purchase.orderId) != orders.end();
-    if (!credited) {
-        // Throws when the balance cannot be read: nothing is written and the purchase stays
-        // owned, to be credited when it can be.
-        int balance = storedCoins();
-        orders.push_back(purchase.orderId);
+    try {
+        // The ledger and the balance are read inside the transaction that writes them, so
+        // nothing written between the read and the write is lost. A balance that cannot be
+        // read, or a sum outside int, throws: nothing is written and the purchase stays owned,
+        // to be credited at the next start.
         engine::PlayerPrefs::transaction([&] {
-            engine::PlayerPrefs::setString(
-                kCoinKey, Cripto::EncryptText(std::to_string(balance + pack->amount)));
+            std::vector<std::string> orders = creditedOrders();
+            if (std::find(orders.begin(), orders.end(), purchase.orderId) != orders.end()) return;
+            const int balance = addChecked(CoinManager::storedBalance(), pack->amount);
+            orders.push_back(purchase.orderId);
+            engine::PlayerPrefs::setString(kCoinKey, Cripto::EncryptText(std::to_string(balance)));
             engine::PlayerPrefs::setString(kCreditedOrdersKey, jsonList(orders));
         });
+    } catch (const std::exception& e) {
+        engine::Log::warning("purchase " + purchase.orderId + " of '" + purchase.productId +
+                             "' not credited, left owned for the next start: " + e.what());
+        tellPlayer(notCreditedMessage);
+        showBalance();
+        return false;
     }
     // Consume only what is still owned (a second success event of one order finds it gone).
     for (const auto& owned : client.ownedPurchases()) {
@@ -159,13 +169,17 @@ bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
     return true;
 }
 
+void CafeBazarBuyCoin::tellPlayer(const engine::LocalizedTextKey& message) {
+    engine::GameObject* o = engine().find("ResultDialogPanel");
+    if (auto* panel = o ? o->getComponent<ResultDialogPanel>() : nullptr) panel->showPanel(message);
+}
+
 void CafeBazarBuyCoin::creditOwnedPurchases() {
     engine::BillingClient& client = engine::billingClient(engine());
     for (const auto& record : client.ownedPurchases()) {
         std::optional<VerifiedPurchase> purchase = verify(record, RSA_Key);
         if (!purchase) {
-            engine::Log::warning("owned purchase of '" + record.productId +
-                                 "' left alone: its signature does not verify");
+            engine::Log::warning("owned purchase of '" + record.productId + "' left alone");
             continue;
         }
         engine::guarded("crediting an owned purchase", [&] { credit(*purchase); });
@@ -176,9 +190,12 @@ void CafeBazarBuyCoin::showBalance() {
     engine::GameObject* o = engine().find(Constant::MyStatics::BuyCoinText);
     auto* label = o ? o->getComponent<engine::RtlTextLabel>() : nullptr;
     if (!label) return;
-    std::string stored =
-        engine::PlayerPrefs::getString(kCoinKey, std::string(Constant::MyStatics::DefualtCoin));
-    label->setText(Cripto::DecryptText(stored));
+    try {
+        label->setText(std::to_string(CoinManager::storedBalance()));
+    } catch (const std::exception& e) {
+        engine::Log::warning(std::string("coin balance not shown: ") + e.what());
+        label->setText("?");
+    }
 }
 
 }  // namespace game

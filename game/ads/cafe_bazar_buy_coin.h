@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/i18n/localized_text.h"
 #include "engine/platform/billing_client.h"
 #include "game/ads/shop_models.h"
 
@@ -29,6 +30,8 @@ class CafeBazarBuyCoin : public engine::Behaviour {
     std::optional<BuyCoinModel> buyCoinModel;
     /// Every pack the shop sells: a verified purchase is credited by its product id.
     std::vector<BuyCoinModel> packs;
+    /// Shown in the result dialog when a verified purchase cannot be credited now.
+    engine::LocalizedTextKey notCreditedMessage{"shop_purchase_not_credited"};
 
     void awake() override;
     void start() override;
@@ -58,6 +61,7 @@ class CafeBazarBuyCoin : public engine::Behaviour {
     /// Credits (once) and consumes one verified purchase; false when nothing could be done.
     bool credit(const VerifiedPurchase& purchase);
     void showBalance();
+    void tellPlayer(const engine::LocalizedTextKey& message);
 
     std::string RSA_Key;
     engine::BillingClient::Subscription succeeded_ = 0;

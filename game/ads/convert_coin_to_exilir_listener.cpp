@@ -21,25 +21,35 @@ void ConvertCoinToExilirListener::ConvertCoinToExilirClickListener() {
 
     engine::LocalizedTextKey message = successMessage;
     try {
-        int coinBalance = parseDecimal(coins->getAllCoin());
-        int hearts = ads->heartManager->getAllHeart();
-        (void)hearts;  // read only to learn that it can be read before anything is written
-        if (coinBalance - coinModel.coinAmount < 0) {
-            message = unSuccessMessage;
-        } else {
-            engine::PlayerPrefs::transaction([&] {
-                coins->decrieaseCoin(coinModel.coinAmount);
-                ads->addHeart(coinModel.exilirAmount);
-            });
-            if (engine::GameObject* label = engine().find(Constant::MyStatics::BuyCoinText)) {
-                if (auto* text = label->getComponent<engine::RtlTextLabel>()) {
-                    text->setText(coins->getAllCoin());
-                }
+        // The check and both writes run in one transaction: the coins read are the coins
+        // debited, and a failure anywhere keeps both balances as they were.
+        engine::PlayerPrefs::transaction([&] {
+            const int coinBalance = CoinManager::storedBalance();
+            ads->heartManager->getAllHeart();  // an unreadable heart balance stops it here
+            if (static_cast<long long>(coinBalance) - coinModel.coinAmount < 0) {
+                message = unSuccessMessage;
+                return;
             }
-        }
+            coins->decrieaseCoin(coinModel.coinAmount);
+            ads->heartManager->addHeart(coinModel.exilirAmount);
+        });
+    } catch (const engine::PrefsError& e) {
+        engine::Log::warning(std::string("coin-to-heart conversion not saved: ") + e.what());
+        message = notSavedMessage;
     } catch (const std::exception& e) {
         engine::Log::warning(std::string("coin-to-heart conversion failed: ") + e.what());
         message = failedMessage;
+    }
+    // The labels show what is stored now: the committed values, or the old ones after a failure.
+    ads->initHeart();
+    if (engine::GameObject* label = engine().find(Constant::MyStatics::BuyCoinText)) {
+        if (auto* text = label->getComponent<engine::RtlTextLabel>()) {
+            try {
+                text->setText(std::to_string(CoinManager::storedBalance()));
+            } catch (const std::exception& e) {
+                engine::Log::warning(std::string("coin balance not shown: ") + e.what());
+            }
+        }
     }
     engine::GameObject* panelObj = engine().find("ResultDialogPanel");
     if (auto* panel = panelObj ? panelObj->getComponent<ResultDialogPanel>() : nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
 /// The behaviour on a coin-to-heart offer: converts the offer's price in coins into its hearts
-/// and reports the outcome in the result panel. Both balances are read before either is
-/// written; an unreadable one changes nothing and reports a failure. The coin label follows.
+/// and reports the outcome in the result panel. The check and both writes are one transaction;
+/// an unreadable balance or a failed write changes nothing and reports it. The labels follow
+/// the stored values.
 
 #include "engine/core/component.h"
 #include "engine/i18n/localized_text.h"
@@ -16,6 +17,8 @@ class ConvertCoinToExilirListener : public engine::Behaviour {
     engine::LocalizedTextKey unSuccessMessage{"shop_convert_not_enough"};
     /// Shown when a balance cannot be read.
     engine::LocalizedTextKey failedMessage{"shop_convert_failed"};
+    /// Shown when the store refuses the write.
+    engine::LocalizedTextKey notSavedMessage{"shop_convert_not_saved"};
 
     void setConvertCoinToExilirModel(const ConvertCoinToExilirModel& model) { coinModel = model; }
     void ConvertCoinToExilirClickListener();

@@ -35,8 +35,8 @@ int count(const engine::DataFile& f, const engine::Json& item, const std::string
 Constant::AdsType adsType(const engine::DataFile& f, const std::string& field,
                           const std::string& name) {
     using T = Constant::AdsType;
-    for (T t : {T::ADD_COIN, T::GAME_OVER, T::ADD_HEART_HOME, T::ADD_HEART_GAME,
-                T::ADD_HEART_PANEL}) {
+    for (T t :
+         {T::ADD_COIN, T::GAME_OVER, T::ADD_HEART_HOME, T::ADD_HEART_GAME, T::ADD_HEART_PANEL}) {
         if (toString(t) == name) return t;
     }
     f.fail(field + ".adsType", "is not a reward kind");

@@ -34,8 +34,7 @@ void growContent(engine::GameObject& content, float by);
 template <class Model>
 void fillShopPanel(engine::GameObject* content, const ShopButtonTemplate& tempButton,
                    const std::string& baseName, std::vector<Model>& models, int perRow,
-                   float itemSize,
-                   const std::function<void(engine::GameObject&, Model&)>& give) {
+                   float itemSize, const std::function<void(engine::GameObject&, Model&)>& give) {
     if (!content || !tempButton) return;
     for (std::size_t i = 0; i < models.size(); ++i) {
         engine::GameObject& b = tempButton(content->transform(), baseName + std::to_string(i));

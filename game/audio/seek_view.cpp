@@ -1,5 +1,7 @@
 #include "game/audio/seek_view.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -7,6 +9,11 @@
 #include "game/audio/music_manager.h"
 
 namespace game {
+
+namespace {
+constexpr int kMinLevel = 0;
+constexpr int kMaxLevel = 10;
+}  // namespace
 
 void SeekView::start() {
     if (engine::Slider* s = slider.get()) {
@@ -24,7 +31,12 @@ void SeekView::soundListenerMethod(float value) {
 
 void SeekView::changeTextSoundText() {
     int level = engine::PlayerPrefs::getInt(toString(type), PrefDefaults::SoundVolume);
-    if (engine::Slider* s = slider.get()) s->setValue(static_cast<float>(level));
+    // The label shows the level the slider holds: a stored value outside 0..10 is clamped.
+    level = std::clamp(level, kMinLevel, kMaxLevel);
+    if (engine::Slider* s = slider.get()) {
+        s->setValue(static_cast<float>(level));
+        level = static_cast<int>(std::lround(s->value()));
+    }
     if (engine::RtlTextLabel* label = soundText.get()) label->setText(std::to_string(level * 10));
     if (engine::GameObject* player = engine().find("MusicManager")) {
         if (auto* music = player->getComponent<MusicManager>()) music->checkMusicForPalyeAndPuse();

@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
+#include "game/gameplay/continue_grace.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
@@ -161,6 +162,8 @@ void GameController::startAgainBeforGameOver() {
     fireBtn->setActive(true);
     detail::requireComponent<GameOverPanelManager>(*gameOverPanel, "GameOverPanelManager")
         .hideGameOverPanel();
+    // A continue bought with a heart is not lost at once to an enemy standing by.
+    if (ContinueGrace* grace = gameObject().getComponent<ContinueGrace>()) grace->begin();
 }
 
 }  // namespace game

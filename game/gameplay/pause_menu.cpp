@@ -10,6 +10,7 @@ namespace game {
 void PauseMenu::awake() {
     engine().clock().setTimeScale(1);
     if (engine::GameObject* o = overlay.get()) o->setActive(false);
+    if (engine::GameObject* o = settings.get()) o->setActive(false);
 }
 
 void PauseMenu::onDestroy() {
@@ -18,7 +19,12 @@ void PauseMenu::onDestroy() {
 
 bool PauseMenu::onKey(const engine::KeyEvent& e) {
     if (e.key != "Escape") return false;
-    if (e.down) paused_ ? resume() : pause();
+    if (!e.down) return true;
+    if (settingsShown()) {
+        closeSettings();
+    } else {
+        paused_ ? resume() : pause();
+    }
     return true;
 }
 
@@ -34,6 +40,7 @@ void PauseMenu::pause() {
 void PauseMenu::resume() {
     if (!paused_) return;
     paused_ = false;
+    closeSettings();
     engine().clock().setTimeScale(1);
     if (engine::GameObject* o = overlay.get()) o->setActive(false);
     engine::Log::info("game resumed");
@@ -45,8 +52,18 @@ void PauseMenu::gotoHome() {
 }
 
 void PauseMenu::gotoSettings() {
-    engine().clock().setTimeScale(1);
-    engine().loadScene(std::string(Constant::ScenesNames::SETTING));
+    engine::GameObject* o = settings.get();
+    if (!paused_ || !o) return;
+    o->setActive(true);
+}
+
+void PauseMenu::closeSettings() {
+    if (engine::GameObject* o = settings.get()) o->setActive(false);
+}
+
+bool PauseMenu::settingsShown() const {
+    const engine::GameObject* o = settings.get();
+    return o && o->activeSelf();
 }
 
 PauseMenu* findPauseMenu(engine::Engine& engine) {

@@ -1,6 +1,7 @@
 #pragma once
 /// Pausing the play scene: Escape (or the phone's back key) and the window losing focus stop
-/// the game clock and show the pause overlay, whose buttons resume or go home. The overlay
+/// the game clock and show the pause overlay, whose buttons resume, open the settings over the
+/// paused game (their Back returns to it, the game kept as it stood) or go home. The overlay
 /// covers the screen and takes every touch, so nothing of the play scene hears input while it
 /// shows; the keys of the play scene ask isPaused(). The game clock runs again whenever this
 /// behaviour starts or goes away, so every scene load begins unpaused.
@@ -18,6 +19,8 @@ class PauseMenu : public engine::Behaviour, public engine::KeyHandler {
   public:
     /// The full-screen overlay with its buttons, inactive while playing. Set in the scene.
     engine::Ref<engine::GameObject> overlay;
+    /// The settings shown over the paused game, inactive until asked for. Set in the scene.
+    engine::Ref<engine::GameObject> settings;
     /// Released at the pause, so a held stick does not walk on after the resume.
     engine::Ref<JoyStick> joyStick;
 
@@ -30,8 +33,12 @@ class PauseMenu : public engine::Behaviour, public engine::KeyHandler {
     void resume();
     /// The overlay's home button.
     void gotoHome();
-    /// The overlay's settings button (shown when the settings scene exists).
+    /// The overlay's settings button (shown when the settings scene exists): the settings open
+    /// over the paused game.
     void gotoSettings();
+    /// The settings' Back (or Escape while they show): back to the paused game.
+    void closeSettings();
+    bool settingsShown() const;
 
   private:
     bool paused_ = false;

@@ -8,6 +8,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/canvas_group.h"
 #include "game/gameplay/enemy.h"
+#include "game/gameplay/game_controller.h"
 #include "game/gameplay/score_managment.h"
 
 namespace game {
@@ -18,9 +19,16 @@ constexpr float kPopSeconds = 0.25f;
 constexpr float kPopFrom = 1.6f;
 }  // namespace
 
+namespace {
+bool lost(const engine::Ref<GameController>& controller) {
+    const GameController* c = controller.get();
+    return c && c->isGameOver();
+}
+}  // namespace
+
 void StartHint::update() {
     ScoreManagment* score = scoreManagment.get();
-    if (score && score->enabled()) {
+    if ((score && score->enabled()) || lost(gameController)) {
         gameObject().setActive(false);
         return;
     }
@@ -66,7 +74,7 @@ void TimedNotice::start() {
 }
 
 void TimedNotice::update() {
-    if (hideAt_ >= 0 && engine().clock().time() >= hideAt_) {
+    if (hideAt_ >= 0 && (engine().clock().time() >= hideAt_ || lost(gameController))) {
         if (engine::GameObject* n = notice.get()) n->setActive(false);
         hideAt_ = -1;
     }
@@ -74,7 +82,7 @@ void TimedNotice::update() {
 
 void TimedNotice::show() {
     engine::GameObject* n = notice.get();
-    if (!n) return;
+    if (!n || lost(gameController)) return;
     n->setActive(true);
     hideAt_ = engine().clock().time() + kShowSeconds;
 }

@@ -13,13 +13,17 @@ class AudioSourceComponent;
 
 namespace game {
 
+class GameController;
 class ScoreManagment;
 
 /// On the start hint itself: it breathes (group opacity on the unscaled clock) until the score
-/// keeper is enabled by the first touch, then hides for the rest of the scene.
+/// keeper is enabled by the first touch or the game is lost, then hides for the rest of the
+/// scene.
 class StartHint : public engine::Behaviour {
   public:
     engine::Ref<ScoreManagment> scoreManagment;
+    /// Its game over hides the hint too (an idle player may be caught before any touch).
+    engine::Ref<GameController> gameController;
     void update() override;
 };
 
@@ -48,11 +52,14 @@ class WaveBanner : public engine::Behaviour {
     float hideAt_ = -1;
 };
 
-/// A message object shown for a while, then hidden (on game time).
+/// A message object shown for a while, then hidden (on game time); hidden at once when the game
+/// is over, so it never draws over the game-over panel.
 class TimedNotice : public engine::Behaviour {
   public:
     static constexpr float kShowSeconds = 1.2f;
     engine::Ref<engine::GameObject> notice;
+    /// Optional: the game whose end hides the notice.
+    engine::Ref<GameController> gameController;
 
     void start() override;
     void update() override;

@@ -5,12 +5,15 @@
 #include "engine/platform/platform_hub.h"
 #include "engine/tween/tween_system.h"
 #include "game/audio/audio_manager.h"
+#include "game/menus/global_private_policy.h"
 #include "game/menus/link_checks.h"
 #include "game/state/share_prefrences.h"
 
 namespace game {
 
 void CommentOnStorePanel::start() {
+    // Not before the privacy policy is accepted: only home starts after that count.
+    if (GlobalPrivatePolicy::gateApplies()) return;
     int n = SharePrefrences::ShowCommentOnStore();
     engine::Log::info("numberOfWaiting " + std::to_string(n));
     if (n == -1) return;
@@ -23,10 +26,12 @@ void CommentOnStorePanel::start() {
 }
 
 void CommentOnStorePanel::showPanel() {
+    if (engine::GameObject* b = backdrop.get()) b->setActive(true);
     engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
 }
 
 void CommentOnStorePanel::hidePanel() {
+    if (engine::GameObject* b = backdrop.get()) b->setActive(false);
     engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
 }
 

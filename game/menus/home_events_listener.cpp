@@ -11,6 +11,7 @@
 #include "game/ads/base_ads_handler.h"
 #include "game/menus/global_private_policy.h"
 #include "game/state/ads_manager.h"
+#include "game/state/coin_manager.h"
 #include "game/state/cripto.h"
 
 namespace game {
@@ -43,9 +44,13 @@ void HomeEventsListener::showCoins() {
     engine::GameObject* o = engine().find(Constant::MyStatics::BuyCoinText);
     auto* label = o ? o->getComponent<engine::RtlTextLabel>() : nullptr;
     if (!label) return;
-    std::string stored = engine::PlayerPrefs::getString(
-        key(Constant::SharePreferences::COIN), Cripto::EncryptText(Constant::MyStatics::FirstCoin));
-    label->setText(Cripto::DecryptText(stored));
+    try {
+        label->setText(std::to_string(CoinManager::storedBalance()));
+    } catch (const std::exception& e) {
+        // Shown as unknown; the heart label and the rest of the screen still start.
+        engine::Log::warning(std::string("coin balance not shown: ") + e.what());
+        label->setText("?");
+    }
 }
 
 void HomeEventsListener::showBanner() {
@@ -75,7 +80,12 @@ void HomeEventsListener::requestBanner() {
         dispatcher->checkType(GlobalAdsType::ADIVERY_BANNER_STANDARD);
         engine::Ref<BaseAdsHandler> banner = dispatcher->baseAdsHandler;
         ++bannerRequests_;
-        banner->RequestAd(2000, [banner](bool, const std::string&) {
+        // A banner that loads after the player has left the home screen stays hidden: only a
+        // home screen still showing puts it up.
+        engine::Ref<HomeEventsListener> self(this);
+        banner->RequestAd(2000, [banner, self](bool, const std::string&) {
+            HomeEventsListener* home = self.get();
+            if (!home || !home->isActiveAndEnabled()) return;
             if (BaseAdsHandler* b = banner.get()) b->Play([](bool, const std::string&) {});
         });
     });

@@ -51,7 +51,7 @@ void Selectable::ItemSelected(int position, const Action& action) {
     lastPosition = storedPosition();
     if (position == lastPosition) return;
     if (action) action(lastPosition);
-    engine::PlayerPrefs::setInt(savedIndexName, position);
+    if (storesChoice) engine::PlayerPrefs::setInt(savedIndexName, position);
     lastPosition = position;
 }
 

@@ -24,6 +24,9 @@ class Selectable : public engine::Behaviour {
     /// The mark shown when the item is created comes from the stored position.
     bool isSaveLastIndex = true;
     std::string savedIndexName;
+    /// False when another behaviour stores the chosen position under savedIndexName (the skin
+    /// list, whose skinsBtn writes "SkinId"): the item then only moves its mark.
+    bool storesChoice = true;
     /// The stored position as last read.
     int lastPosition = 0;
 

@@ -19,6 +19,7 @@
 #include "game/art/skins.h"
 #include "game/audio/game_music_player.h"
 #include "game/gameplay/arena_bounds.h"
+#include "game/gameplay/continue_grace.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
@@ -31,6 +32,7 @@
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
+#include "game/scenes/storage_notice_ui.h"
 #include "game/state/heart_manager.h"
 
 namespace game {
@@ -47,7 +49,7 @@ GameObject& buildPlayer(engine::Engine& e, SceneMeshes& meshes) {
     player.setTag("Player");
     player.transform().setLocalScale({kPlayerScale, kPlayerScale, kPlayerScale});
     GameObject& gun = e.createObject("gun", &player.transform());
-    gun.transform().setLocalPosition(art::skinMuzzleOffset(0));
+    gun.transform().setLocalPosition(gunLocalPosition(kPlayerScale));
     // The skin takes the placeholder's local scale as its world scale: the player's own.
     e.createObject("SkinTemp", &player.transform())
         .transform()
@@ -298,6 +300,11 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
 
 }  // namespace
 
+engine::Vec3 game_scene::gunLocalPosition(float playerScale) {
+    const Vec3 muzzle = art::skinMuzzleOffset(0);
+    return {muzzle.x / playerScale, muzzle.y, muzzle.z};
+}
+
 void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     SceneMeshes& meshes = *assets.meshes;
     // Loaded without the splash (the driver's load, --scene), the play scene makes the services.
@@ -331,11 +338,19 @@ void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
     hud.joyStick->gameController = controller;
     hud.panel->getComponent<GameOverPanelManager>()->gameController = controller;
 
+    ContinueGrace& grace = controllerObj.addComponent<ContinueGrace>();
+    grace.player = player;
+    grace.enemyGroup = groups::kEnemy;
+
     ScoreManagment& score = controllerObj.addComponent<ScoreManagment>();
     score.gameController = controller;
     score.scoreText = *hud.scoreText;
     score.setEnabled(false);
     hud.joyStick->scoreManagment = score;
+
+    // Over the HUD and the game-over panel, letting taps through: at the bottom, between the
+    // joystick and the fire button.
+    addStorageNotice(e, hud.canvas->transform(), {{0.5f, 0}, {0, 60}, 600});
 
     buildGameFeel(e, meshes,
                   PlaySceneParts{*hud.canvas, player, *e.find("Player/gun"), camera, *hud.joyStick,

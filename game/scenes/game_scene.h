@@ -49,6 +49,12 @@ inline constexpr engine::Vec2 kPanelSize{760, 270};
 /// The play scene's canvas scales with the screen's height alone.
 inline constexpr float kCanvasMatchHeight = 1;
 
+/// The gun's place on a player of `playerScale`, in the player's local space: at the drawn
+/// barrel's height and reach, but only as far to the side in world units as the skin's muzzle
+/// at scale 1. An enemy walks straight at the player's centre, so a shot aimed at it must leave
+/// well inside its box's half-width, however large the player is drawn.
+engine::Vec3 gunLocalPosition(float playerScale);
+
 }  // namespace game_scene
 
 /// Builds the play scene into the engine's active scene (the scene builder of "Game").

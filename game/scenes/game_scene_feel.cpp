@@ -24,6 +24,7 @@
 #include "game/gameplay/player_movement.h"
 #include "game/gameplay/score_managment.h"
 #include "game/scenes/scene_meshes.h"
+#include "game/scenes/setting_scene.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -77,7 +78,9 @@ void buildStartHint(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& text = child(e, "StartHintText", hint);
     engine::rectTransformOf(text).stretchToParent();
     label(text, 30, kWhite, "game_start_hint");
-    hint.addComponent<StartHint>().scoreManagment = p.score;
+    StartHint& startHint = hint.addComponent<StartHint>();
+    startHint.scoreManagment = p.score;
+    startHint.gameController = p.score.gameController;
 }
 
 void buildWaveBanner(engine::Engine& e, const PlaySceneParts& p) {
@@ -113,6 +116,7 @@ TimedNotice& buildAmmoNotice(engine::Engine& e, const PlaySceneParts& p) {
     label(text, 30, {1, 0.55f, 0.45f, 1}, "game_no_bullets");
     TimedNotice& n = host.addComponent<TimedNotice>();
     n.notice = notice;
+    n.gameController = p.score.gameController;
     notice.setActive(false);
     return n;
 }
@@ -129,6 +133,19 @@ GameObject& overlayButton(engine::Engine& e, const char* name, GameObject& paren
     engine::rectTransformOf(text).stretchToParent();
     label(text, 34, kWhite, key);
     return b;
+}
+
+/// The settings over the paused game: above the pause overlay, taking every touch, their Back
+/// returning to it.
+GameObject& buildPauseSettings(engine::Engine& e, GameObject& host, engine::Ref<PauseMenu> menu) {
+    GameObject& sheet = child(e, "PauseSettings", host);
+    engine::rectTransformOf(sheet).stretchToParent();
+    sheet.addComponent<engine::Image>().setColor({0.06f, 0.07f, 0.11f, 0.97f});
+    buildSettingsControls(e, sheet.transform(), &sheet.transform(), [menu] {
+        if (PauseMenu* m = menu.get()) m->closeSettings();
+    });
+    sheet.setActive(false);
+    return sheet;
 }
 
 PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
@@ -181,6 +198,7 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
             });
         y -= buttonStep + 10;
     }
+    if (settings) menu.settings = buildPauseSettings(e, host, ref);
     overlay.setActive(false);
     return menu;
 }

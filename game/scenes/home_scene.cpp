@@ -22,6 +22,7 @@
 #include "game/scenes/home_shop.h"
 #include "game/scenes/menu_widgets.h"
 #include "game/scenes/other_apps_ui.h"
+#include "game/scenes/storage_notice_ui.h"
 #include "game/state/constant.h"
 
 namespace game {
@@ -161,10 +162,12 @@ void buildPrivacyGate(engine::Engine& e, engine::Transform& root, const GameSett
 }
 
 void buildRatePrompt(engine::Engine& e, engine::Transform& root, const GameSettings& settings) {
+    GameObject& dim = menu::backdrop(e, "RateBackdrop", root);
     GameObject& dialog = dialogFrame(e, "CommentOnStorePanel", root, {760, 400},
                                      CommentOnStorePanel::kHiddenY, "rate_title", "rate_message");
     auto& prompt = dialog.addComponent<CommentOnStorePanel>();
     prompt.packageName = settings.ratePackageId;
+    prompt.backdrop = dim;
     engine::Transform& t = dialog.transform();
     menu::button(e, "RateYesButton", t, {0.5f, 0}, {230, 76}, {240, 64},
                  {colors::kGreen, "star", "rate_yes", 22},
@@ -245,6 +248,7 @@ void buildHomeScene(engine::Engine& e, const GameSettings& settings) {
     buildResultDialog(e, root);
     buildRatePrompt(e, root, settings);
     buildPrivacyGate(e, root, settings, buttons);
+    addStorageNotice(e, root);
 }
 
 }  // namespace game

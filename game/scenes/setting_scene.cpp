@@ -1,5 +1,6 @@
 #include "game/scenes/setting_scene.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -124,18 +125,15 @@ void buildVolume(engine::Engine& e, engine::Transform& panel, const std::string&
 
 }  // namespace
 
-void buildSettingScene(engine::Engine& e) {
-    e.createObject("GameConfig").addComponent<GameConfig>();
-
-    GameObject& canvas = widgets::screen(e);
-    engine::Transform& root = canvas.transform();
+void buildSettingsControls(engine::Engine& e, engine::Transform& root,
+                           engine::Transform* ownerParent, std::function<void()> back) {
     GameObject& panel =
         widgets::panel(e, "SettingsPanel", root, {0.5f, 0.5f}, {1100, 600}, {0, 10});
     GameObject& title =
         widgets::place(e, "Title", panel.transform(), {0.5f, 1}, {600, 70}, {0, -50});
     widgets::label(e, title.transform(), "settings_title", 46).setBold(true);
 
-    GameObject& owner = e.createObject("Settings");
+    GameObject& owner = e.createObject("Settings", ownerParent);
     buildQuality(e, panel.transform(), owner);
     buildLanguages(e, panel.transform(), owner);
     buildVolume(e, panel.transform(), "settings_effects", "EffectSlider", "EffectText",
@@ -147,7 +145,15 @@ void buildSettingScene(engine::Engine& e) {
         widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 60}, "back"))
         .getComponent<engine::Button>()
         ->onClick()
-        .addListener([&e] { e.loadScene(std::string(Constant::ScenesNames::HOME)); });
+        .addListener(std::move(back));
+}
+
+void buildSettingScene(engine::Engine& e) {
+    e.createObject("GameConfig").addComponent<GameConfig>();
+
+    GameObject& canvas = widgets::screen(e);
+    buildSettingsControls(e, canvas.transform(), nullptr,
+                          [&e] { e.loadScene(std::string(Constant::ScenesNames::HOME)); });
 }
 
 }  // namespace game

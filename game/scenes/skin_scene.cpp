@@ -73,6 +73,7 @@ void buildSkinButtons(engine::Engine& e, GameObject& panel, SkinManager& manager
         selectable._Content = row;
         selectable.index = i;
         selectable.savedIndexName = std::string(Constant::SharePreferences::SKIN_INDEX);
+        selectable.storesChoice = false;  // skinsBtn stores the choice
         engine::Ref<Selectable> item(selectable);
         b.getComponent<engine::Button>()->onClick().addListener([item, skins, i] {
             if (Selectable* s = item.get()) s->onClicked();

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/ui/text_label.h"
 #include "game/state/rewarded_video_flow.h"
 
@@ -24,10 +25,16 @@ void AdsManager::decreaseHeart() {
 }
 
 void AdsManager::initHeart() {
-    int n = heartManager->getAllHeart();
     engine::GameObject* label = engine().find("txtHeart");
-    if (!label) return;
-    if (auto* text = label->getComponent<engine::RtlTextLabel>()) text->setText(std::to_string(n));
+    auto* text = label ? label->getComponent<engine::RtlTextLabel>() : nullptr;
+    if (!text) return;
+    try {
+        text->setText(std::to_string(heartManager->getAllHeart()));
+    } catch (const std::exception& e) {
+        // An unreadable heart balance is shown as unknown, never as a number it is not.
+        engine::Log::warning(std::string("heart balance not shown: ") + e.what());
+        text->setText("?");
+    }
 }
 
 void AdsManager::showAds() {

@@ -14,6 +14,13 @@ void CoinManager::awake() {
     keepServiceAlive(*this);
 }
 
+int CoinManager::storedBalance() {
+    std::string fallback = Cripto::EncryptText(Constant::MyStatics::FirstCoin);
+    std::string stored =
+        engine::PlayerPrefs::getString(Constant::SharePreferences::COIN, std::move(fallback));
+    return parseDecimal(Cripto::DecryptText(stored));
+}
+
 std::string CoinManager::getAllCoin() {
     std::string fallback = Cripto::EncryptText(Constant::MyStatics::FirstCoin);
     std::string stored =
@@ -23,14 +30,12 @@ std::string CoinManager::getAllCoin() {
 
 void CoinManager::increaseCoin(int numberOfIncreaseCoin) {
     engine::PlayerPrefs::transaction(
-        [&] { store(addChecked(parseDecimal(getAllCoin()), numberOfIncreaseCoin)); });
+        [&] { store(addChecked(storedBalance(), numberOfIncreaseCoin)); });
 }
 
 void CoinManager::decrieaseCoin(int numberOfIncreaseCoin) {
-    engine::PlayerPrefs::transaction([&] {
-        store(
-            addChecked(parseDecimal(getAllCoin()), -static_cast<long long>(numberOfIncreaseCoin)));
-    });
+    engine::PlayerPrefs::transaction(
+        [&] { store(addChecked(storedBalance(), -static_cast<long long>(numberOfIncreaseCoin))); });
 }
 
 void CoinManager::store(int value) {

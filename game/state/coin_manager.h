@@ -18,6 +18,10 @@ class CoinManager : public engine::Behaviour {
     /// The balance as decrypted text. Throws engine::CryptoError for a value that does not
     /// decrypt.
     std::string getAllCoin();
+    /// The stored balance as a number: the one reader every change of the balance uses.
+    /// Throws engine::CryptoError or std::invalid_argument for a value that does not decrypt
+    /// or is not a whole number.
+    static int storedBalance();
     /// Adds to the balance; an unreadable balance throws before anything is stored.
     void increaseCoin(int numberOfIncreaseCoin);
     /// Subtracts from the balance, below zero too (the caller checks that it suffices).

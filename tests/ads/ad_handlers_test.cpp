@@ -126,6 +126,40 @@ TEST_F(AdsTest, HowAVideoIsClosedDecidesTheAnswer) {
     }
 }
 
+TEST_F(AdsTest, ARewardedCloseOfAnotherPlacementAnswersNothingAndGrantsNothing) {
+    loadWithHearts(0);
+    game::AdIds other = ids();
+    other.rewardedPlacement = "00000000-0000-0000-0000-0000000000b0";
+    engine::GameObject& o = e().createObject("OtherDispatcher");
+    auto& d = o.addComponent<game::BaseAdsHandler>(other);
+    d.checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
+    waitForVideo();
+    step(60);
+    ASSERT_TRUE(network().isLoaded(other.rewardedPlacement));
+
+    // This handler's video is watched, so its next one is still loading: a request waits.
+    Answers first;
+    videoHandler().Play(first.callback());
+    network().close();
+    step();
+    ASSERT_EQ(first.got.size(), 1u);
+    ASSERT_FALSE(network().isLoaded(ids().rewardedPlacement));
+    Answers waiting;
+    videoHandler().RequestAd(2000, waiting.callback());
+    ASSERT_TRUE(waiting.got.empty());
+
+    // The other placement's video is watched to its reward.
+    Answers theirs;
+    d.baseAdsHandler->Play(theirs.callback());
+    ASSERT_TRUE(network().videoShowing());
+    network().close();
+    step();
+    ASSERT_EQ(theirs.got.size(), 1u);
+    EXPECT_TRUE(theirs.got[0].isSuccess);
+    EXPECT_TRUE(waiting.got.empty()) << "a close of another placement is not this handler's";
+    EXPECT_EQ(hearts(), 0);
+}
+
 TEST_F(AdsTest, AnErrorAfterAFinishedVideoAnswersNothingMoreAndGrantsNothing) {
     loadWithHearts(0);
     waitForVideo();

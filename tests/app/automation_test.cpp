@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <sstream>
@@ -171,6 +172,39 @@ TEST_F(AutomationTest, EveryLineOfTheStreamGetsOneAnswer) {
     for (std::size_t i : {1u, 2u, 3u, 4u}) EXPECT_FALSE(lines[i].at("ok").asBool()) << i;
     EXPECT_EQ(lines[5].at("id").asInt(), INT64_MAX);
     EXPECT_TRUE(driver_.quitRequested());
+}
+
+TEST_F(AutomationTest, ALineOfAHundredThousandMembersIsAnsweredAndAnOverlongOneRefused) {
+    std::string big = R"({"id":7,"cmd":"state")";
+    for (int i = 0; i < 100000; ++i) big += ",\"m" + std::to_string(i) + "\":0";
+    big += "}";
+    ASSERT_LT(big.size(), AutomationDriver::kMaxLineBytes);
+    // A guard against a parse quadratic in the members (that took tens of seconds).
+    const auto start = std::chrono::steady_clock::now();
+    const Json answer = ask(big);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(answer.at("ok").asBool());
+    EXPECT_EQ(answer.at("id").asInt(), 7);
+    EXPECT_LT(seconds, 10.0) << "the speed itself is measured in bench_data";
+
+    // Exactly the limit is read; one byte more is refused, and the next line still answered.
+    const std::string atLimit = R"({"cmd":"state","pad":")" +
+                                std::string(AutomationDriver::kMaxLineBytes - 24, 'x') + "\"}";
+    ASSERT_EQ(atLimit.size(), AutomationDriver::kMaxLineBytes);
+    std::istringstream in(atLimit + "\r\n" + atLimit + "xx\n{\"id\":2,\"cmd\":\"state\"}\n");
+    std::ostringstream out;
+    EXPECT_EQ(driver_.run(in, out), 0);
+    std::istringstream answers(out.str());
+    std::vector<Json> lines;
+    for (std::string line; std::getline(answers, line);) lines.push_back(Json::parse(line));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].at("ok").asBool()) << lines[0].dump().substr(0, 200);
+    EXPECT_FALSE(lines[1].at("ok").asBool());
+    EXPECT_NE(lines[1].at("error").asString().find("over the limit of 4194304 bytes"),
+              std::string::npos)
+        << lines[1].dump();
+    EXPECT_EQ(lines[2].at("id").asInt(), 2);
 }
 
 TEST_F(AutomationTest, ObjectsListActiveObjectsWithTheirFields) {

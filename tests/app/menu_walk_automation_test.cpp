@@ -84,6 +84,8 @@ TEST_F(MenuWalk, EveryButtonOfEverySceneIsPressedOnceWithoutAnError) {
     ask(R"({"cmd":"advance","seconds":1})");
     EXPECT_TRUE(ask(R"({"cmd":"click","name":"PrivacyAcceptButton"})").at("clicked").asBool());
     ask(R"({"cmd":"advance","seconds":1})");
+    // The rating prompt is modal: declined for good, it never covers a button of the walk.
+    ask(R"({"cmd":"prefs","set":"Show_CommentOnStore","int":-1})");
     // Where a press of each scene's buttons leads (or stays).
     std::set<std::string> reached;
     int pressed = 0;

@@ -3,23 +3,32 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/log.h"
 #include "engine/data/data_file.h"
 
 #include "engine/data/data_file.h"
 #include "engine/data/json.h"
+#include "engine/prefs/data_folder_lock.h"
 #include "engine/prefs/preferences_store.h"
 #include "run_process.h"
+#include "tests/support/temp_folder.h"
 
 using testing_support::runProcess;
 
 namespace {
 
+// Named after this process too: test runs of other worktrees use the same temporary folder.
 std::filesystem::path freshDir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("pondrel-process-" + name);
+    auto d = std::filesystem::temp_directory_path() /
+             ("pondrel-process-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     return d;
 }
@@ -182,6 +191,164 @@ TEST(ProcessTest, HeadlessAutomationAnswersEachLineAndEndsAtEndOfInput) {
     EXPECT_FALSE(answers[4].at("objects")[0].at("active").asBool())
         << "on a first launch the privacy gate keeps the play button hidden";
     std::filesystem::remove_all(dir);
+}
+
+TEST(ProcessTest, ASecondProcessOnADataFolderIsRefusedAndTheDumpStillReads) {
+    const auto root = pondrel_test::makeTempFolder("pondrel-process-locked");
+    const auto data = root / "data";
+    {
+        auto store = engine::PreferencesStore::open(data / "prefs.sqlite");
+        store->setInt("BestScore", 31);
+    }
+    // This test process stands for a running game: it holds the folder's lock.
+    auto holder = engine::DataFolderLock::acquire(data);
+    const std::string pid = std::to_string(::getpid());
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--headless", "--automation"},
+          std::vector<std::string>{"--headless", "--bot", "--seconds", "1"}}) {
+        std::vector<std::string> args{PONDREL_BINARY};
+        args.insert(args.end(), mode.begin(), mode.end());
+        args.insert(args.end(), {"--data-dir", data.string()});
+        auto r = runProcess(args, "{\"cmd\":\"state\"}\n");
+        EXPECT_EQ(r.exitCode, 1) << mode[1];
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(data.string()), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("process id " + pid), std::string::npos) << r.err;
+    }
+    auto dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", data.string()}, "");
+    EXPECT_EQ(dump.exitCode, 0) << dump.err;
+    EXPECT_EQ(engine::Json::parse(dump.out).at("BestScore").at("value").asInt(), 31)
+        << "nothing lost, and the dump reads beside the holder";
+    holder.reset();
+    auto again =
+        runProcess({PONDREL_BINARY, "--headless", "--automation", "--data-dir", data.string()},
+                   "{\"cmd\":\"state\"}\n");
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    std::filesystem::remove_all(root);
+}
+
+// A driver left running: started with a pipe on its standard input and output, answered once
+// (so it holds its data folder), and ended by closing its input.
+class RunningDriver {
+  public:
+    explicit RunningDriver(const std::filesystem::path& data) {
+        int in[2], out[2];
+        if (::pipe(in) || ::pipe(out)) throw std::runtime_error("pipe failed");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            ::dup2(in[0], 0);
+            ::dup2(out[1], 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 2);
+            for (int fd : {in[0], in[1], out[0], out[1], null}) ::close(fd);
+            const std::string dir = data.string();
+            ::execl(PONDREL_BINARY, PONDREL_BINARY, "--headless", "--automation", "--data-dir",
+                    dir.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        in_ = in[1];
+        out_ = out[0];
+    }
+    ~RunningDriver() { finish(); }
+    RunningDriver(const RunningDriver&) = delete;
+    RunningDriver& operator=(const RunningDriver&) = delete;
+
+    pid_t pid() const { return pid_; }
+    /// Sends one request and reads its one-line answer.
+    std::string ask(const std::string& line) {
+        const std::string request = line + "\n";
+        if (::write(in_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+            return {};
+        std::string answer;
+        for (char c; ::read(out_, &c, 1) == 1 && c != '\n';) answer += c;
+        return answer;
+    }
+    /// Closes its input and waits for it; its exit status.
+    int finish() {
+        if (pid_ <= 0) return -1;
+        ::close(in_);
+        ::close(out_);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+  private:
+    pid_t pid_ = 0;
+    int in_ = -1, out_ = -1;
+};
+
+TEST(ProcessTest, ARunningDriverKeepsASecondGameOffItsFolderAndLosesNothing) {
+    const auto root = pondrel_test::makeTempFolder("pondrel-process-two");
+    const auto data = root / "data";
+    RunningDriver first(data);
+    ASSERT_NE(first.ask(R"({"cmd":"prefs","set":"BestScore","int":41})").find("\"ok\":true"),
+              std::string::npos);
+    for (const std::vector<std::string>& mode :
+         {std::vector<std::string>{"--headless", "--automation"},
+          std::vector<std::string>{"--headless", "--bot", "--seconds", "1"}}) {
+        std::vector<std::string> args{PONDREL_BINARY};
+        args.insert(args.end(), mode.begin(), mode.end());
+        args.insert(args.end(), {"--data-dir", data.string()});
+        auto second = runProcess(args, R"({"cmd":"prefs","set":"BestScore","int":0})"
+                                       "\n");
+        EXPECT_EQ(second.exitCode, 1) << mode[1];
+        EXPECT_NE(second.err.find("process id " + std::to_string(first.pid())), std::string::npos)
+            << second.err;
+    }
+    EXPECT_NE(first.ask(R"({"cmd":"prefs","get":"BestScore"})").find("41"), std::string::npos)
+        << "the first one goes on with its own values";
+    EXPECT_EQ(first.finish(), 0);
+    auto dump = runProcess({PONDREL_BINARY, "--prefs-dump", "--data-dir", data.string()}, "");
+    EXPECT_EQ(engine::Json::parse(dump.out).at("BestScore").at("value").asInt(), 41);
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProcessTest, TheBotAndTheDriverKeepOffThePlayersSaveAndLeaveNoTemporaryFolder) {
+    const auto root = pondrel_test::makeTempFolder("pondrel-process-own-save");
+    std::filesystem::create_directories(root / "tmp");
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (root / "xdg").string(),
+                                       "HOME=" + (root / "home").string(),
+                                       "TMPDIR=" + (root / "tmp").string()};
+    auto bot = runProcess({PONDREL_BINARY, "--headless", "--bot", "--seconds", "3", "--seed", "5"},
+                          "", env);
+    EXPECT_EQ(bot.exitCode, 0) << bot.err;
+    // The seed printed is the one to pass back, past the signed range too.
+    auto high = runProcess({PONDREL_BINARY, "--headless", "--bot", "--seconds", "0.5", "--seed",
+                            "18446744073709551615"},
+                           "", env);
+    EXPECT_EQ(high.exitCode, 0) << high.err;
+    EXPECT_NE(high.out.find("\"seed\":18446744073709551615"), std::string::npos) << high.out;
+    auto driver = runProcess({PONDREL_BINARY, "--headless", "--automation"},
+                             "{\"cmd\":\"advance\",\"seconds\":2}\n", env);
+    EXPECT_EQ(driver.exitCode, 0) << driver.err;
+    EXPECT_FALSE(std::filesystem::exists(root / "xdg" / "pondrel")) << "the player's save";
+    EXPECT_FALSE(std::filesystem::exists(root / "home" / ".local"));
+    EXPECT_TRUE(std::filesystem::is_empty(root / "tmp")) << "the temporary folder is removed";
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProcessTest, PrefsDumpOfADataFolderThatIsAFileOrADanglingLinkExitsWithStatus1) {
+    const auto root = pondrel_test::makeTempFolder("pondrel-process-dump-odd");
+    std::FILE* f = std::fopen((root / "file").c_str(), "w");
+    std::fclose(f);
+    std::filesystem::create_symlink(root / "nowhere", root / "link");
+    struct Case {
+        const char* name;
+        const char* message;
+    };
+    for (const Case& c : {Case{"file", "is not a folder"}, Case{"link", "is a link to nothing"}}) {
+        auto r = runProcess(
+            {PONDREL_BINARY, "--prefs-dump", "--data-dir", (root / c.name).string()}, "");
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST(ProcessTest, AnUnusableDataFolderStopsTheStartWithStatus1) {

@@ -75,7 +75,9 @@ TEST(ShopWalkTest, FirstLaunchToABoughtPackAndAConversion) {
     EXPECT_EQ(prefs.at("Exilar").at("decrypted").asString(), "8");
     EXPECT_EQ(prefs.at("isFirst").at("value").asInt(), 0);
     EXPECT_EQ(prefs.at("Accept_Private_Policy").at("value").asInt(), 1);
-    EXPECT_EQ(prefs.at("CreditedOrders").at("value").asString(), "[\"SIM.1\"]");
+    const auto orders = engine::Json::parse(prefs.at("CreditedOrders").at("value").asString());
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_EQ(orders[0].asString().rfind("SIM.", 0), 0u) << orders.dump();
     std::filesystem::remove_all(dir);
 }
 

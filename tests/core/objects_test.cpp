@@ -57,6 +57,25 @@ TEST_F(ObjectsTest, DelayedDestroyWaitsOnTheGameClock) {
     EXPECT_FALSE(ref);
 }
 
+// Delays that fall between frames: the object goes in the first frame that reaches its time,
+// not one frame before it.
+TEST_F(ObjectsTest, DelayedDestroyOffAFrameBoundaryGoesInTheFrameThatReachesIt) {
+    struct Case {
+        float delay;
+        int framesAlive;
+    };
+    for (Case c : {Case{0.49f, 29}, Case{0.51f, 30}, Case{0.01f, 0}, Case{1.0f / 120, 0}}) {
+        SCOPED_TRACE("delay " + std::to_string(c.delay));
+        auto& a = engine_.createObject("A");
+        Ref<GameObject> ref(a);
+        engine_.destroy(a, c.delay);
+        engine_.stepFrames(c.framesAlive);
+        EXPECT_TRUE(ref);
+        engine_.stepFrames(1);
+        EXPECT_FALSE(ref);
+    }
+}
+
 TEST_F(ObjectsTest, RootsDestroyedTogetherLeaveTheOthersInOrder) {
     // Destroys another object, and puts its own object under a survivor, as it goes.
     class Parting : public engine::Behaviour {
@@ -199,6 +218,23 @@ TEST_F(ObjectsTest, FindByNameSkipsInactiveFindByTagAndPath) {
     e2.setActive(false);
     EXPECT_EQ(engine_.findAllWithTag("Enemy"), std::vector<GameObject*>{&e1});
     EXPECT_EQ(engine_.findWithTag("Enemy"), &e1);
+}
+
+TEST_F(ObjectsTest, FindByTagSkipsAnInactiveFirstOneAndOneUnderAnInactiveParent) {
+    auto& parent = engine_.createObject("Parent");
+    auto& first = engine_.createObject("First", &parent.transform());
+    auto& second = engine_.createObject("Second");
+    auto& third = engine_.createObject("Third");
+    for (GameObject* o : {&first, &second, &third}) o->setTag("Player");
+    EXPECT_EQ(engine_.findWithTag("Player"), &first);
+    parent.setActive(false);
+    EXPECT_EQ(engine_.findWithTag("Player"), &second);
+    second.setActive(false);
+    EXPECT_EQ(engine_.findWithTag("Player"), &third);
+    third.setActive(false);
+    EXPECT_EQ(engine_.findWithTag("Player"), nullptr);
+    second.setActive(true);
+    EXPECT_EQ(engine_.findWithTag("Player"), &second);
 }
 
 TEST_F(ObjectsTest, FindByNameFollowsRenamesDestructionAndSceneOrder) {

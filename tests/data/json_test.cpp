@@ -51,6 +51,44 @@ TEST(JsonTest, NestingIsLimitedAndTheErrorNamesTheDepth) {
     EXPECT_EQ(Json::parse(quoted)[0].asString(), nested(100, '[', ']') + "\"[");
 }
 
+TEST(JsonTest, AnEscapedQuoteDoesNotEndAStringForTheDepthLimit) {
+    const auto deep = [](int n) {
+        return std::string(static_cast<std::size_t>(n), '[') +
+               std::string(static_cast<std::size_t>(n), ']');
+    };
+    // A string holding an escaped quote, then real nesting past the limit: refused.
+    EXPECT_THROW(Json::parse("[\"\\\"\", " + deep(Json::kMaxDepth) + "]"), engine::JsonError);
+    // An escaped quote followed by brackets that are still inside the string: accepted.
+    const std::string text = "[\"\\\"" + std::string(100, '[') + "\"]";
+    EXPECT_EQ(Json::parse(text)[0].asString(), "\"" + std::string(100, '['));
+    // An escaped backslash right before the closing quote does end the string.
+    EXPECT_THROW(Json::parse("[\"\\\\\", " + deep(Json::kMaxDepth) + "]"), engine::JsonError);
+}
+
+TEST(JsonTest, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    const Json j = Json::parse(R"({"a":1,"b":2,"a":3})");
+    EXPECT_EQ(j.dump(), R"({"a":3,"b":2})");
+}
+
+TEST(JsonTest, LargeObjectsAndArraysRoundTripWholeAndInOrder) {
+    std::string text = "{";
+    for (int i = 0; i < 20000; ++i)
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    text += "}";
+    const Json j = Json::parse(text);
+    ASSERT_EQ(j.size(), 20000u);
+    EXPECT_EQ(j.asObject()[12345].first, "k12345");
+    EXPECT_EQ(j.at("k19999").asInt(), 19999);
+    EXPECT_EQ(j.dump(), text);
+    std::string array = "[";
+    for (int i = 0; i < 20000; ++i) array += (i ? "," : "") + std::to_string(i);
+    array += "]";
+    const Json list = Json::parse(array);
+    ASSERT_EQ(list.size(), 20000u);
+    EXPECT_EQ(list[19999].asInt(), 19999);
+    EXPECT_EQ(list.dump(), array);
+}
+
 TEST(JsonTest, PersianTextSurvives) {
     Json j = Json::object();
     j.set("text", "امتیاز");

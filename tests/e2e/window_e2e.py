@@ -2,9 +2,11 @@
 """Plays the real game in a window under Xvfb: real X pointer events on the joystick and the fire
 button, real X key events (D steers, Space fires, Escape pauses and resumes), then a screenshot that
 is checked for a drawn frame, a drawn HUD and the player in view. Also starts the window with
-faulty build settings, which a windowed start checks while the window opens, and runs the play
-loop on a still screen, which leaves its unchanged frames out and keeps to 60 passes a second."""
+faulty build settings, which a windowed start checks while the window opens, records a game
+in the window and plays it back headless and in the window, and runs the play loop on a still
+screen, which leaves its unchanged frames out and keeps to 60 passes a second."""
 
+import gzip
 import json
 import os
 import re
@@ -12,6 +14,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import zlib
 
 
@@ -146,6 +149,103 @@ def check_still_screen(binary, work, env):
         fail("%d passes in %d s: not paced to 60 Hz" % (drawn + left_out, seconds))
 
 
+def check_window_replay(binary, work, env):
+    """A game played in the window with --record (real X pointer and key events, the window's own
+    frame steps) plays back the same, headless and in the window (with its pause and speed keys)."""
+    replay = os.path.join(work, "window.replay")
+    game = subprocess.Popen([binary, "--record", replay, "--seed", "7", "--scene", "Game",
+                             "--data-dir", os.path.join(work, "replay-data")], env=env,
+                            stderr=open(os.path.join(work, "record.log"), "w"))
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Pondrel"], env=env,
+                                capture_output=True, text=True, timeout=30).stdout.split()[0]
+
+        def xdo(*args):
+            subprocess.run(["xdotool"] + list(args), env=env, check=True, timeout=30)
+
+        time.sleep(1)
+        # The joystick's rest place (230, 210 from the bottom left), then a drag and the D key.
+        xdo("mousemove", "--window", window, "230", "510", "mousedown", "1")
+        time.sleep(0.3)
+        xdo("mousemove", "--window", window, "320", "480")
+        time.sleep(1)
+        xdo("mouseup", "1")
+        xdo("windowfocus", "--sync", window)
+        xdo("keydown", "--window", window, "d")
+        time.sleep(0.5)
+        xdo("keyup", "--window", window, "d")
+        time.sleep(0.5)
+        game.terminate()  # SDL turns the signal into a quit: the replay gets its end line
+        if game.wait(timeout=30) != 0:
+            fail("the recorded window game ended with status %d" % game.returncode)
+    finally:
+        if game.poll() is None:
+            game.kill()
+    with gzip.open(replay, "rt") as f:
+        lines = [json.loads(line) for line in f]
+    header, end = lines[0], lines[-1]
+    if header.get("mode") != "window" or header.get("fixedStep") is not False:
+        fail("window replay header: %r" % header)
+    kinds = {k for line in lines[1:-1] for k in line if k != "f"}
+    for kind in ("ptr", "key", "steps", "state", "load"):
+        if kind not in kinds:
+            fail("the window replay holds no %r line (it has %s)" % (kind, sorted(kinds)))
+    frames = end["end"]["frames"]
+
+    headless = subprocess.run([binary, "--headless", "--replay", replay], env=env,
+                              capture_output=True, text=True, timeout=120)
+    result = json.loads(headless.stdout)
+    if headless.returncode != 0 or result["result"] != "matched" or result["frames"] != frames:
+        fail("headless playback of the window game: %d %r" % (headless.returncode, result))
+
+    # In the window: pause, resume, then four times as fast; it ends on its own when played.
+    watch = subprocess.Popen([binary, "--replay", replay], env=env, stdout=subprocess.PIPE,
+                             stderr=open(os.path.join(work, "replay.log"), "w"), text=True)
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Pondrel"], env=env,
+                                capture_output=True, text=True, timeout=30).stdout.split()[0]
+        for key in ("space", "space", "4"):
+            subprocess.run(["xdotool", "key", "--window", window, key], env=env, timeout=30)
+            time.sleep(0.2)
+        out, _ = watch.communicate(timeout=120)
+    finally:
+        if watch.poll() is None:
+            watch.kill()
+    result = json.loads(out)
+    if watch.returncode != 0 or result["result"] != "matched" or result["frames"] != frames:
+        fail("window playback: %d %r" % (watch.returncode, result))
+    if result["score"] != end["end"]["score"]:
+        fail("window playback score %r, recorded %r" % (result["score"], end["end"]["score"]))
+
+    # Without --record the window game keeps its own replay in the data folder, which
+    # --prefs-dump names and which plays back.
+    data = os.path.join(work, "kept-data")
+    game = subprocess.Popen([binary, "--seed", "9", "--scene", "Game", "--data-dir", data],
+                            env=env, stderr=open(os.path.join(work, "kept.log"), "w"))
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--name", "Pondrel"], env=env,
+                                capture_output=True, text=True, timeout=30).stdout.split()[0]
+        time.sleep(0.5)
+        subprocess.run(["xdotool", "mousemove", "--window", window, "230", "510", "click", "1"],
+                       env=env, check=True, timeout=30)
+        time.sleep(1.5)
+        game.terminate()
+        game.wait(timeout=30)
+    finally:
+        if game.poll() is None:
+            game.kill()
+    dump = subprocess.run([binary, "--prefs-dump", "--data-dir", data], env=env,
+                          capture_output=True, text=True, timeout=60)
+    kept = [line.split("replay kept: ")[1].split(" (")[0] for line in dump.stderr.splitlines()
+            if "replay kept: " in line]
+    if dump.returncode != 0 or len(kept) != 1 or not kept[0].endswith("-9.replay"):
+        fail("--prefs-dump should name the one kept replay: %r" % dump.stderr)
+    headless = subprocess.run([binary, "--headless", "--replay", kept[0]], env=env,
+                              capture_output=True, text=True, timeout=120)
+    if headless.returncode != 0 or json.loads(headless.stdout)["result"] != "matched":
+        fail("the kept replay does not play back: %r %r" % (headless.stdout, headless.stderr))
+
+
 def main():
     binary, work = sys.argv[1], sys.argv[2]
     shutil.rmtree(work, ignore_errors=True)
@@ -221,6 +321,7 @@ def main():
         game.ask(cmd="quit")
         game.proc.wait(timeout=30)
         check_faulty_starts(binary, work, env)
+        check_window_replay(binary, work, env)
         check_still_screen(binary, work, env)
     finally:
         if game and game.proc.poll() is None:

@@ -84,6 +84,28 @@ TEST_F(GameFeelTest, PausedGameScoresNothingFiresNothingAndTakesNoTouches) {
     EXPECT_EQ(gun().bulletAmmont, bullets - 1);
 }
 
+TEST_F(GameFeelTest, PausedEnemiesStandStillAndWalkOnAfterTheResume) {
+    loadGame();
+    press();
+    release();
+    step(10);
+    std::vector<engine::GameObject*> crowd = enemies();
+    ASSERT_FALSE(crowd.empty());
+    auto places = [&] {
+        std::vector<Vec3> out;
+        for (engine::GameObject* o : crowd) out.push_back(o->transform().position());
+        return out;
+    };
+    tap("Escape");
+    ASSERT_TRUE(pauseMenu().isPaused());
+    std::vector<Vec3> atPause = places();
+    step(60);
+    EXPECT_EQ(places(), atPause);
+    tap("Escape");
+    step(10);
+    EXPECT_NE(places(), atPause);
+}
+
 TEST_F(GameFeelTest, PauseReleasesAHeldStickAndFocusLossPauses) {
     loadGame();
     press();
@@ -128,24 +150,46 @@ TEST_F(GameFeelTest, EverySceneLoadStartsUnpaused) {
     EXPECT_EQ(score().score, 3);
 }
 
-TEST_F(GameFeelTest, PauseButtonsLeaveUnpausedAndSettingsComesWithItsScene) {
+// Leaving the paused play scene by any load, not only through the pause buttons, lets time run
+// in the next scene.
+TEST_F(GameFeelTest, LeavingAPausedGameForAnotherSceneLetsTheClockRun) {
+    loadGame();
+    tap("Escape");
+    ASSERT_EQ(e().clock().timeScale(), 0);
+    e().loadScene("Home");
+    step();
+    ASSERT_EQ(game::findPauseMenu(e()), nullptr);
+    EXPECT_EQ(e().clock().timeScale(), 1);
+    double before = e().clock().time();
+    step(30);
+    EXPECT_NEAR(e().clock().time() - before, 0.5, 1e-6);
+}
+
+TEST_F(GameFeelTest, PauseHomeLeavesUnpausedAndSettingsOpenOverThePausedGame) {
     loadGame();
     EXPECT_NE(anyObject("PauseSettingsButton"), nullptr) << "the settings scene is in the build";
     std::vector<std::string> built;
     for (const char* name : {"Home", "Setting"}) {
         e().registerScene(name, [&built, name](engine::Engine&) { built.push_back(name); });
     }
-    for (const char* button : {"PauseHomeButton", "PauseSettingsButton"}) {
-        SCOPED_TRACE(button);
-        e().loadScene("Game");
-        step();
-        tap("Escape");
-        ASSERT_EQ(e().clock().timeScale(), 0);
-        ASSERT_TRUE(engine::clickButton(object(button)));
-        step();
-        EXPECT_EQ(e().clock().timeScale(), 1);
-    }
-    EXPECT_EQ(built, (std::vector<std::string>{"Home", "Setting"}));
+    e().loadScene("Game");
+    step();
+    tap("Escape");
+    ASSERT_EQ(e().clock().timeScale(), 0);
+    ASSERT_TRUE(engine::clickButton(object("PauseSettingsButton")));
+    step();
+    EXPECT_EQ(e().activeSceneName(), "Game");
+    EXPECT_EQ(e().clock().timeScale(), 0) << "the game stays paused under the settings";
+    ASSERT_NE(e().find("PauseSettings"), nullptr);
+    tap("Escape");  // Escape over the settings goes back to the pause overlay
+    EXPECT_EQ(e().find("PauseSettings"), nullptr);
+    EXPECT_NE(e().find("PauseOverlay"), nullptr);
+    EXPECT_EQ(e().clock().timeScale(), 0);
+
+    ASSERT_TRUE(engine::clickButton(object("PauseHomeButton")));
+    step();
+    EXPECT_EQ(e().clock().timeScale(), 1);
+    EXPECT_EQ(built, (std::vector<std::string>{"Home"}));
 }
 
 TEST_F(GameFeelTest, HiddenPanelIsWhollyOffScreenAndShownPanelWhollyOnAtEveryAspect) {
@@ -223,6 +267,29 @@ TEST_F(GameFeelTest, KeysSteerThroughTheJoystickAndTheFirstKeyStartsTheScore) {
         EXPECT_FALSE(joyStick().clicked) << "the last key up releases the stick";
     }
     EXPECT_FALSE(key("Q", true));
+}
+
+// A key let go while paused does not stay held: after the resume another key steers alone.
+TEST_F(GameFeelTest, AKeyLetGoDuringThePauseDoesNotStick) {
+    loadGame();
+    clearEnemies();
+    key("W", true);
+    ASSERT_NEAR(joyStick().move.z, 1, 1e-4);
+    tap("Escape");
+    ASSERT_TRUE(pauseMenu().isPaused());
+    key("W", false);
+    tap("Escape");
+    ASSERT_FALSE(pauseMenu().isPaused());
+    EXPECT_TRUE(key("D", true));
+    EXPECT_NEAR(joyStick().move.x, 1, 1e-4);
+    EXPECT_NEAR(joyStick().move.z, 0, 1e-4);
+    Vec3 start = player().transform().position();
+    step(30);
+    Vec3 moved = player().transform().position() - start;
+    EXPECT_GT(moved.x, 4);
+    EXPECT_NEAR(moved.z, 0, 1e-4);
+    key("D", false);
+    EXPECT_FALSE(joyStick().clicked);
 }
 
 TEST_F(GameFeelTest, AFingerOnTheStickKeepsItAndSpaceFiresLikeTheButton) {
@@ -355,6 +422,22 @@ TEST_F(GameFeelTest, EnemiesOutOfViewAreMarkedAtTheScreensEdge) {
     step();
     EXPECT_FALSE(far.isDestroyed());
     EXPECT_EQ(markers->shown(), 1);
+}
+
+TEST_F(GameFeelTest, MoreEnemiesOffScreenThanTheCapGiveExactlyTheCap) {
+    loadGame();
+    clearEnemies();
+    constexpr int kMax = game::OffscreenMarkers::kMaxMarkers;
+    for (int i = 0; i < kMax + 8; ++i) spawnEnemy({-45 + 2.0f * float(i % 45), 0, 45});
+    step(2);
+    auto* markers = object("OffscreenMarkers").getComponent<game::OffscreenMarkers>();
+    EXPECT_EQ(markers->shown(), kMax);
+    int active = 0;
+    e().forEachObject([&](engine::GameObject& o) {
+        active += o.name().starts_with("EnemyMarker") && o.activeInHierarchy();
+        return true;
+    });
+    EXPECT_EQ(active, kMax);
 }
 
 TEST(EdgeMarker, PointsOnScreenAreNotMarkedOthersSitInsideTheEdgeTowardsThem) {

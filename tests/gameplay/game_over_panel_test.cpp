@@ -18,6 +18,25 @@ TEST_F(PanelTest, NoHeartsShowZeroAndTheHeartButtonStaysDisabled) {
     EXPECT_FALSE(interactable("HeartButton"));
 }
 
+TEST_F(PanelTest, UsingAHeartWithNoneLeftWhileTheGameIsOverSpendsAndWritesNothing) {
+    // The button is disabled then; its action is called directly, as a bound control would.
+    for (int hearts : {0, -1}) {
+        SCOPED_TRACE(hearts < 0 ? "none stored" : "0 stored");
+        if (hearts < 0) store_->deleteKey("Exilar");
+        loadWithHearts(hearts);
+        catchPlayer();
+        settle();
+        panel().UseHeart();
+        EXPECT_TRUE(controller().isGameOver()) << "no continue without a heart";
+        if (hearts < 0) {
+            EXPECT_FALSE(store_->hasKey("Exilar")) << "nothing is written";
+        } else {
+            EXPECT_EQ(storedHearts(), "0");
+        }
+        EXPECT_EQ(text("HeartNumber"), "0");
+    }
+}
+
 TEST_F(PanelTest, OneHeartContinuesOnceThenTheButtonIsDisabled) {
     loadWithHearts(1);
     EXPECT_EQ(text("HeartNumber"), "1");

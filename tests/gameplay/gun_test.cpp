@@ -4,6 +4,8 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_effect.h"
+#include "game/art/skins.h"
+#include "game/scenes/game_scene.h"
 #include "game_fixture.h"
 
 namespace gameplay_test {
@@ -117,6 +119,56 @@ TEST_F(GameSceneTest, ExplosionVolumeFollowsTheStoredEffectsLevel) {
         enemy.getComponent<game::Enemy>()->explodeEnemy();
         EXPECT_NEAR(enemy.getComponent<engine::AudioSourceComponent>()->volume(), c.volume, 1e-6);
     }
+}
+
+// Enemies walk straight at the player's centre, so the gun must sit well inside an enemy box's
+// half-width (0.5) of the player's forward line, whatever the player's scale.
+TEST(GunPlace, StaysAsFarToTheSideAsAtScaleOneAndFollowsTheDrawnBarrelOtherwise) {
+    const Vec3 muzzle = game::art::skinMuzzleOffset(0);
+    for (float scale : {1.0f, 1.3f, 1.5f, 2.0f}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        Vec3 world = game::game_scene::gunLocalPosition(scale) * scale;
+        EXPECT_NEAR(world.x, muzzle.x, 1e-6);
+        EXPECT_LT(world.x, 0.45f);
+        EXPECT_NEAR(world.y, muzzle.y * scale, 1e-6);
+        EXPECT_NEAR(world.z, muzzle.z * scale, 1e-6);
+    }
+}
+
+// The way a player aims: drag the stick towards the nearest enemy until the player faces it,
+// let go and fire once. Every such shot hits that enemy.
+TEST_F(GameSceneTest, AShotAimedAtTheNearestEnemyHitsItWithEverySeed) {
+    std::vector<std::uint64_t> seeds;
+    for (std::uint64_t s = 20; s <= 31; ++s) seeds.push_back(s);
+    for (std::uint64_t s = 40; s <= 55; ++s) seeds.push_back(s);
+    int hits = 0;
+    for (std::uint64_t seed : seeds) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        loadGame(seed);
+        Vec3 at = player().transform().position();
+        engine::GameObject* nearest = nullptr;
+        for (engine::GameObject* o : enemies()) {
+            if (!nearest || engine::distance(o->transform().position(), at) <
+                                engine::distance(nearest->transform().position(), at))
+                nearest = o;
+        }
+        ASSERT_NE(nearest, nullptr);
+        engine::Ref<engine::GameObject> target(*nearest);
+        Vec3 to = nearest->transform().position() - at;
+        engine::Vec2 dir = engine::Vec2{to.x, to.z}.normalized();
+        press();
+        for (int i = 0; i < 60; ++i) drag(kTouch + dir * 80);
+        release(kTouch + dir * 80);
+        ASSERT_TRUE(target);
+        ASSERT_TRUE(player().activeSelf()) << "caught before the shot";
+        ASSERT_TRUE(clickFire());
+        for (int i = 0; i < 60 && !bullets().empty(); ++i) step();
+        ASSERT_TRUE(target);
+        bool hit = target->getComponent<game::Enemy>()->exploded();
+        EXPECT_TRUE(hit);
+        hits += hit;
+    }
+    EXPECT_EQ(hits, static_cast<int>(seeds.size()));
 }
 
 }  // namespace

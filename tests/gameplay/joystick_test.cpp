@@ -111,6 +111,28 @@ TEST_F(GameSceneTest, EveryDirectionWalksAtTheSameSpeedAndTurnsTheRightWay) {
     }
 }
 
+// A drag, once started, may come back to a hair off the centre: the stick still points that way
+// and the player walks at full speed, however small the deflection.
+TEST_F(GameSceneTest, AHandleAHairOffTheCentreStillWalksAtFullSpeedThatWay) {
+    loadGame();
+    clearEnemies();
+    for (Vec2 dir : {Vec2{1, 0}, Vec2{0, -1}}) {
+        SCOPED_TRACE(std::to_string(dir.x) + "," + std::to_string(dir.y));
+        press(kTouch);
+        drag(kTouch + dir * 80);  // past the drag threshold
+        drag(kTouch + dir * 2);
+        Vec3 h = object("Handle").transform().localPosition();
+        EXPECT_NEAR(h.x, dir.x * 2, 1e-4);
+        EXPECT_NEAR(h.y, dir.y * 2, 1e-4);
+        Vec3 start = player().transform().position();
+        step(60);
+        Vec3 moved = player().transform().position() - start;
+        EXPECT_NEAR(moved.x, dir.x * kSpeed, 1e-3);
+        EXPECT_NEAR(moved.z, dir.y * kSpeed, 1e-3);
+        release(kTouch + dir * 2);
+    }
+}
+
 TEST_F(GameSceneTest, PlayerStopsAtOnceOnReleaseAndKeepsItsFacing) {
     loadGame();
     clearEnemies();

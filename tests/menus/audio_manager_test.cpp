@@ -147,6 +147,22 @@ TEST_F(AudioManagerTest, OneManagerAndOneMusicPlayerServeTheWholeRun) {
     EXPECT_EQ(playing, 1) << "one menu music";
 }
 
+TEST_F(AudioManagerTest, ASecondManagerUnderAnotherNameGoesBeforeItPlaysOrMutesAnything) {
+    launch();
+    ASSERT_EQ(mixer().currentSnapshot(), "Normal");
+    // Muted since the first manager started: a second one acting on it would mute the mix.
+    game::SharePrefrences::AudioIsMute(true);
+    e().registerScene("WithASecondAudioManager", [](engine::Engine& engine) {
+        engine.createObject("SecondAudioManager").addComponent<game::AudioManager>();
+    });
+    load("WithASecondAudioManager");
+    EXPECT_EQ(e().find("SecondAudioManager"), nullptr) << "removed as it is created";
+    EXPECT_EQ(mixer().currentSnapshot(), "Normal");
+    EXPECT_FALSE(mixer().isTransitioning());
+    EXPECT_EQ(all<game::AudioManager>().size(), 1u);
+    EXPECT_EQ(game::AudioManager::Instance()->gameObject().name(), "AudioManager");
+}
+
 TEST_F(AudioManagerTest, ThePlaySceneSilencesTheMenuMusicWhileItRuns) {
     launch();
     load("Game");

@@ -1,9 +1,12 @@
 // The splash, the home screen, the privacy gate and the rating prompt through the real scenes.
+#include <fstream>
+
 #include "engine/platform/simulated_ad_network.h"
 #include "game/menus/comment_on_store_panel.h"
 #include "game/menus/global_private_policy.h"
 #include "game/menus/home_events_listener.h"
 #include "game/menus/result_dialog_panel.h"
+#include "game/menus/storage_notice.h"
 #include "game/state/cripto.h"
 #include "menu_fixture.h"
 
@@ -125,6 +128,46 @@ TEST_F(HomeTest, FirstLaunchGrantsTenCoinsAndSevenHeartsOnce) {
     EXPECT_EQ(text("txtHeart"), "1");
 }
 
+TEST_F(HomeTest, AnUnreadableBalanceShowsAsUnknownAndTheOtherOneStillShows) {
+    struct Case {
+        const char* key;
+        const char* coinText;
+        const char* heartText;
+    };
+    for (const Case& c : {Case{"Coin", "?", "7"}, Case{"Exilar", "10", "?"}}) {
+        SCOPED_TRACE(c.key);
+        acceptedBefore(10, 7);
+        engine::PlayerPrefs::setString(c.key, "not a cipher text");
+        restart();
+        EXPECT_EQ(text("BuyCoinText"), c.coinText);
+        EXPECT_EQ(text("txtHeart"), c.heartText);
+        EXPECT_TRUE(active("PlayButton")) << "the screen started whole";
+    }
+}
+
+TEST_F(HomeTest, ADamagedSaveIsToldOnHomeOnceAndTheValuesAreBack) {
+    acceptedBefore(240, 9);
+    restart();  // a sound start: the backup copy holds the balances
+    ASSERT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "");
+    engine_.reset();
+    engine::PlayerPrefs::bind(nullptr);
+    prefs_.reset();
+    std::ofstream(dir_ / "prefs.sqlite", std::ios::binary | std::ios::trunc)
+        << std::string(8192, 'G');
+    std::filesystem::remove(dir_ / "prefs.sqlite-wal");
+    std::filesystem::remove(dir_ / "prefs.sqlite-shm");
+    restart();
+    EXPECT_EQ(text("BuyCoinText"), "240");
+    EXPECT_EQ(text("txtHeart"), "9");
+    EXPECT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "storage_lost")
+        << "nothing of the file itself could be read";
+    EXPECT_TRUE(active("StorageNoticePanel"));
+    seconds(game::StorageNotice::kShowSeconds + 0.5);
+    EXPECT_FALSE(active("StorageNoticePanel")) << "it hides by itself";
+    loadHome();
+    EXPECT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "") << "told once";
+}
+
 engine::SimulatedAdNetwork& network(engine::Engine& e) {
     return dynamic_cast<engine::SimulatedAdNetwork&>(engine::adNetwork(e));
 }
@@ -136,6 +179,9 @@ TEST_F(HomeTest, NoBannerIsAskedForBeforeTheConsentAndOneRightAfterIt) {
     EXPECT_EQ(home.bannerRequests(), 0);
     EXPECT_FALSE(network(e()).anyBannerLoaded()) << "no ad loaded before the policy is accepted";
     ASSERT_TRUE(click("PrivacyAcceptButton"));
+    EXPECT_EQ(home.bannerRequests(), 1);
+    // A second accept (the gate's action called again) is no new consent: no second request.
+    component<game::GlobalPrivatePolicy>("PrivacyGate").acceptPrivatePolicy();
     EXPECT_EQ(home.bannerRequests(), 1);
     seconds(1.5);
     EXPECT_TRUE(network(e()).anyBannerShown());

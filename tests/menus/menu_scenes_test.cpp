@@ -16,6 +16,7 @@
 #include "game/menus/language_selector.h"
 #include "game/menus/selectable.h"
 #include "game/state/change_rotate_obj.h"
+#include "game/state/skin_manager.h"
 #include "runtime_fixture.h"
 
 namespace menus_test {
@@ -75,6 +76,24 @@ TEST_F(SkinScene, AChoiceIsStoredAtOnceRebuildsThePreviewAndIsWornByTheNextGame)
     load("Game");
     EXPECT_EQ(logLines("no skin template"), 0);
     EXPECT_NE(e().find("Skin"), nullptr);
+}
+
+TEST_F(SkinScene, TwoChoicesInOneFrameLeaveOnePreviewWearingTheSecond) {
+    launch();
+    click("SkinsButton");
+    ASSERT_TRUE(engine::clickButton(object("SkinButton1")));
+    ASSERT_TRUE(engine::clickButton(object("SkinButton2")));  // the same frame
+    step(1);
+    std::vector<engine::GameObject*> previews;
+    e().forEachObject([&](engine::GameObject& o) {
+        if (o.name() == "skinPlayer" && !o.isDestroyed()) previews.push_back(&o);
+        return true;
+    });
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(pref("SkinId"), 2);
+    auto* manager = object("SkinManager").getComponent<game::SkinManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->skinPlayer.get(), previews[0]) << "the second choice's preview";
 }
 
 TEST_F(SkinScene, AStoredSkinWithoutTemplatePreviewsSkinZero) {
@@ -222,16 +241,28 @@ TEST_F(SettingScene, TheFlagContentGrowsByOneRowPerFourFlagsPlusFifty) {
 }
 
 TEST_F(SettingScene, StoredPositionsNamingNoEntryFallBackWithOneLogLine) {
-    launch();
-    engine::PlayerPrefs::setInt("DefualtLanguage", 7);
-    engine::PlayerPrefs::setInt("QualitySettings", -3);
-    launch();
-    EXPECT_EQ(engine::Localization::find(e())->currentIndex(), 0);
-    EXPECT_EQ(e().system<engine::QualitySettings>().qualityLevel(), 1);
-    // One line each time a scene with a GameConfig starts: the splash, then the home screen.
-    EXPECT_EQ(logLines("stored language 7 names no language"), 2);
-    EXPECT_EQ(logLines("stored quality level -3 names no level"), 2);
-    EXPECT_EQ(pref("DefualtLanguage"), 7) << "the stored value is left as it is";
+    // Below the lists, and just past their ends (the number of languages and of levels).
+    struct Case {
+        int language;
+        int quality;
+    };
+    for (Case c : {Case{7, -3}, Case{2, 3}}) {
+        SCOPED_TRACE(std::to_string(c.language) + ", " + std::to_string(c.quality));
+        launch();
+        ASSERT_EQ(engine::Localization::find(e())->languages().size(), 2u);
+        ASSERT_EQ(e().system<engine::QualitySettings>().levelCount(), 3);
+        engine::PlayerPrefs::setInt("DefualtLanguage", c.language);
+        engine::PlayerPrefs::setInt("QualitySettings", c.quality);
+        launch();
+        EXPECT_EQ(engine::Localization::find(e())->currentIndex(), 0);
+        EXPECT_EQ(e().system<engine::QualitySettings>().qualityLevel(), 1);
+        // One line each time a scene with a GameConfig starts: the splash, then the home screen.
+        const std::string language = "stored language " + std::to_string(c.language);
+        const std::string quality = "stored quality level " + std::to_string(c.quality);
+        EXPECT_EQ(logLines(language + " names no language"), 2);
+        EXPECT_EQ(logLines(quality + " names no level"), 2);
+        EXPECT_EQ(pref("DefualtLanguage"), c.language) << "the stored value is left as it is";
+    }
 }
 
 TEST_F(SettingScene, TheMusicSliderStoresTheLevelAndSetsTheMusicVolume) {

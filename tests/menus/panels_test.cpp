@@ -194,6 +194,27 @@ TEST_F(TabsTest, ChoosingTheRecordedPanelFadesNothingOut) {
     EXPECT_EQ(alpha(page(0)), 1);
 }
 
+TEST_F(TabsTest, BackToTheFirstTabWithinTheFadeShowsItAndTheNextSwitchStillHidesIt) {
+    seconds(0.6);
+    tabs_->categorySelected(page(1));
+    seconds(0.1);
+    tabs_->categorySelected(page(0));
+    float last = alpha(page(0));
+    for (int frame = 0; frame < 60; ++frame) {
+        e_.stepFrames(1);
+        EXPECT_GE(alpha(page(0)), last - 1e-6f) << "frame " << frame << ": it only fades in";
+        last = alpha(page(0));
+    }
+    EXPECT_TRUE(page(0).activeSelf());
+    EXPECT_EQ(alpha(page(0)), 1);
+    EXPECT_FALSE(page(1).activeSelf());
+    // The cancelled fade-out left nothing behind: the next switch fades the first tab out.
+    tabs_->categorySelected(page(1));
+    seconds(0.6);
+    EXPECT_FALSE(page(0).activeSelf());
+    EXPECT_EQ(alpha(page(1)), 1);
+}
+
 // However fast the tabs are tapped, the one chosen last is the one shown.
 struct TapCase {
     const char* name;

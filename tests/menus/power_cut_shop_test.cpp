@@ -126,5 +126,63 @@ TEST_F(PowerCutShopTest, NoPaidCoinIsLostAndNoOrderCountsTwiceAtAnyWritePoint) {
     }
 }
 
+TEST_F(PowerCutShopTest, AConversionCutAtAnyWritePointChangesBothBalancesOrNeither) {
+    test_support::PowerCutVfs vfs;
+    struct CloseFirst {
+        std::function<void()> close;
+        ~CloseFirst() { close(); }
+    } closeFirst{[this] { closeAll(); }};
+    constexpr int kPrice = 50;  // the first offer: 1 heart for 50 coins
+    const auto session = [&] {
+        loadHome();
+        ASSERT_TRUE(click("ShopButton"));
+        seconds(0.6);
+        ASSERT_TRUE(click("ShopTabHearts"));
+        seconds(0.6);
+        ASSERT_TRUE(click("HeartOfferItem0"));
+        seconds(0.6);
+    };
+    const auto freshStart = [&] {
+        closeAll();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::filesystem::remove(dir_ / ("prefs.sqlite" + std::string(suffix)));
+        }
+        openPrefs();
+        acceptedBefore(kStartCoins, kStartHearts + 0);
+        storeCoins(500);
+        prefs_->save();
+    };
+    freshStart();
+    const int setupPoints = vfs.writePoints();
+    session();
+    const int points = vfs.writePoints() - setupPoints;
+    ASSERT_EQ(coins(), 500 - kPrice);
+    ASSERT_EQ(hearts(), kStartHearts + 1);
+    ASSERT_GT(points, 1);
+    int converted = 0, kept = 0;
+    for (int cut = 1; cut <= points; ++cut) {
+        for (bool keepSome : {false, true}) {
+            SCOPED_TRACE("cut at write point " + std::to_string(cut) + " of " +
+                         std::to_string(points));
+            freshStart();
+            vfs.cutAt(vfs.writePoints() + cut);
+            try {
+                session();
+            } catch (const engine::PrefsError&) {
+            }
+            closeAll();
+            vfs.restore(keepSome, static_cast<std::uint32_t>(cut));
+            openPrefs();
+            const int c = coins(), h = hearts();
+            const bool done = c == 500 - kPrice && h == kStartHearts + 1;
+            const bool untouched = c == 500 && h == kStartHearts;
+            EXPECT_TRUE(done || untouched) << c << " coins, " << h << " hearts";
+            converted += done;
+            kept += untouched;
+        }
+    }
+    EXPECT_GT(kept, 0) << "some cuts came before the commit";
+}
+
 }  // namespace
 }  // namespace menus_test

@@ -171,6 +171,17 @@ INSTANTIATE_TEST_SUITE_P(
              false,
              {},
              {560, 330}},
+        // Exactly 3 cells and 2 gaps (3 x 150 + 2 x 10 = 470): 3 columns, no gap after the last.
+        Case{"grid of exactly three cells and two gaps",
+             ScrollDirectionEnum::Grid,
+             ScrollbarVisibilityEnum::IfNeeded,
+             {470, 300},
+             {150, 100},
+             10,
+             7,
+             false,
+             {},
+             {470, 330}},
         // Padding narrows the columns and adds to the height.
         Case{"grid with padding",
              ScrollDirectionEnum::Grid,

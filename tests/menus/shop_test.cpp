@@ -1,5 +1,9 @@
 // The shop through the real home scene: the coin packs bought through the simulated store, the
 // checks on purchase records, the recovery of purchases left owned, and the conversions.
+#include <sqlite3.h>
+
+#include <climits>
+
 #include "engine/crypto/rsa_signature.h"
 #include "engine/platform/simulated_ad_network.h"
 #include "engine/ui/rect_transform.h"
@@ -7,6 +11,7 @@
 #include "game/ads/buy_coin_panel.h"
 #include "game/ads/cafe_bazar_buy_coin.h"
 #include "game/ads/shop_panel_fill.h"
+#include "game/menus/storage_notice.h"
 #include "menu_fixture.h"
 
 namespace menus_test {
@@ -219,6 +224,9 @@ TEST_F(ShopTest, AnUnreadableBalanceConsumesNothingAndIsCreditedLater) {
     EXPECT_EQ(engine::PlayerPrefs::getString("Coin", ""), "not a cipher text");
     EXPECT_TRUE(store_->consumed().empty());
     EXPECT_EQ(store_->ownedProducts(), std::vector<std::string>{"coin_pack_100"});
+    EXPECT_EQ(component<engine::LocalizedTextBinding>("txtResult").key(),
+              "shop_purchase_not_credited")
+        << "the player is told";
 
     storeCoins(5);
     restart();
@@ -252,6 +260,63 @@ TEST_F(ShopTest, AGooglePlayPanelOnlyWritesItsLogLine) {
     EXPECT_FALSE(store_->pending().has_value());
     EXPECT_EQ(logLines("GooglePlay = coin_pack_600"), 1);
 }
+
+TEST_F(ShopTest, APackThatWouldTakeTheBalancePastIntIsRefusedLeftOwnedAndToldAndCreditedLater) {
+    openShop(INT_MAX - 50);
+    const std::string before = engine::PlayerPrefs::getString("Coin", "");
+    buy(0);
+    EXPECT_EQ(engine::PlayerPrefs::getString("Coin", ""), before) << "no wrapped balance";
+    EXPECT_EQ(credited()[0], "") << "no order recorded";
+    EXPECT_TRUE(store_->consumed().empty());
+    EXPECT_EQ(store_->ownedProducts(), std::vector<std::string>{"coin_pack_100"});
+    EXPECT_EQ(component<engine::LocalizedTextBinding>("txtResult").key(),
+              "shop_purchase_not_credited");
+    seconds(0.6);
+    EXPECT_NEAR(localY("ResultDialogPanel"), 0, 1e-3) << "the player is told";
+
+    storeCoins(INT_MAX - 100);  // exactly room for the pack
+    restart();
+    EXPECT_EQ(coins(), INT_MAX);
+    EXPECT_EQ(store_->consumed(), std::vector<std::string>{"coin_pack_100"});
+}
+
+struct SignedCase {
+    const char* name;
+    const char* json;  ///< the signed body
+};
+
+class SignedButNotCreditedTest : public ShopTest,
+                                 public ::testing::WithParamInterface<SignedCase> {};
+
+TEST_P(SignedButNotCreditedTest, ACorrectlySignedRecordThatIsNoPackPurchaseIsNotCredited) {
+    openShop(10);
+    engine::PurchaseRecord r;
+    r.originalJson = GetParam().json;
+    r.productId = "coin_pack_100";
+    r.signature =
+        engine::base64Encode(engine::rsaSha256Sign(signingKey_, engine::bytesOf(r.originalJson)));
+    store_->forge(r);
+    step(2);
+    EXPECT_EQ(coins(), 10);
+    EXPECT_EQ(credited()[0], "");
+    EXPECT_TRUE(store_->consumed().empty());
+    EXPECT_EQ(logLines("signature does not verify"), 0) << "it does verify";
+    if (std::string(GetParam().name).rfind("Not", 0) != 0 &&
+        std::string(GetParam().name) != "PackNameWithSuffix") {
+        EXPECT_EQ(logLines("signature verifies but its body is not a readable purchase"), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, SignedButNotCreditedTest,
+    ::testing::Values(SignedCase{"EmptyOrderId", R"({"orderId":"","productId":"coin_pack_100"})"},
+                      SignedCase{"NoOrderId", R"({"productId":"coin_pack_100"})"},
+                      SignedCase{"NumericOrderId", R"({"orderId":7,"productId":"coin_pack_100"})"},
+                      SignedCase{"NotAPack", R"({"orderId":"X.1","productId":"heart_pack_3"})"},
+                      SignedCase{"PackNameWithSuffix",
+                                 R"({"orderId":"X.2","productId":"coin_pack_1000"})"},
+                      SignedCase{"BodyNotJson", "orderId=X.3"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- coins into hearts
 
@@ -291,6 +356,87 @@ TEST_F(ShopTest, AnUnreadableHeartBalanceStopsTheConversionBeforeAnyWrite) {
     EXPECT_EQ(coins(), 500) << "no coins taken for hearts that cannot be added";
     EXPECT_EQ(engine::PlayerPrefs::getString("Exilar", ""), "garbage");
     EXPECT_EQ(component<engine::LocalizedTextBinding>("txtResult").key(), "shop_convert_failed");
+}
+
+/// Makes the store refuse every write of `key` from now on (as a full disk would), through a
+/// trigger the store's next open would take for damage: dropped by the destructor.
+class RefusedWrites {
+  public:
+    RefusedWrites(const std::filesystem::path& file, const std::string& key) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_busy_timeout(db_, 2000);
+        const std::string sql =
+            "CREATE TRIGGER refuse BEFORE UPDATE ON preferences WHEN "
+            "new.key = '" +
+            key + "' BEGIN SELECT RAISE(ABORT, 'disk full'); END";
+        EXPECT_EQ(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db_);
+    }
+    ~RefusedWrites() {
+        sqlite3_exec(db_, "DROP TRIGGER refuse", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+    RefusedWrites(const RefusedWrites&) = delete;
+    RefusedWrites& operator=(const RefusedWrites&) = delete;
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(ShopTest, AConversionWhoseHeartWriteFailsKeepsBothBalancesAndItsLabelsAndSaysSo) {
+    openShop(500, 7);
+    showTab("ShopTabHearts");
+    {
+        // The coins are debited first; the failure comes after, inside the same transaction.
+        RefusedWrites refused(dir_ / "prefs.sqlite", "Exilar");
+        ASSERT_TRUE(click("HeartOfferItem0"));
+        seconds(0.6);
+    }
+    EXPECT_EQ(coins(), 500);
+    EXPECT_EQ(hearts(), 7);
+    EXPECT_EQ(text("BuyCoinText"), "500") << "labels show only committed values";
+    EXPECT_EQ(text("txtHeart"), "7");
+    EXPECT_EQ(component<engine::LocalizedTextBinding>("txtResult").key(), "shop_convert_not_saved");
+    EXPECT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "storage_not_saved")
+        << "the failed write is shown as such";
+    EXPECT_EQ(logLines("no transaction is active"), 0);
+    ASSERT_TRUE(click("ResultCloseButton"));
+    seconds(0.6);
+    ASSERT_TRUE(click("HeartOfferItem0"));
+    seconds(0.6);
+    EXPECT_EQ(coins(), 450) << "the next try goes through";
+    EXPECT_EQ(hearts(), 8);
+}
+
+TEST_F(ShopTest, APurchaseWhoseWriteFailsIsLeftOwnedToldAndCreditedAtTheNextStart) {
+    openShop(10);
+    {
+        RefusedWrites refused(dir_ / "prefs.sqlite", "Coin");
+        buy(0);
+    }
+    EXPECT_EQ(coins(), 10);
+    EXPECT_EQ(store_->ownedProducts(), std::vector<std::string>{"coin_pack_100"});
+    EXPECT_EQ(component<engine::LocalizedTextBinding>("txtResult").key(),
+              "shop_purchase_not_credited");
+    restart();
+    EXPECT_EQ(coins(), 110);
+    EXPECT_EQ(store_->consumed(), std::vector<std::string>{"coin_pack_100"});
+}
+
+TEST_F(ShopTest, AWriteRefusedDuringAGameIsShownOnThePlayScreen) {
+    acceptedBefore();
+    engine::PlayerPrefs::setInt("BestScore", 3);
+    makeEngine();
+    e().loadScene("Game");
+    step(1);
+    ASSERT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "");
+    {
+        RefusedWrites refused(dir_ / "prefs.sqlite", "BestScore");
+        EXPECT_THROW(engine::PlayerPrefs::setInt("BestScore", 40), engine::PrefsError);
+    }
+    step(1);
+    EXPECT_EQ(component<game::StorageNotice>("StorageNotice").shownKey(), "storage_not_saved");
+    EXPECT_TRUE(active("StorageNoticePanel"));
 }
 
 TEST_F(ShopTest, AVideoItemAsksForARewardedVideo) {

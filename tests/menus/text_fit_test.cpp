@@ -90,8 +90,8 @@ void expectWrappedRightAligned(engine::RtlTextLabel& label, std::size_t minLines
     auto layout = label.layout();
     ASSERT_TRUE(layout) << label.gameObject().path();
     ASSERT_GE(layout->lines.size(), minLines) << label.text();
-    // The label lays its text out after a right-to-left mark that opens the paragraph.
-    const std::string t = "\xE2\x80\x8F" + label.text();
+    // A Persian paragraph reads right to left by its own letters: laid out as it is set.
+    const std::string& t = label.text();
     for (std::size_t i = 0; i + 1 < layout->lines.size(); ++i) {
         std::uint32_t next = layout->lines[i + 1].byteBegin;
         ASSERT_GT(next, 0u);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -94,6 +97,36 @@ TEST_F(RaycastTest, CapsuleHeightAndAxisShapeWhatIsHit) {
     hit = physics_.raycast({10, 0, 0}, {-1, 0, 0}, 100);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->point.x, 4.5f, 5e-3);
+}
+
+// Boxes whose faces lie at the same distance along the ray: the one made first is hit, whatever
+// the order they were placed or moved in, so a replay picks the same target every time.
+TEST_F(RaycastTest, ATieAtEqualDistanceGoesToTheObjectMadeFirst) {
+    std::vector<GameObject*> tied;
+    for (int i = 0; i < 4; ++i) tied.push_back(&box("Tied" + std::to_string(i), {3, 0, 8}));
+    for (int order : {0, 1}) {
+        SCOPED_TRACE(order ? "moved in from the last made" : "placed in the order made");
+        if (order) {
+            for (auto it = tied.rbegin(); it != tied.rend(); ++it) {
+                (*it)->transform().setPosition({3, 0, 20});
+                engine_.stepFrames(1);
+                (*it)->transform().setPosition({3, 0, 8});
+            }
+        }
+        auto hit = physics_.raycast({3, 0, 0}, {0, 0, 1}, 100);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object.get(), tied[0]);
+        EXPECT_NEAR(hit->distance, 7.5f, 1e-3);
+        hit = physics_.raycast({3, 0, 30}, {0, 0, -1}, 100);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object.get(), tied[0]);
+        // A nearer one still wins over the first made.
+        tied[3]->transform().setPosition({3, 0, 7.9f});
+        hit = physics_.raycast({3, 0, 0}, {0, 0, 1}, 100);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->object.get(), tied[3]);
+        tied[3]->transform().setPosition({3, 0, 8});
+    }
 }
 
 }  // namespace

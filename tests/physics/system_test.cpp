@@ -39,6 +39,24 @@ INSTANTIATE_TEST_SUITE_P(Frames, FixedSteps,
                                            FrameCase{{1.0 / 60, 1.0 / 60}, 0.5f, 1},
                                            FrameCase{std::vector<double>(600, 1.0 / 60), 1, 600}));
 
+// A frame exactly one step long runs exactly one step, in that frame, whatever the step: the
+// frame's delta and the step may differ in their last bit (0.02 is a little under its float).
+TEST(PhysicsFixedStep, AFrameOfExactlyOneStepRunsExactlyOneStepInThatFrame) {
+    engine::Log::setStderrEnabled(false);
+    for (double step : {1.0 / 60, 0.02, 1.0 / 30, 1.0 / 90, 1.0 / 120, 0.025, 0.1}) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        engine::Engine engine(1);
+        engine::PhysicsSettings settings;
+        settings.fixedStep = step;
+        auto& physics = engine.installSystem<engine::PhysicsSystem>(engine, settings);
+        for (std::uint64_t frame = 1; frame <= 240; ++frame) {
+            engine.frame(step);
+            ASSERT_EQ(physics.stepCount(), frame);
+        }
+    }
+    engine::Log::setStderrEnabled(true);
+}
+
 TEST_F(SystemTest, BodiesAreMadeAtTheNextStepAndFollowTheObjectsLife) {
     GameObject& a = box("A", {0, 0, 0});
     EXPECT_FALSE(physics_.hasBody(a)) << "made lazily, at the next step";

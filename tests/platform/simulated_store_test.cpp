@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/crypto/rsa_signature.h"
 #include "engine/data/json.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -134,6 +141,100 @@ TEST_F(SimulatedStoreTest, TheAccountFileKeepsWhatIsOwnedAndTheOrderNumbersAcros
     engine::SimulatedStore third(key_, file);
     EXPECT_EQ(third.ownedProducts(), std::vector<std::string>{"q"}) << "the consume was kept";
     std::filesystem::remove(file);
+}
+
+/// Files this process writes may grow to `bytes` at most while it lives (a full disk, for the
+/// writes it makes); the signal a larger write would raise is ignored, so the write fails.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+std::string contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SimulatedStoreAccountTest : public SimulatedStoreTest {
+  protected:
+    void SetUp() override { dir_ = pondrel_test::makeTempFolder("pondrel-store-account"); }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    /// A store over the account file, initialised, recording its events.
+    std::unique_ptr<engine::SimulatedStore> open() {
+        auto s = std::make_unique<engine::SimulatedStore>(key_, file());
+        s->onSucceeded([this](const engine::PurchaseRecord& r) { records_.push_back(r); });
+        s->onFailed([this](const std::string& e) { errors_.push_back(e); });
+        s->initialize("k");
+        return s;
+    }
+    void buy(engine::SimulatedStore& s, const std::string& product) {
+        s.purchase(product);
+        s.answer(true);
+        s.deliver();
+    }
+    std::filesystem::path file() const { return dir_ / "simulated_store.json"; }
+    std::filesystem::path dir_;
+};
+
+TEST_F(SimulatedStoreAccountTest, AFullDiskKeepsTheOldAccountAndRefusesThePurchase) {
+    auto s = open();
+    buy(*s, "p");
+    ASSERT_EQ(records_.size(), 1u);
+    const std::string before = contents(file());
+    {
+        FileSizeLimit full(16);  // far less than an account
+        buy(*s, "q");
+        EXPECT_FALSE(s->consume("p")) << "a consume that cannot be recorded did not happen";
+    }
+    EXPECT_EQ(records_.size(), 1u) << "no record for a purchase the store could not keep";
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_EQ(errors_.back(), "the store could not record the purchase");
+    EXPECT_EQ(contents(file()), before) << "the old account is whole";
+    EXPECT_FALSE(std::filesystem::exists(file().string() + ".tmp"));
+    EXPECT_EQ(s->ownedProducts(), std::vector<std::string>{"p"});
+
+    // The next launch finds the paid purchase, and issues no order id twice.
+    auto next = open();
+    EXPECT_EQ(next->ownedProducts(), std::vector<std::string>{"p"});
+    buy(*next, "q");
+    ASSERT_EQ(records_.size(), 2u);
+    EXPECT_NE(records_[1].orderId, records_[0].orderId);
+}
+
+TEST_F(SimulatedStoreAccountTest, OrderIdsNeverRepeatAcrossLaunchesEvenAfterALostAccount) {
+    std::set<std::string> ids;
+    for (int launch = 0; launch < 3; ++launch) {
+        auto s = open();
+        buy(*s, "p");
+        EXPECT_TRUE(s->consume("p"));
+    }
+    // The account is damaged, then gone: the numbers go on beyond any issued before.
+    // (Milliseconds pass between the launches, as they do between any two.)
+    { std::ofstream(file(), std::ios::trunc) << "{\"nextOrder\":"; }
+    buy(*open(), "p");
+    std::filesystem::remove(file());
+    buy(*open(), "q");
+    for (const auto& r : records_) ids.insert(r.orderId);
+    EXPECT_EQ(ids.size(), records_.size()) << "an order id was issued twice";
+    EXPECT_EQ(records_.size(), 5u);
 }
 
 }  // namespace

@@ -85,6 +85,13 @@ TEST_F(PreferencesStoreTest, OversizedKeysAndValuesAreRefusedNamingTheLimit) {
     const std::string atLimit(PreferencesStore::kMaxValueBytes, 'v');
     store->setString("big", atLimit);
     EXPECT_EQ(store->getString("big").size(), atLimit.size());
+    // A key of exactly the limit is written, read back and deleted like any other.
+    const std::string keyAtLimit(PreferencesStore::kMaxKeyBytes, 'k');
+    store->setInt(keyAtLimit, 7);
+    EXPECT_EQ(store->getInt(keyAtLimit, 0), 7);
+    EXPECT_TRUE(store->hasKey(keyAtLimit));
+    store->deleteKey(keyAtLimit);
+    EXPECT_FALSE(store->hasKey(keyAtLimit));
 
     const std::string overValue(PreferencesStore::kMaxValueBytes + 1, 'v');
     const std::string overKey(PreferencesStore::kMaxKeyBytes + 1, 'k');
@@ -304,7 +311,8 @@ TEST_F(PreferencesStoreTest, ReadOnlyOpenReadsAJournalLeftWithoutItsIndex) {
     const auto before = storeFiles(path);
     EXPECT_EQ(PreferencesStore::openReadOnly(path)->getInt("Heart", 0), 3);
     EXPECT_TRUE(storeFiles(path) == before);
-    EXPECT_EQ(fileCount(path.parent_path()), 2) << "no index was made beside the store";
+    EXPECT_EQ(fileCount(path.parent_path()), 3)
+        << "no index was made beside the store, its journal and its backup copy";
 }
 
 TEST_F(PreferencesStoreTest, ReadOnlyOpenOfSomethingElseThanAFileIsAnError) {

@@ -2,9 +2,12 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/prefs/preferences_store.h"
+#include "power_cut_vfs.h"
 #include "temp_dir.h"
 
 namespace {
@@ -95,6 +98,30 @@ TEST_F(TransactionTest, AFailedWriteInsideRollsTheWholeTransactionBack) {
     }),
                  PrefsError);
     EXPECT_EQ(store->getInt("Heart", 0), 5);
+}
+
+TEST_F(TransactionTest, AFailedCommitIsOneErrorAndNoStrayRollbackWarning) {
+    std::vector<std::string> warnings;
+    engine::Log::setStderrEnabled(false);
+    const int sink = engine::Log::addSink([&](const engine::LogLine& line) {
+        if (line.level == engine::LogLevel::Warning) warnings.push_back(line.text);
+    });
+    {
+        test_support::PowerCutVfs vfs;
+        auto store = PreferencesStore::open(file());
+        store->setInt("Heart", 5);
+        vfs.cutAt(vfs.writePoints() + 1);  // the commit's first write fails
+        EXPECT_THROW(store->transaction([&] { store->setInt("Heart", 4); }), PrefsError);
+        EXPECT_TRUE(vfs.cut());
+        EXPECT_FALSE(store->inTransaction());
+        EXPECT_EQ(store->failedWrites(), 1u);
+        store.reset();
+    }
+    engine::Log::removeSink(sink);
+    engine::Log::setStderrEnabled(true);
+    for (const auto& w : warnings) {
+        EXPECT_EQ(w.find("no transaction is active"), std::string::npos) << w;
+    }
 }
 
 TEST_F(TransactionTest, PlayerPrefsForwardsTransactions) {

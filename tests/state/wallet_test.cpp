@@ -108,6 +108,39 @@ TEST_F(WalletTest, ABalanceThatWouldLeaveTheRangeOfIntIsRefused) {
     EXPECT_EQ(decrypted("Coin"), "2147483647");
 }
 
+TEST_F(WalletTest, TheLastSumInsideIntIsStoredAndTheFirstOutsideIsRefused) {
+    storeEncrypted("Coin", "2147483642");  // INT_MAX - 5
+    coins().increaseCoin(5);
+    EXPECT_EQ(decrypted("Coin"), "2147483647");
+    storeEncrypted("Coin", "2147483642");
+    const std::string before = store().getString("Coin");
+    EXPECT_THROW(coins().increaseCoin(6), std::invalid_argument);
+    EXPECT_EQ(store().getString("Coin"), before) << "nothing written";
+    storeEncrypted("Exilar", "-2147483647");
+    engine_->createObject("H").addComponent<game::HeartManager>().decreaceOneHeart();
+    EXPECT_EQ(decrypted("Exilar"), "-2147483648");
+    EXPECT_THROW(engine_->createObject("H2").addComponent<game::HeartManager>().decreaceOneHeart(),
+                 std::invalid_argument);
+}
+
+TEST_F(WalletTest, ABalanceWithAnythingAfterItsDigitsIsRefusedAndChangesNothing) {
+    for (const char* text : {"12abc", "12 ", "1.5", "", "+", "-"}) {
+        SCOPED_TRACE(std::string("'") + text + "'");
+        storeEncrypted("Coin", text);
+        const std::string before = store().getString("Coin");
+        EXPECT_THROW(coins().increaseCoin(1), std::invalid_argument);
+        EXPECT_THROW(game::CoinManager::storedBalance(), std::invalid_argument);
+        EXPECT_EQ(store().getString("Coin"), before);
+    }
+}
+
+TEST_F(WalletTest, AnUnreadableHeartBalanceShowsAsUnknownAndDoesNotThrow) {
+    store().setString("Exilar", "not a cipher text");
+    auto& heart = label("txtHeart", "7");
+    EXPECT_NO_THROW(adsManager().initHeart());
+    EXPECT_EQ(heart.text(), "?");
+}
+
 TEST_F(WalletTest, AdsManagerRefreshesTheHeartLabelInTheSameCall) {
     storeEncrypted("Exilar", "7");
     auto& heart = label("txtHeart", "7");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -242,6 +244,51 @@ TEST_F(TweenTest, CompletionMayChainTheNextTween) {
     EXPECT_TRUE(tweens_.isTweening(panel_));
     engine_.stepFrames(31);
     EXPECT_EQ(panel_.transform().localPosition().y, 500.0f);
+}
+
+// A tween started by another's completion begins in the next frame's phase, even one with no
+// duration: a chain of steps takes one frame per step.
+TEST_F(TweenTest, ATweenStartedByACompletionBeginsInTheNextFrame) {
+    std::vector<std::int64_t> writes;
+    int jumped = 0;
+    auto frame = [&] { return engine_.clock().frameCount(); };
+    std::int64_t completedAt = -1;
+    tweens_.moveLocalX(panel_, 1, 0.1f, {.onComplete = [&] {
+                           completedAt = frame();
+                           tweens_.scale(panel_, {2, 2, 2}, 0, {.onComplete = [&] { ++jumped; }});
+                           tweens_.value(panel_, 0, 1, 0.5f,
+                                         [&](float) { writes.push_back(frame()); });
+                       }});
+    while (completedAt < 0 && frame() < 60) engine_.stepFrames(1);
+    ASSERT_GE(completedAt, 0);
+    EXPECT_EQ(jumped, 0);
+    EXPECT_EQ(panel_.transform().localScale(), Vec3::one());
+    EXPECT_TRUE(writes.empty());
+    engine_.stepFrames(1);
+    EXPECT_EQ(jumped, 1);
+    EXPECT_EQ(panel_.transform().localScale(), (Vec3{2, 2, 2}));
+    ASSERT_FALSE(writes.empty());
+    EXPECT_EQ(writes.front(), completedAt + 1);
+}
+
+// By its completion a tween has ended: asked from there, it is no longer running.
+TEST_F(TweenTest, ACompletionSeesItsOwnTweenEnded) {
+    engine::TweenId id{};
+    int completions = 0;
+    bool running = true, tweening = true;
+    std::size_t count = 99;
+    id = tweens_.moveLocalY(panel_, 1, 0.1f, {.onComplete = [&] {
+                                ++completions;
+                                running = tweens_.isRunning(id);
+                                tweening = tweens_.isTweening(panel_);
+                                count = tweens_.count();
+                            }});
+    EXPECT_TRUE(tweens_.isRunning(id));
+    engine_.stepFrames(30);
+    ASSERT_EQ(completions, 1);
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(tweening);
+    EXPECT_EQ(count, 0u);
 }
 
 TEST_F(TweenTest, ThrowingCompletionOrSetterIsLoggedAndEndsOnlyItsTween) {

@@ -238,6 +238,35 @@ TEST_F(EventSystemTest, OnePressPerFinger) {
     EXPECT_EQ(up(340, 360, 3), nullptr);
 }
 
+// The threshold is measured from the press, not from the last move: a finger that creeps in
+// moves each under the threshold still starts a drag, and the release is then no click.
+TEST_F(EventSystemTest, ADragCreepingInSmallMovesStartsOnceItIsFarEnoughFromThePress) {
+    int clicks = 0;
+    GameObject& b = makeButton("B", root(), {200, 100}, {0, 0}, clicks);
+    Recorder& rec = b.addComponent<Recorder>();
+    ASSERT_LT(6, ui().dragThreshold());
+    ASSERT_GE(18, ui().dragThreshold());
+    down(640, 360);
+    for (float x : {646.0f, 652.0f, 658.0f}) drag(x, 360);
+    up(658, 360);
+    // The button takes the press and release; the drag reaches the other handlers.
+    ASSERT_EQ(rec.names(), (Names{"begin", "drag", "drag", "end"}));
+    EXPECT_EQ(rec.log[0].data.position, (Vec2{652, 360}));
+    EXPECT_EQ(clicks, 0);
+}
+
+// A second press of a finger still held (a lost release) ends the old press without a click;
+// only the new press's release clicks.
+TEST_F(EventSystemTest, APressOfAFingerStillHeldEndsTheOldPressWithoutAClick) {
+    int clicks = 0;
+    makeButton("B", root(), {200, 100}, {0, 0}, clicks);
+    EXPECT_NE(down(640, 360), nullptr);
+    down(650, 365);
+    EXPECT_EQ(clicks, 0);
+    up(650, 365);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventSystemTest, QueuedEventsAreRoutedInTheInputPhase) {
     int clicks = 0;
     makeButton("B", root(), {200, 100}, {0, 0}, clicks);

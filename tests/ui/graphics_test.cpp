@@ -179,19 +179,27 @@ TEST_F(TextLabelTest, LaysOutAtOnScreenPixelSize) {
     EXPECT_FLOAT_EQ(t.layout()->fontSize, 40);
 }
 
-TEST_F(TextLabelTest, RtlLabelRunsRightToLeftFromTheRightEdge) {
-    TextLabel& rtl = label("Rtl", {600, 60}, true);
-    rtl.setText("123 Score");  // begins with no right-to-left letter at all
-    TextLabel& ltr = label("Ltr", {600, 60});
-    ltr.setText("123 Score");
-    ltr.transform().setLocalPosition({0, -100, 0});
+TEST_F(TextLabelTest, RtlLabelReadsEachParagraphByItsFirstStrongCharacter) {
+    // Digits alone read right to left (the Persian reading), from the right edge; a paragraph
+    // whose first letter is Latin reads left to right even after digits.
+    TextLabel& digits = label("Digits", {600, 60}, true);
+    digits.setText("123 456");
+    TextLabel& latin = label("Latin", {600, 60}, true);
+    latin.setText("123 Score");
+    latin.transform().setLocalPosition({0, -100, 0});
+    TextLabel& mixed = label("Mixed", {600, 120}, true);
+    mixed.setText("Score\n\xD8\xA7\xD9\x85\xD8\xAA\xDB\x8C\xD8\xA7\xD8\xB2 12");
+    mixed.transform().setLocalPosition({0, -200, 0});
     const ui::DrawList& list = ui().buildDrawList();
-    EXPECT_EQ(rtl.text(), "123 Score");  // as set, before shaping
-    ASSERT_TRUE(rtl.layout());
-    EXPECT_EQ(rtl.layout()->direction, TextDirection::RightToLeft);
-    EXPECT_EQ(ltr.layout()->direction, TextDirection::LeftToRight);
+    EXPECT_EQ(digits.text(), "123 456");  // as set, before shaping
+    ASSERT_TRUE(digits.layout() && latin.layout() && mixed.layout());
+    EXPECT_EQ(digits.layout()->direction, TextDirection::RightToLeft);
+    EXPECT_EQ(latin.layout()->direction, TextDirection::LeftToRight);
+    ASSERT_EQ(mixed.layout()->lines.size(), 2u);
+    EXPECT_EQ(mixed.layout()->lines[0].direction, TextDirection::LeftToRight);
+    EXPECT_EQ(mixed.layout()->lines[1].direction, TextDirection::RightToLeft);
     auto rs = runs(list);
-    ASSERT_EQ(rs.size(), 2u);
+    ASSERT_GE(rs.size(), 2u);
     ScreenRect r = bounds(*rs[0]), l = bounds(*rs[1]);
     EXPECT_GT(r.xMax(), 930);  // the label spans x 340..940
     EXPECT_LT(l.x, 350);

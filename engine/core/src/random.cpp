@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <sstream>
+
 namespace engine {
 
 int Random::range(int minInclusive, int maxExclusive) {
@@ -21,6 +23,18 @@ float Random::range(float minInclusive, float maxInclusive) {
     std::uint64_t draw = gen_() % ((1u << 24) + 1);
     float f = static_cast<float>(draw) / static_cast<float>(1u << 24);
     return minInclusive + (maxInclusive - minInclusive) * f;
+}
+
+std::uint64_t Random::stateDigest() const {
+    // The standard text form of the engine holds its whole state; FNV-1a folds it.
+    std::ostringstream text;
+    text << gen_;
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (unsigned char c : text.str()) {
+        h ^= c;
+        h *= 0x100000001b3ull;
+    }
+    return h;
 }
 
 }  // namespace engine

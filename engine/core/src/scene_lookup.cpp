@@ -18,7 +18,7 @@ GameObject* SceneLookup::tagged(std::string_view tag) {
             e.frame = stamp();
         }
         GameObject* o = e.object.get();
-        return o && o->activeInHierarchy() ? o : nullptr;
+        return o && o->activeInHierarchy() && !o->isDestroyed() ? o : nullptr;
     }
     GameObject* o = engine_.findWithTag(tag);
     tagged_.push_back({std::string(tag), Ref<GameObject>(o), stamp()});

@@ -1,47 +1,85 @@
 #include "engine/data/json.h"
 
 #include <cmath>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
 
-Json fromNlohmann(const nlohmann::ordered_json& j) {
-    switch (j.type()) {
-        case nlohmann::json::value_t::null:
-            return Json();
-        case nlohmann::json::value_t::boolean:
-            return Json(j.get<bool>());
-        case nlohmann::json::value_t::number_integer:
-            return Json(j.get<std::int64_t>());
-        case nlohmann::json::value_t::number_unsigned: {
-            auto u = j.get<std::uint64_t>();
-            if (u > static_cast<std::uint64_t>(INT64_MAX)) return Json(static_cast<double>(u));
-            return Json(static_cast<std::int64_t>(u));
-        }
-        case nlohmann::json::value_t::number_float:
-            return Json(j.get<double>());
-        case nlohmann::json::value_t::string:
-            return Json(j.get<std::string>());
-        case nlohmann::json::value_t::array: {
-            Json::Array a;
-            a.reserve(j.size());
-            for (auto& e : j) a.push_back(fromNlohmann(e));
-            return Json(std::move(a));
-        }
-        case nlohmann::json::value_t::object: {
-            Json::Object o;
-            o.reserve(j.size());
-            for (auto it = j.begin(); it != j.end(); ++it) {
-                o.emplace_back(it.key(), fromNlohmann(it.value()));
-            }
-            return Json(std::move(o));
-        }
-        default:
-            throw JsonError("unsupported JSON value");
+// Builds a Json straight from the library's event parser, in time linear in the text: each
+// open object indexes its keys (a repeated key replaces the earlier value in its place, as
+// the library's own tree does), and finished values are moved, never copied.
+class Builder : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    Json result() { return std::move(result_); }
+
+    bool null() override { return value(Json()); }
+    bool boolean(bool b) override { return value(Json(b)); }
+    bool number_integer(number_integer_t i) override { return value(Json(std::int64_t{i})); }
+    bool number_unsigned(number_unsigned_t u) override {
+        if (u > static_cast<std::uint64_t>(INT64_MAX)) return value(Json(static_cast<double>(u)));
+        return value(Json(static_cast<std::int64_t>(u)));
     }
-}
+    bool number_float(number_float_t d, const string_t&) override { return value(Json(d)); }
+    bool string(string_t& text) override { return value(Json(std::move(text))); }
+    bool binary(binary_t&) override { throw JsonError("unsupported JSON value"); }
+    bool start_object(std::size_t) override {
+        open_.push_back(Frame{Json::object(), {}, {}, {}});
+        return true;
+    }
+    bool key(string_t& name) override {
+        open_.back().key = std::move(name);
+        return true;
+    }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override {
+        open_.push_back(Frame{Json::array(), {}, {}, {}});
+        return true;
+    }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& error) override {
+        throw JsonError(error.what());
+    }
+
+  private:
+    struct Frame {
+        Json value;
+        Json::Array array;
+        Json::Object object;
+        std::string key;
+        std::unordered_map<std::string, std::size_t> index{};
+    };
+
+    bool value(Json v) {
+        if (open_.empty()) {
+            result_ = std::move(v);
+            return true;
+        }
+        Frame& f = open_.back();
+        if (f.value.isArray()) {
+            f.array.push_back(std::move(v));
+            return true;
+        }
+        auto [at, fresh] = f.index.try_emplace(f.key, f.object.size());
+        if (fresh) {
+            f.object.emplace_back(std::move(f.key), std::move(v));
+        } else {
+            f.object[at->second].second = std::move(v);
+        }
+        return true;
+    }
+    bool close() {
+        Frame f = std::move(open_.back());
+        open_.pop_back();
+        return value(f.value.isArray() ? Json(std::move(f.array)) : Json(std::move(f.object)));
+    }
+
+    std::vector<Frame> open_;
+    Json result_;
+};
 
 nlohmann::ordered_json toNlohmann(const Json& v) {
     switch (v.type()) {
@@ -61,8 +99,15 @@ nlohmann::ordered_json toNlohmann(const Json& v) {
             return a;
         }
         case Json::Type::Object: {
+            // Appended to the library's member list directly: its own insertion looks the key
+            // up first, which would make a dump quadratic in the member count. Keys are
+            // distinct already (set() replaces).
             auto o = nlohmann::ordered_json::object();
-            for (auto& [k, e] : v.asObject()) o[k] = toNlohmann(e);
+            auto& members = o.get_ref<nlohmann::ordered_json::object_t&>();
+            using List = std::vector<nlohmann::ordered_json::object_t::value_type>;
+            auto& list = static_cast<List&>(members);
+            list.reserve(v.asObject().size());
+            for (auto& [k, e] : v.asObject()) list.emplace_back(k, toNlohmann(e));
             return o;
         }
     }
@@ -99,7 +144,9 @@ void checkNesting(std::string_view text) {
 Json Json::parse(std::string_view text) {
     checkNesting(text);
     try {
-        return fromNlohmann(nlohmann::ordered_json::parse(text.begin(), text.end()));
+        Builder builder;
+        nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+        return builder.result();
     } catch (const nlohmann::json::exception& e) {
         // Syntax errors and numbers out of range alike.
         throw JsonError(e.what());

@@ -1,13 +1,19 @@
 #include "engine/platform/simulated_store.h"
 
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/log.h"
 #include "engine/crypto/rsa_signature.h"
 #include "engine/data/json.h"
+#include "engine/data/whole_file.h"
 #include "purchase_sheet.h"
 
 namespace engine {
@@ -22,6 +28,15 @@ SimulatedStore::SimulatedStore(std::string signingKeyPem, std::filesystem::path 
 }
 
 namespace {
+
+// A first order number beyond any an earlier account can have reached: milliseconds since
+// 2024 (an account issues far fewer than one order a millisecond).
+std::int64_t freshOrderBase() {
+    using namespace std::chrono;
+    const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return std::max<std::int64_t>(1'000'000, now - 1'704'067'200'000);
+}
+
 std::string field(const Json& o, const char* name) {
     const Json* v = o.find(name);
     return v && v->isString() ? v->asString() : std::string();
@@ -30,14 +45,19 @@ std::string field(const Json& o, const char* name) {
 
 void SimulatedStore::loadAccount() {
     std::ifstream in(accountFile_, std::ios::binary);
-    if (!in) return;
+    if (!in) {
+        // A new account: its numbers start beyond any an earlier, lost account can have
+        // issued (the game's ledger may still name those orders).
+        nextOrder_ = freshOrderBase();
+        return;
+    }
     std::ostringstream text;
     text << in.rdbuf();
     try {
         Json account = Json::parse(text.str());
-        if (const Json* n = account.find("nextOrder"); n && n->isInteger()) {
-            nextOrder_ = static_cast<int>(n->asInt());
-        }
+        const Json* n = account.find("nextOrder");
+        if (!n || !n->isInteger() || n->asInt() < 1) throw JsonError("no order number");
+        nextOrder_ = n->asInt();
         if (const Json* owned = account.find("owned"); owned && owned->isArray()) {
             for (const auto& o : owned->asArray()) {
                 if (!o.isObject()) continue;
@@ -54,13 +74,28 @@ void SimulatedStore::loadAccount() {
             }
         }
     } catch (const std::exception& e) {
-        Log::warning("simulated store: account file " + accountFile_.string() +
-                     " not read: " + e.what());
+        // Order numbers go on far beyond any the lost account can have issued, so that no
+        // order id is ever issued twice.
+        nextOrder_ = freshOrderBase();
+        owned_.clear();
+        Log::warning("simulated store: account file " + accountFile_.string() + " not read: " +
+                     e.what() + "; order numbers start at " + std::to_string(nextOrder_));
+    }
+    // Never below an order id already owned.
+    for (const auto& r : owned_) {
+        if (r.orderId.rfind("SIM.", 0) != 0) continue;
+        const std::string digits = r.orderId.substr(4);
+        long long n = 0;
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec == std::errc() && ptr == digits.data() + digits.size() && n >= nextOrder_ &&
+            n < INT64_MAX) {
+            nextOrder_ = n + 1;
+        }
     }
 }
 
-void SimulatedStore::saveAccount() const {
-    if (accountFile_.empty()) return;
+bool SimulatedStore::saveAccount() const {
+    if (accountFile_.empty()) return true;
     Json owned = Json::array();
     for (const auto& r : owned_) {
         Json o = Json::object();
@@ -75,20 +110,14 @@ void SimulatedStore::saveAccount() const {
     Json account = Json::object();
     account.set("nextOrder", nextOrder_);
     account.set("owned", std::move(owned));
-    // Written beside and renamed over, so a kill mid-write leaves the last account whole.
-    std::filesystem::path tmp = accountFile_;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << account.dump();
-        if (!out) {
-            Log::warning("simulated store: cannot write " + tmp.string());
-            return;
-        }
+    try {
+        writeWholeFile(accountFile_, account.dump());
+        return true;
+    } catch (const std::runtime_error& e) {
+        Log::warning(std::string("simulated store: account not saved, the last one is kept: ") +
+                     e.what());
+        return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(tmp, accountFile_, ec);
-    if (ec) Log::warning("simulated store: cannot replace " + accountFile_.string());
 }
 
 void SimulatedStore::initialize(std::string_view publicKey) {
@@ -118,9 +147,13 @@ void SimulatedStore::purchase(std::string_view productId) {
 bool SimulatedStore::consume(std::string_view productId) {
     for (auto it = owned_.begin(); it != owned_.end(); ++it) {
         if (it->productId == productId) {
-            consumed_.push_back(it->productId);
-            owned_.erase(it);
-            saveAccount();
+            PurchaseRecord record = *it;
+            const auto at = owned_.erase(it);
+            if (!saveAccount()) {
+                owned_.insert(at, std::move(record));  // still owned, as the account on disk says
+                return false;
+            }
+            consumed_.push_back(record.productId);
             return true;
         }
     }
@@ -160,12 +193,18 @@ bool SimulatedStore::answer(bool approve) {
         events_.push_back({std::nullopt, "purchase cancelled by the player"});
         return true;
     }
-    int n = nextOrder_++;
-    PurchaseRecord r = signedRecord(key_, "SIM." + std::to_string(n), product,
-                                    1'700'000'000'000 + std::int64_t(n) * 1000,
-                                    "token-" + std::to_string(n) + "-" + product);
+    const std::int64_t n = nextOrder_++;
+    PurchaseRecord r =
+        signedRecord(key_, "SIM." + std::to_string(n), product, 1'700'000'000'000 + n * 1000,
+                     "token-" + std::to_string(n) + "-" + product);
     owned_.push_back(r);
-    saveAccount();
+    // As a store's server does: the purchase exists once its account is on disk, else it is
+    // refused (the order number is not given out again either way).
+    if (!saveAccount()) {
+        owned_.pop_back();
+        events_.push_back({std::nullopt, "the store could not record the purchase"});
+        return true;
+    }
     events_.push_back({r, {}});
     return true;
 }

@@ -1,6 +1,8 @@
 #include "engine/prefs/preferences_store.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -166,11 +168,30 @@ DbHandle openSnapshot(const std::filesystem::path& path) {
     std::memcpy(image, bytes.data(), bytes.size());
     // Header bytes 18 and 19 mark a write-ahead-journal database; the copy has no journal.
     constexpr std::size_t kHeaderSize = 100;
-    if (bytes.size() >= kHeaderSize && image[18] == 2 && image[19] == 2) {
+    std::size_t length = bytes.size();
+    if (length >= kHeaderSize && image[18] == 2 && image[19] == 2) {
         image[18] = 1;
         image[19] = 1;
     }
-    const auto size = static_cast<sqlite3_int64>(bytes.size());
+    // A file cut short: SQLite refuses every read while the header counts more pages than
+    // there are. The copy counts the whole pages that are left.
+    if (length >= kHeaderSize) {
+        std::uint32_t pageSize = (std::uint32_t{image[16]} << 8) | image[17];
+        if (pageSize == 1) pageSize = 65536;
+        const std::uint32_t counted = (std::uint32_t{image[28]} << 24) |
+                                      (std::uint32_t{image[29]} << 16) |
+                                      (std::uint32_t{image[30]} << 8) | image[31];
+        if (pageSize >= 512 && (pageSize & (pageSize - 1)) == 0 && length / pageSize >= 1 &&
+            std::uint64_t{counted} * pageSize > length) {
+            const auto whole = static_cast<std::uint32_t>(length / pageSize);
+            image[28] = static_cast<unsigned char>(whole >> 24);
+            image[29] = static_cast<unsigned char>(whole >> 16);
+            image[30] = static_cast<unsigned char>(whole >> 8);
+            image[31] = static_cast<unsigned char>(whole);
+            length = std::size_t{whole} * pageSize;
+        }
+    }
+    const auto size = static_cast<sqlite3_int64>(length);
     const int rc =
         sqlite3_deserialize(db.get(), "main", image, size, size,
                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
@@ -324,6 +345,59 @@ Salvage salvage(const std::filesystem::path& aside) {
     return out;
 }
 
+// The values of a backup copy; empty when there is none or it cannot be read.
+std::vector<PrefEntry> backupValues(const std::filesystem::path& backup) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(backup, ec)) return {};
+    Salvage out;
+    try {
+        DbHandle db = openSnapshot(backup);
+        salvageFrom(db.get(), out);
+    } catch (const PrefsError& e) {
+        Log::warning(std::string("preferences backup not read: ") + e.what());
+    }
+    return out.kept;
+}
+
+// Copies the open, checked store whole to "<path>.backup": SQLite's online backup into a
+// temporary file, checked, synced and renamed over the last copy. A failure is logged and
+// leaves the last copy as it was: the game runs on without a fresh one.
+void makeBackup(sqlite3* db, const std::filesystem::path& path) {
+    const std::filesystem::path backup = PreferencesStore::backupPath(path);
+    const std::filesystem::path tmp = backup.string() + ".tmp";
+    std::error_code ec;
+    std::filesystem::remove(tmp, ec);
+    try {
+        {
+            DbHandle copy = openConnection(
+                tmp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
+            sqlite3_backup* step = sqlite3_backup_init(copy.get(), "main", db, "main");
+            if (!step) throw PrefsError(sqlite3_errmsg(copy.get()));
+            const int rc = sqlite3_backup_step(step, -1);
+            sqlite3_backup_finish(step);
+            if (rc != SQLITE_DONE) throw PrefsError(sqlite3_errstr(rc));
+            // The copy keeps the source's journal mode: back to a single self-contained file.
+            detail::queryText(copy.get(), "PRAGMA journal_mode=DELETE");
+            const std::string check = detail::queryText(copy.get(), "PRAGMA quick_check");
+            if (check != "ok") throw PrefsError("the copy fails its check: " + check);
+        }
+        const int fd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!synced) throw PrefsError("cannot sync it");
+        std::filesystem::rename(tmp, backup, ec);
+        if (ec) throw PrefsError("cannot rename it: " + ec.message());
+    } catch (const PrefsError& e) {
+        std::filesystem::remove(tmp, ec);
+        Log::warning("preferences store " + inQuotes(path) + ": no backup copy made in " +
+                     inQuotes(backup) + ": " + e.what());
+    } catch (const SqliteFailure& failure) {
+        std::filesystem::remove(tmp, ec);
+        Log::warning("preferences store " + inQuotes(path) + ": no backup copy made in " +
+                     inQuotes(backup) + ": " + failure.message);
+    }
+}
+
 }  // namespace
 
 struct PreferencesStore::Impl {
@@ -336,6 +410,10 @@ struct PreferencesStore::Impl {
     StmtHandle remove;
     StmtHandle all;
     int transactionDepth = 0;
+    StoreRecovery recovery;
+    mutable std::uint64_t failedWrites = 0;
+    bool recoveryTold = false;
+    std::uint64_t failuresTold = 0;
 
     // Runs statements of the store's own; failures become PrefsError naming `action`.
     void run(const char* sql, const std::string& action) const {
@@ -427,7 +505,10 @@ struct PreferencesStore::Impl {
         bindText(use.get(), 1, key, key);
         bindText(use.get(), 2, type, key);
         bindValue(use.get());
-        if (sqlite3_step(use.get()) != SQLITE_DONE) fail("write", key);
+        if (sqlite3_step(use.get()) != SQLITE_DONE) {
+            ++failedWrites;
+            fail("write", key);
+        }
     }
 };
 
@@ -454,6 +535,7 @@ std::unique_ptr<PreferencesStore> PreferencesStore::open(const std::filesystem::
         corrupt = found;
     }
     if (!corrupt) {
+        makeBackup(impl->db.get(), path);
         impl->prepareStatements();
         return std::unique_ptr<PreferencesStore>(new PreferencesStore(std::move(impl)));
     }
@@ -468,17 +550,29 @@ std::unique_ptr<PreferencesStore> PreferencesStore::open(const std::filesystem::
     }
     impl->prepareStatements();
     std::unique_ptr<PreferencesStore> store(new PreferencesStore(std::move(impl)));
-    // The values that can still be read go into the fresh store, all at once.
+    // The values that can still be read go into the fresh store, all at once, over those of
+    // the backup copy made at the last sound start (the damaged file's are newer).
     const Salvage saved = salvage(aside);
+    std::map<std::string, const PrefEntry*> merged;
+    const std::vector<PrefEntry> backedUp = backupValues(backupPath(path));
+    for (const PrefEntry& entry : backedUp) merged[entry.key] = &entry;
+    for (const PrefEntry& entry : saved.kept) merged[entry.key] = &entry;
     store->transaction([&] {
-        for (const PrefEntry& entry : saved.kept) {
-            if (entry.type == PrefType::Int) {
-                store->setInt(entry.key, entry.intValue);
+        for (const auto& [key, entry] : merged) {
+            if (entry->type == PrefType::Int) {
+                store->setInt(key, entry->intValue);
             } else {
-                store->setString(entry.key, entry.stringValue);
+                store->setString(key, entry->stringValue);
             }
         }
     });
+    StoreRecovery& recovery = store->impl_->recovery;
+    recovery.damaged = true;
+    recovery.keptFromFile = saved.kept.size();
+    recovery.fromBackup = merged.size() - saved.kept.size();
+    recovery.someLost = saved.partlyUnread || saved.lost > 0;
+    // The store is sound again: the next copy is of it.
+    makeBackup(store->impl_->db.get(), path);
     std::string lost = std::to_string(saved.lost) + " lost";
     if (saved.partlyUnread) {
         lost = (saved.lost == 0 ? std::string("an unknown number") : "at least " + lost) +
@@ -487,7 +581,11 @@ std::unique_ptr<PreferencesStore> PreferencesStore::open(const std::filesystem::
     Log::warning("preferences store " + inQuotes(path) + " is corrupt (" + corrupt->reason +
                  "); moved it to " + inQuotes(aside) + " and started a fresh store with the " +
                  std::to_string(saved.kept.size()) + " values that could still be read (" + lost +
-                 ")");
+                 ")" +
+                 (recovery.fromBackup
+                      ? "; " + std::to_string(recovery.fromBackup) +
+                            " more restored from the backup copy " + inQuotes(backupPath(path))
+                      : std::string()));
     return store;
 }
 
@@ -616,7 +714,10 @@ void PreferencesStore::deleteKey(std::string_view key) {
     if (key.size() > kMaxKeyBytes) return;  // never stored
     StmtUse use(impl_->remove.get());
     impl_->bindText(use.get(), 1, key, key);
-    if (sqlite3_step(use.get()) != SQLITE_DONE) impl_->fail("delete", key);
+    if (sqlite3_step(use.get()) != SQLITE_DONE) {
+        ++impl_->failedWrites;
+        impl_->fail("delete", key);
+    }
 }
 
 void PreferencesStore::save() {
@@ -657,7 +758,10 @@ void PreferencesStore::transaction(const std::function<void()>& writes) {
         --impl.transactionDepth;
         try {
             if (level == 0) {
-                impl.run("ROLLBACK", "roll back a transaction");
+                // A failed COMMIT may have rolled the transaction back already.
+                if (!sqlite3_get_autocommit(impl.db.get())) {
+                    impl.run("ROLLBACK", "roll back a transaction");
+                }
                 impl.run("PRAGMA synchronous=NORMAL", "end a transaction");
             } else {
                 impl.run(("ROLLBACK TO " + savepoint + "; RELEASE " + savepoint).c_str(),
@@ -682,6 +786,7 @@ void PreferencesStore::transaction(const std::function<void()>& writes) {
     try {
         impl.run("COMMIT", "commit a transaction");
     } catch (...) {
+        ++impl.failedWrites;
         undo();
         throw;
     }
@@ -724,6 +829,31 @@ const std::filesystem::path& PreferencesStore::path() const {
 
 bool PreferencesStore::readOnly() const {
     return impl_->readOnly;
+}
+
+const StoreRecovery& PreferencesStore::recovery() const {
+    return impl_->recovery;
+}
+
+std::uint64_t PreferencesStore::failedWrites() const {
+    return impl_->failedWrites;
+}
+
+StoreNotices PreferencesStore::takeNotices() {
+    Impl& impl = *impl_;
+    StoreNotices notices;
+    if (impl.recovery.damaged && !impl.recoveryTold) {
+        notices.restored = true;
+        notices.someLost = impl.recovery.someLost;
+        impl.recoveryTold = true;
+    }
+    notices.failedWrites = impl.failedWrites - impl.failuresTold;
+    impl.failuresTold = impl.failedWrites;
+    return notices;
+}
+
+std::filesystem::path PreferencesStore::backupPath(const std::filesystem::path& path) {
+    return path.string() + ".backup";
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/text/text_direction.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/event_system.h"
 
@@ -100,16 +101,22 @@ void TextLabel::draw(const GraphicDrawContext& ctx, ui::DrawList& out) {
 }
 
 std::string RtlTextLabel::shapedText() const {
-    // A right-to-left mark opens each paragraph so it is laid out right to left even when it
-    // begins with digits or Latin letters.
+    // A paragraph reads in the direction of its first strong character (English left to right,
+    // Persian right to left, mixed runs as the bidi algorithm orders them). One with no strong
+    // character at all (digits, signs) gets a right-to-left mark: the Persian reading.
     static constexpr std::string_view kRlm = "\xE2\x80\x8F";
     const std::string& t = text();
     std::string out;
     out.reserve(t.size() + 8);
-    out += kRlm;
-    for (char c : t) {
-        out += c;
-        if (c == '\n') out += kRlm;
+    std::string_view rest = t;
+    while (true) {
+        std::size_t end = rest.find('\n');
+        std::string_view paragraph = rest.substr(0, end);
+        if (!strongDirection(paragraph)) out += kRlm;
+        out += paragraph;
+        if (end == std::string_view::npos) break;
+        out += '\n';
+        rest.remove_prefix(end + 1);
     }
     return out;
 }

@@ -23,6 +23,9 @@ class Random {
     /// A float in [0, 1].
     float value() { return range(0.0f, 1.0f); }
     std::uint32_t nextU32() { return static_cast<std::uint32_t>(gen_()); }
+    /// A 64-bit digest of the generator's whole state (two generators that will draw the same
+    /// numbers from here on have the same digest); for replays' state checks.
+    std::uint64_t stateDigest() const;
 
   private:
     std::uint64_t seed_ = 1;

@@ -22,7 +22,8 @@ class SceneLookup : public EngineSystem {
 
     explicit SceneLookup(Engine& engine) : engine_(engine) {}
 
-    /// The first active object with this tag as of this frame, or null.
+    /// The first active object with this tag as of this frame, or null; null too once that one
+    /// has been deactivated or destroyed within the frame.
     GameObject* tagged(std::string_view tag);
     /// The first active object with this name, as Engine::find; looked up again when the one
     /// found earlier this frame was renamed, deactivated or destroyed.

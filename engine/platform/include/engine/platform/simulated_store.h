@@ -24,7 +24,9 @@ class SimulatedStore final : public BillingClient {
     /// `signingKeyPem`: the store's private key. Empty: a throwaway key is made, so records
     /// will not verify against any app's key (a warning is logged). `accountFile`, when given,
     /// keeps the account (owned purchases, the next order number) across runs, as the store's
-    /// servers do: read now if it exists, written after every change.
+    /// servers do: read now if it exists, written whole and synced after every change. A
+    /// purchase whose account cannot be written is refused; order ids are never reissued,
+    /// even after an unreadable account file.
     explicit SimulatedStore(std::string signingKeyPem, std::filesystem::path accountFile = {});
 
     void initialize(std::string_view publicKey) override;
@@ -60,7 +62,8 @@ class SimulatedStore final : public BillingClient {
 
   private:
     void loadAccount();
-    void saveAccount() const;
+    /// False (logged) when the account could not be written whole; the old file stays.
+    bool saveAccount() const;
 
     struct Event {
         std::optional<PurchaseRecord> succeeded;
@@ -75,7 +78,7 @@ class SimulatedStore final : public BillingClient {
     std::vector<PurchaseRecord> owned_;
     std::vector<std::string> consumed_;
     std::deque<Event> events_;
-    int nextOrder_ = 1;
+    std::int64_t nextOrder_ = 1;
 };
 
 /// Runs the simulated store in an engine: delivers its queued events in the frame's input

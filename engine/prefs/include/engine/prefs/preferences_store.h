@@ -4,6 +4,7 @@
 /// killed); save() also makes it durable against power loss. Main thread only; another
 /// process may use the same file at the same time (it waits up to a few seconds for a lock).
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +38,21 @@ struct MovedAsideStore {
     std::string movedAt;  ///< "YYYY-mm-dd HH:MM:SS", local time
 };
 
+/// What open() found and did about a damaged store (all zero when the store was sound).
+struct StoreRecovery {
+    bool damaged = false;          ///< the file was moved aside and a fresh store made
+    std::size_t keptFromFile = 0;  ///< values read from the damaged file
+    std::size_t fromBackup = 0;    ///< values only the backup copy still held
+    bool someLost = false;         ///< values known or likely to be lost (after the backup too)
+};
+
+/// What the player has not been told yet about a store (see PreferencesStore::takeNotices).
+struct StoreNotices {
+    bool restored = false;           ///< open() found the store damaged and refilled a fresh one
+    bool someLost = false;           ///< ... and values are known or likely to be lost
+    std::uint64_t failedWrites = 0;  ///< writes refused since the last call
+};
+
 class PreferencesStore {
   public:
     /// Size limits of one stored key and one string value; longer ones are refused with a
@@ -49,8 +65,10 @@ class PreferencesStore {
     /// not a database, fails its integrity check or is not a store of this game is renamed
     /// "<path>.corrupt-<YYYYmmdd-HHMMSS>" (kept, never deleted) and a fresh store is made
     /// holding the values that could still be read from it; one warning says how many were
-    /// kept and lost. Throws PrefsError when the directory or file cannot be created or
-    /// written.
+    /// kept and lost. A store that passes its check is first copied whole (SQLite's online
+    /// backup, checked and synced) to "<path>.backup"; a damaged one is refilled from that copy
+    /// and then from what the damaged file still holds (its values win, being newer). Throws
+    /// PrefsError when the directory or file cannot be created or written.
     static std::unique_ptr<PreferencesStore> open(const std::filesystem::path& path);
     /// Opens an existing store for reading only; no file is created or changed (its journal
     /// index included). Returns nullptr when nothing is at `path`. Throws PrefsError when
@@ -98,6 +116,16 @@ class PreferencesStore {
 
     const std::filesystem::path& path() const;
     bool readOnly() const;
+    /// What open() recovered from a damaged store.
+    const StoreRecovery& recovery() const;
+    /// Writes (and commits) that SQLite refused so far, such as on a full or read-only disk:
+    /// a player-facing notice watches it.
+    std::uint64_t failedWrites() const;
+    /// Hands over, once each, the damage open() found and the writes refused since the last
+    /// call, for a notice to the player.
+    StoreNotices takeNotices();
+    /// The backup copy of the store at `path`.
+    static std::filesystem::path backupPath(const std::filesystem::path& path);
 
   private:
     struct Impl;

@@ -74,8 +74,8 @@ class TextLabel : public Graphic, public TextTarget {
     int layoutCount_ = 0;
 };
 
-/// A label whose paragraphs are laid out right to left (Persian), starting at the right edge,
-/// whatever character they begin with. text() is the text as set.
+/// A label for Persian and English text alike: each paragraph reads in the direction of its first
+/// strong character, and one with none (digits only) right to left. text() is the text as set.
 class RtlTextLabel : public TextLabel {
   protected:
     std::string shapedText() const override;
