@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <iostream>
+#include <string>
 #include <thread>
 
 #include "ads_commands.h"
@@ -10,6 +11,7 @@
 #include "engine/core/app_lifecycle.h"
 #include "engine/core/input_axes.h"
 #include "engine/core/log.h"
+#include "engine/platform/frame_pacer.h"
 #include "engine/platform/sdl_platform_services.h"
 #include "engine/platform/window.h"
 #include "engine/render/scene_render.h"
@@ -39,6 +41,26 @@ void forwardInput(GameRuntime& runtime, const engine::InputFrame& input) {
     for (engine::AppEvent event : input.appEvents) runtime.appEvent(event);
 }
 
+/// Whether the frame just made was drawn (a frame the same as the one on screen is left out).
+bool frameDrawn(GameRuntime& runtime) {
+    engine::RenderSystem* render = runtime.renderSystem();
+    return !render || render->drewLastFrame();
+}
+
+/// Swaps the frame just made if it was drawn; true if it swapped.
+bool showFrame(GameRuntime& runtime, engine::Window& window) {
+    if (!frameDrawn(runtime)) return false;
+    window.swap();
+    return true;
+}
+
+/// A window whose contents were lost, whose size changed or that came back from the background
+/// (perhaps with a new GL context) draws its next frame in full.
+void redrawIfLost(GameRuntime& runtime, const engine::InputFrame& input) {
+    if (!input.exposed && !input.resized && input.appEvents.empty()) return;
+    if (engine::RenderSystem* render = runtime.renderSystem()) render->redrawNextFrame();
+}
+
 int screenshotMode(GameRuntime& runtime, engine::Window& window) {
     engine::Engine& e = runtime.engine();
     const Options& o = runtime.options();
@@ -54,7 +76,7 @@ int screenshotMode(GameRuntime& runtime, engine::Window& window) {
                                                       });
         }
         e.frame(engine::Engine::kFixedDelta);
-        window.swap();
+        showFrame(runtime, window);
     }
     if (!written || !error.empty()) {
         std::cerr << "pondrel: screenshot " << o.screenshotPath->string()
@@ -72,7 +94,7 @@ int automationInWindow(GameRuntime& runtime, engine::Window& window) {
     if (runtime.recording()) recordDriverRequests(driver, runtime);
     registerLifecycleCommand(driver, runtime, [&window] { window.remakeContext(); });
     driver.setAfterFrame([&] {
-        window.swap();
+        showFrame(runtime, window);
         // Input that arrived meanwhile is handled in the next stepped frame.
         forwardInput(runtime, window.pumpEvents());
     });
@@ -104,6 +126,7 @@ int replayLoop(GameRuntime& runtime, engine::Window& window, const Replay& repla
     double speed = 1;
     bool paused = false;
     double owed = 0;  // game seconds the playback is behind the wall clock
+    engine::FramePacer pacer(window.refreshRate(), window.vsyncActive());
     auto last = std::chrono::steady_clock::now();
     while (!player.done()) {
         engine::InputFrame input = window.pumpEvents();
@@ -126,6 +149,7 @@ int replayLoop(GameRuntime& runtime, engine::Window& window, const Replay& repla
         owed += std::min(wall, kMaxFrameSeconds) * speed;
         // At least one frame per pass so that each drawn frame shows progress.
         int played = 0;
+        bool drew = false;  // the last frame drawn this pass is the one to show
         do {
             std::int64_t f = player.frame();
             double step =
@@ -133,11 +157,13 @@ int replayLoop(GameRuntime& runtime, engine::Window& window, const Replay& repla
                     ? engine::Engine::kFixedDelta
                     : static_cast<double>(replay.stepMicros[static_cast<std::size_t>(f)]) / 1e6;
             player.playFrame();
+            drew = drew || frameDrawn(runtime);
             owed -= step;
             ++played;
         } while (owed > 0 && played < 8 && !player.done());
         if (owed < 0) owed = 0;
-        window.swap();
+        if (drew) window.swap();
+        std::this_thread::sleep_until(pacer.passEnded(std::chrono::steady_clock::now(), drew));
     }
     ReplayOutcome outcome = player.finish();
     std::cout << outcome.toJson(replay).dump() << "\n";
@@ -145,10 +171,14 @@ int replayLoop(GameRuntime& runtime, engine::Window& window, const Replay& repla
 }
 
 int playLoop(GameRuntime& runtime, engine::Window& window) {
+    // Every pass reads the input and runs the frame; only a changed frame is drawn, and the
+    // passes keep to the display's rate.
+    engine::FramePacer pacer(window.refreshRate(), window.vsyncActive());
     auto last = std::chrono::steady_clock::now();
     while (!runtime.services().quitRequested() && !runtime.terminating()) {
         engine::InputFrame input = window.pumpEvents();
         if (input.quit) break;
+        redrawIfLost(runtime, input);
         forwardInput(runtime, input);
         auto now = std::chrono::steady_clock::now();
         if (runtime.engine().system<engine::AppLifecycle>().inBackground()) {
@@ -162,7 +192,13 @@ int playLoop(GameRuntime& runtime, engine::Window& window) {
         if (dt > kMaxFrameSeconds) dt = kMaxFrameSeconds;
         runtime.frame(dt);
         engine::InputAxes::clear();
-        window.swap();
+        bool swapped = showFrame(runtime, window);
+        std::this_thread::sleep_until(pacer.passEnded(std::chrono::steady_clock::now(), swapped));
+    }
+    if (engine::RenderSystem* render = runtime.renderSystem()) {
+        engine::Log::info("window: " + std::to_string(render->framesDrawn()) + " frames drawn, " +
+                          std::to_string(render->framesSkipped()) + " left out unchanged" +
+                          (pacer.vsyncTrusted() ? "" : ", paced by the clock"));
     }
     runtime.finishRecording();
     return 0;

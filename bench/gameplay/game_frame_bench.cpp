@@ -1,7 +1,9 @@
 // Full headless frames of the play scene with N live enemies chasing the player and 100 bullets
 // in flight (physics and contacts, enemies, the joystick's routine, the score timer, a panel
 // tween, no rendering), against the same frames without the play scene's effects and off-screen
-// markers, and against the physics phase alone of the same frames.
+// markers, and against the physics phase alone of the same frames. The frame benchmarks count
+// the heap allocations of a frame (`allocs`, on the main thread); BM_SteadyFrame is the frame
+// with nothing made or destroyed, which should allocate nothing.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -14,11 +16,17 @@
 #include <memory>
 #include <string>
 
+#include "alloc_count.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/colliders.h"
 #include "engine/physics/physics_system.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/particle_effect.h"
+#include "engine/render/renderer.h"
+#include "engine/render/scene_render.h"
+#include "engine/render/ui_frame_bridge.h"
+#include "engine/routine/timer_system.h"
 #include "engine/ui/event_system.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/enemy_crowd.h"
@@ -26,6 +34,7 @@
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/offscreen_markers.h"
 #include "game/gameplay/player.h"
+#include "game/gameplay/score_managment.h"
 #include "game/scenes/game_systems.h"
 #include "game/scenes/scene_registry.h"
 #include "tests/support/temp_folder.h"
@@ -40,17 +49,26 @@ constexpr int kScatterFrames = 240;
 /// spread out).
 constexpr int kMeasuredFrames = 5 * kScatterFrames;
 
+/// What the harness does besides walking the player: the fight keeps 100 bullets in flight and
+/// tops the enemies up to N; a steady frame only chases (no shots, no spawns after the first
+/// N, the score's one-second clock stopped so that no text changes and no wave banner pops) and
+/// builds the UI's draw list as a window's frame does.
+enum class Harness { Fight, Steady };
+
 class PlayScene {
   public:
-    explicit PlayScene(int enemies, bool effects = true) : target_(enemies) {
+    explicit PlayScene(int enemies, bool effects = true, Harness harness = Harness::Fight)
+        : target_(enemies), harness_(harness) {
         dir_ = pondrel_test::makeTempFolder("pondrel-bench");
         engine::Log::setStderrEnabled(false);
         store_ = engine::PreferencesStore::open(dir_ / "prefs.sqlite");
         engine::PlayerPrefs::bind(store_.get());
         engine_ = std::make_unique<engine::Engine>(17);
         game::installGameSystems(*engine_);
+        // Headless, as the fight benchmarks always ran: the UI is laid out but not drawn.
         engine_->system<engine::EventSystem>().setBuildDrawListEachFrame(false);
-        game::registerScenes(*engine_);
+        if (harness == Harness::Steady) drawLikeAWindow();
+        game::registerScenes(*engine_, renderer_.get());
         engine_->loadScene("Game");
         engine_->stepFrames(1);
 
@@ -86,6 +104,22 @@ class PlayScene {
     }
 
     engine::Engine& engine() { return *engine_; }
+
+    /// The window's drawing on a renderer that draws nothing: the UI's draw list built, handed
+    /// to the render system with the particles, and frames that change nothing left out.
+    void drawLikeAWindow() {
+        auto& ui = engine_->system<engine::EventSystem>();
+        ui.setBuildDrawListEachFrame(true);
+        renderer_ = engine::createNullRenderer();
+        engine::SceneRenderSettings settings;
+        settings.skipUnchangedFrames = true;
+        auto& render = engine_->installSystem<engine::RenderSystem>(*engine_, *renderer_, settings);
+        auto* particles = &engine_->system<engine::ParticleWorld>();
+        render.addContributor([particles](engine::RenderFrame& f) { particles->contribute(f); });
+        auto bridge = std::make_shared<engine::UiFrameBridge>(*renderer_);
+        render.addContributor(
+            [bridge, &ui](engine::RenderFrame& f) { bridge->translate(ui.drawList(), f); });
+    }
     engine::PhysicsSystem& physics() { return *physics_; }
 
     /// The player's input and the harness's refills for one frame: a drag that walks the player
@@ -96,11 +130,14 @@ class PlayScene {
         engine_->system<engine::EventSystem>().pushPointer(
             {engine::PointerPhase::Drag, 0, to.x, to.y});
         topUp();
-        if (++frame_ % 30 == 0) panel_->hideGameOverPanel();
+        // The fight's panel tween; a steady frame starts none.
+        if (++frame_ % 30 == 0 && harness_ == Harness::Fight) panel_->hideGameOverPanel();
     }
 
     void topUp() {
+        if (harness_ == Harness::Steady && frame_ > 0) return;
         if (frame_ % 15 == 0) topUpEnemies();
+        if (harness_ == Harness::Steady) return;
         int flying = static_cast<int>(engine_->findAllWithTag("Bullet").size());
         for (int i = flying; i < kBullets; ++i) {
             gun_->Fire();
@@ -114,6 +151,12 @@ class PlayScene {
         // started by now).
         int live = static_cast<int>(engine_->system<game::EnemyCrowd>().size());
         if (live < target_) controller_->initEnemies(target_ - live, -1);
+    }
+
+    /// Stops the score's one-second clock: the HUD's texts stay as they are.
+    void stopScoreClock() {
+        engine::cancelInvoke(*engine_->find("GameController")->getComponent<game::ScoreManagment>(),
+                             game::ScoreManagment::kTimerName);
     }
 
     bool scatterDue() const { return frame_ % kScatterFrames == 0; }
@@ -134,8 +177,10 @@ class PlayScene {
 
   private:
     int target_;
+    Harness harness_;
     std::filesystem::path dir_;
     std::unique_ptr<engine::PreferencesStore> store_;
+    std::unique_ptr<engine::Renderer> renderer_;  ///< outlives the engine that draws with it
     std::unique_ptr<engine::Engine> engine_;
     game::GameController* controller_ = nullptr;
     engine::GameObject* player_ = nullptr;
@@ -147,17 +192,38 @@ class PlayScene {
     std::int64_t frame_ = 0;
 };
 
-void gameFrames(benchmark::State& state, bool effects) {
-    PlayScene scene(static_cast<int>(state.range(0)), effects);
+/// Frames a steady run makes before it is measured: the crowd has gathered, every buffer has
+/// grown to its size.
+constexpr int kSteadyWarmUpFrames = kScatterFrames + 1;
+
+void gameFrames(benchmark::State& state, bool effects, Harness harness = Harness::Fight) {
+    PlayScene scene(static_cast<int>(state.range(0)), effects, harness);
     // Inside the frame, where a player's touches and taps arrive.
     scene.engine().addPhaseHook(engine::FramePhase::Input, [&scene] { scene.input(); });
+    auto scatterIfDue = [&scene] {
+        if (scene.scatterDue()) scene.scatter();
+    };
+    if (harness == Harness::Steady) {
+        scene.stopScoreClock();
+        for (int i = 0; i < kSteadyWarmUpFrames; ++i) {
+            scene.engine().frame(engine::Engine::kFixedDelta);
+            scatterIfDue();
+        }
+    }
+    std::int64_t allocations = 0;
     for (auto _ : state) {
+        bench_alloc::start();
         scene.engine().frame(engine::Engine::kFixedDelta);
+        allocations += bench_alloc::stop();
         if (scene.scatterDue()) {
             state.PauseTiming();
-            scene.scatter();
+            scatterIfDue();
             state.ResumeTiming();
         }
+    }
+    if (bench_alloc::available()) {
+        state.counters["allocs"] =
+            static_cast<double>(allocations) / static_cast<double>(state.iterations());
     }
     state.counters["enemies"] = scene.enemyCount();
     state.counters["bodies"] = static_cast<double>(scene.physics().bodyCount());
@@ -166,6 +232,12 @@ void gameFrames(benchmark::State& state, bool effects) {
 
 void BM_GameFrame(benchmark::State& state) {
     gameFrames(state, true);
+}
+
+/// N enemies chasing the walking player with no shot and no spawn, the UI's draw list built:
+/// the frame a still fight makes over and over.
+void BM_SteadyFrame(benchmark::State& state) {
+    gameFrames(state, true, Harness::Steady);
 }
 
 /// The same frames without the kill flashes, the screen shake and the off-screen markers.
@@ -241,9 +313,15 @@ BENCHMARK(BM_GameFrame)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(30000)
     ->Iterations(kMeasuredFrames)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
+BENCHMARK(BM_SteadyFrame)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameFrameWithoutEffects)
     ->Arg(100)
     ->Arg(1000)

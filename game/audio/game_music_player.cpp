@@ -1,5 +1,8 @@
 #include "game/audio/game_music_player.h"
 
+#include <memory>
+#include <mutex>
+
 #include "engine/audio/audio_components.h"
 #include "engine/core/game_object.h"
 #include "engine/prefs/player_prefs.h"
@@ -16,8 +19,22 @@ constexpr int kDefaultLevel = PrefDefaults::SoundVolume;
 
 MusicLibrary::MusicLibrary() : MusicLibrary(menuMusic, gameMusic) {}
 
-MusicLibrary::MusicLibrary(Render menu, Render game)
-    : renderMenu_(std::move(menu)), renderGame_(std::move(game)) {}
+namespace {
+/// `render` made to wait for `turn`: the loops are made one after the other (a fraction of a
+/// second each), so their working buffers are never held at once.
+MusicLibrary::Render oneAtATime(MusicLibrary::Render render, std::shared_ptr<std::mutex> turn) {
+    return [render = std::move(render), turn = std::move(turn)] {
+        std::lock_guard<std::mutex> lock(*turn);
+        return render();
+    };
+}
+}  // namespace
+
+MusicLibrary::MusicLibrary(Render menu, Render game) {
+    auto turn = std::make_shared<std::mutex>();
+    renderMenu_ = oneAtATime(std::move(menu), turn);
+    renderGame_ = oneAtATime(std::move(game), turn);
+}
 
 engine::ClipLoad& MusicLibrary::load(std::unique_ptr<engine::ClipLoad>& slot, const char* name,
                                      const Render& render) {

@@ -92,7 +92,7 @@ void OffscreenMarkers::lateUpdate() {
         engine::Vec3 forward = ct.forward();
         float scale = canvas->scaleFactor();
         // Most enemies of a crowded arena are off screen: the walk ends at the last marker.
-        engine().forEachWithTag("Enemy", [&](engine::GameObject& enemy) {
+        auto place = [&](engine::GameObject& enemy) {
             // An enemy that has burst keeps its object a moment; it is no threat.
             auto* e = enemy.getComponent<Enemy>();
             if (e && e->exploded()) return true;
@@ -107,7 +107,10 @@ void OffscreenMarkers::lateUpdate() {
             m.setActive(true);
             m.transform().setPosition({at.x, at.y, 0});
             return shown_ < kMaxMarkers;
-        });
+        };
+        // Handed over by reference: a closure this small is kept inside std::function, so the
+        // walk allocates nothing.
+        engine().forEachWithTag("Enemy", [&place](engine::GameObject& e) { return place(e); });
     }
     for (int i = shown_; i < static_cast<int>(markers_.size()); ++i) {
         if (engine::GameObject* m = markers_[static_cast<std::size_t>(i)].get())

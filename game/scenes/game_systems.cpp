@@ -43,8 +43,10 @@ void installGameSystems(engine::Engine& e, const SystemsSetup& setup) {
     ui.setBuildDrawListEachFrame(window);
     if (!window) return;
 
-    auto& render = e.installSystem<engine::RenderSystem>(
-        e, *setup.renderer, engine::SceneRenderSettings{setup.width, setup.height, 0});
+    // A window keeps showing its last frame: a frame that would draw the same is left out.
+    engine::SceneRenderSettings settings{setup.width, setup.height, 0};
+    settings.skipUnchangedFrames = true;
+    auto& render = e.installSystem<engine::RenderSystem>(e, *setup.renderer, settings);
     render.addContributor([&particles](engine::RenderFrame& f) { particles.contribute(f); });
     auto bridge = std::make_shared<engine::UiFrameBridge>(*setup.renderer);
     render.addContributor(

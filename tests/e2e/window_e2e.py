@@ -2,13 +2,15 @@
 """Plays the real game in a window under Xvfb: real X pointer events on the joystick and the fire
 button, real X key events (D steers, Space fires, Escape pauses and resumes), then a screenshot that
 is checked for a drawn frame, a drawn HUD and the player in view. Also starts the window with
-faulty build settings, which a windowed start checks while the window opens, and records a game
-in the window and plays it back headless and in the window."""
+faulty build settings, which a windowed start checks while the window opens, records a game
+in the window and plays it back headless and in the window, and runs the play loop on a still
+screen, which leaves its unchanged frames out and keeps to 60 passes a second."""
 
 import gzip
 import json
 import re
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -175,6 +177,28 @@ def check_faulty_starts(binary, work, env):
                  (named, run.returncode, run.stderr))
         if named == "data directory" and "cipherSalt" in run.stderr:
             fail("the data folder's fault should be the one reported: %r" % run.stderr)
+
+
+def check_still_screen(binary, work, env):
+    """The play loop on its own (no driver): after the splash the privacy dialog holds still,
+    so its frames are left out undrawn, and passes keep to the display's rate (60 Hz here, where
+    Xvfb gives no vsync) instead of running as fast as they can."""
+    seconds = 8
+    game = subprocess.Popen([binary, "--data-dir", os.path.join(work, "still-data")], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        game.communicate(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        game.terminate()  # a quit, as closing the window is
+    err = game.communicate(timeout=30)[1]
+    found = re.search(r"window: (\d+) frames drawn, (\d+) left out unchanged", err)
+    if not found:
+        fail("no frame count when the window closed: %r" % err[-500:])
+    drawn, left_out = int(found.group(1)), int(found.group(2))
+    if left_out < 60:
+        fail("a still screen was drawn again and again (%d drawn, %d left out)" % (drawn, left_out))
+    if drawn + left_out > 66 * seconds:
+        fail("%d passes in %d s: not paced to 60 Hz" % (drawn + left_out, seconds))
 
 
 def check_window_replay(binary, work, env):
@@ -353,6 +377,7 @@ def main():
         check_same_picture_after(binary, work, env)
         check_faulty_starts(binary, work, env)
         check_window_replay(binary, work, env)
+        check_still_screen(binary, work, env)
     finally:
         if game and game.proc.poll() is None:
             game.proc.kill()

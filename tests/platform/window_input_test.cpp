@@ -203,6 +203,16 @@ TEST_F(WindowInput, KeysComeDownAndUpByNameWithoutRepeatsAndFocusLossIsReported)
     EXPECT_FALSE(window_->pumpEvents().focusLost);
 }
 
+TEST_F(WindowInput, AnUncoveredWindowAsksToBeDrawnAgainOnce) {
+    EXPECT_FALSE(window_->pumpEvents().exposed);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(window_->pumpEvents().exposed);
+    EXPECT_FALSE(window_->pumpEvents().exposed);
+}
+
 TEST_F(WindowInput, ResizeReportsTheNewPixelSize) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;

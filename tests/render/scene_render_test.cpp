@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/log.h"
@@ -151,6 +153,89 @@ TEST_F(SceneRender, RenderSystemDrawsEachFrameWithContributorsAndScreenshots) {
     result = "not called";
     engine_.stepFrames(1);
     EXPECT_EQ(result, "not called");  // one request, one shot
+}
+
+TEST_F(SceneRender, UnchangedFramesAreLeftOutAndEachKindOfChangeIsDrawn) {
+    GameObject& enemy = meshObject("Enemy", cube_, {0, 0, 0}, 0.5f);
+    SceneRenderSettings settings;
+    settings.skipUnchangedFrames = true;
+    auto& system = engine_.installSystem<RenderSystem>(engine_, *renderer_, settings);
+    std::string label = "score 1";
+    bool uploaded = false;
+    system.addContributor([&](RenderFrame& frame) {
+        frame.ui.startGlyphRun({}, {1, 1, 1, 1}, {})
+            .glyphs.push_back({{0, 0, float(label.size()), 10}, {}});
+        frame.texturesChanged = uploaded;
+    });
+    engine_.stepFrames(1);
+    EXPECT_TRUE(system.drewLastFrame());  // the first frame is always drawn
+    engine_.stepFrames(5);
+    EXPECT_FALSE(system.drewLastFrame());
+    EXPECT_EQ(system.framesDrawn(), 1);
+    EXPECT_EQ(system.framesSkipped(), 5);
+    EXPECT_EQ(system.lastStats().drawCalls, 2);  // what is on screen: cubes, shadows
+    EXPECT_EQ(system.lastFrame().ui.commands().size(), 1u);
+
+    // Each change is drawn once, and the frames after it are left out again.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    std::string shot = (std::filesystem::temp_directory_path() / "never.png").string();
+    const Change changes[] = {
+        {"an object moves",
+         [&] {
+             enemy.transform().setPosition({0, 0, 1});
+         }},
+        {"a tint changes",
+         [&] {
+             enemy.getComponent<MeshRenderer>()->setTint({0, 1, 0, 1});
+         }},
+        {"an object goes", [&] { enemy.setActive(false); }},
+        {"a text changes", [&] { label = "score 12"; }},
+        {"a texture is uploaded", [&] { uploaded = true; }},
+        {"the viewport changes", [&] { system.setViewport(640, 480); }},
+        {"the window asks", [&] { system.redrawNextFrame(); }},
+        {"a screenshot is asked for", [&] { system.requestScreenshot(shot); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        engine_.stepFrames(1);
+        EXPECT_TRUE(system.drewLastFrame()) << change.what;
+        uploaded = false;
+        engine_.stepFrames(1);
+        EXPECT_FALSE(system.drewLastFrame()) << change.what;
+    }
+    EXPECT_EQ(system.framesDrawn(), 1 + std::ssize(changes));
+}
+
+TEST(UiDrawListStorage, AFrameLikeTheLastReusesTheGlyphStorage) {
+    UiDrawList list;
+    auto fill = [&list] {
+        list.clear();
+        list.addQuad({{0, 0, 4, 4}, {1, 1, 1, 1}});
+        for (int run = 0; run < 3; ++run) {
+            GlyphRun& r = list.startGlyphRun({}, {1, 1, 1, 1}, UiRect{0, 0, 9, 9});
+            for (int g = 0; g < 20; ++g) r.glyphs.push_back({{float(g), 0, 1, 1}, {}});
+        }
+    };
+    fill();
+    std::vector<const GlyphQuad*> storage;
+    for (const UiCommand& c : list.commands()) {
+        if (auto* r = std::get_if<GlyphRun>(&c)) storage.push_back(r->glyphs.data());
+    }
+    UiDrawList copy = list;
+    fill();
+    std::vector<const GlyphQuad*> again;
+    for (const UiCommand& c : list.commands()) {
+        if (auto* r = std::get_if<GlyphRun>(&c)) again.push_back(r->glyphs.data());
+    }
+    std::sort(storage.begin(), storage.end());
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(again, storage);
+    EXPECT_TRUE(copy == list);  // same values, whatever storage holds them
+    list.startGlyphRun({}, {1, 0, 0, 1}, std::nullopt);
+    EXPECT_FALSE(copy == list);
 }
 
 }  // namespace

@@ -68,10 +68,15 @@ float Adsr::at(float t, float held) const {
     return r >= 1.0f ? 0.0f : level * (1.0f - r);
 }
 
-Signal::Signal(int rate, float seconds)
+namespace {
+std::size_t samplesIn(int rate, float seconds) {
     // Never negative, so adding a half before truncating rounds.
     // NOLINTNEXTLINE(bugprone-incorrect-roundings)
-    : sampleRate(rate), samples(static_cast<std::size_t>(std::max(0.0f, seconds) * rate + 0.5f)) {}
+    return static_cast<std::size_t>(std::max(0.0f, seconds) * rate + 0.5f);
+}
+}  // namespace
+
+Signal::Signal(int rate, float seconds) : sampleRate(rate), samples(samplesIn(rate, seconds)) {}
 
 double midiToHz(double note) {
     return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
@@ -201,10 +206,38 @@ AudioClip toClip(std::string name, const Signal& left, const Signal& right) {
     return AudioClip::fromSamples(std::move(name), std::move(interleaved), 2, left.sampleRate);
 }
 
+namespace {
+
+/// The low-pass then the high-pass of a loop, each run twice around it so that their state at
+/// the seam matches: the first lap only warms the filters up, the second writes. The same sums
+/// as filtering two copies end to end, without the copy.
+void filterLoop(Signal& line, float lowPassHz, float highPassHz) {
+    auto coefficient = [&](float hz) {
+        return hz > 0 ? 1.0f - std::exp(static_cast<float>(-kTwoPi * hz / line.sampleRate)) : 0;
+    };
+    const bool low = lowPassHz > 0, high = highPassHz > 0;
+    const float a = coefficient(lowPassHz), b = coefficient(highPassHz);
+    float y = 0, l = 0;
+    auto filter = [&](float x) {
+        if (low) x = y += a * (x - y);
+        if (high) {
+            l += b * (x - l);
+            x -= l;
+        }
+        return x;
+    };
+    for (float x : line.samples) filter(x);
+    for (float& x : line.samples) x = filter(x);
+}
+
+}  // namespace
+
 AudioClip renderLoop(std::string name, const Sequence& sequence, std::uint32_t seed,
                      float peakLevel) {
     const int rate = sequence.sampleRate;
-    Signal left(rate, sequence.seconds()), right(rate, sequence.seconds());
+    // The tracks are mixed straight into the clip's interleaved samples: one track's line and
+    // the mix are all the memory a loop takes while it is made.
+    std::vector<float> mixed(samplesIn(rate, sequence.seconds()) * 2, 0.0f);
     const float beatSeconds = 60.0f / sequence.bpm;
     Noise noise(seed);
     for (const Track& track : sequence.tracks) {
@@ -220,31 +253,24 @@ AudioClip renderLoop(std::string name, const Sequence& sequence, std::uint32_t s
         }
         // The filters run twice around the loop so their state at the seam matches.
         if (track.lowPassHz > 0 || track.highPassHz > 0) {
-            Signal twice(rate, 0);
-            twice.samples.reserve(line.samples.size() * 2);
-            twice.samples.insert(twice.samples.end(), line.samples.begin(), line.samples.end());
-            twice.samples.insert(twice.samples.end(), line.samples.begin(), line.samples.end());
-            lowPass(twice, track.lowPassHz);
-            highPass(twice, track.highPassHz);
-            std::copy(twice.samples.begin() + static_cast<long>(line.samples.size()),
-                      twice.samples.end(), line.samples.begin());
+            filterLoop(line, track.lowPassHz, track.highPassHz);
         }
         // Constant-power pan.
         const double angle = (std::clamp(track.pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4.0;
         const float gl = static_cast<float>(std::cos(angle)),
                     gr = static_cast<float>(std::sin(angle));
         for (std::size_t i = 0; i < line.samples.size(); ++i) {
-            left.samples[i] += gl * line.samples[i];
-            right.samples[i] += gr * line.samples[i];
+            mixed[i * 2] += gl * line.samples[i];
+            mixed[i * 2 + 1] += gr * line.samples[i];
         }
     }
-    float p = std::max(peak(left), peak(right));
+    float p = 0;
+    for (float x : mixed) p = std::max(p, std::abs(x));
     if (p > 1e-9f) {
         float k = peakLevel / p;
-        for (float& x : left.samples) x *= k;
-        for (float& x : right.samples) x *= k;
+        for (float& x : mixed) x *= k;
     }
-    return toClip(std::move(name), left, right);
+    return AudioClip::fromSamples(std::move(name), std::move(mixed), 2, rate);
 }
 
 }  // namespace engine::synth

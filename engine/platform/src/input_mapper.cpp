@@ -166,6 +166,7 @@ void InputMapper::handle(const SDL_Event& event, InputFrame& out) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) out.quit = true;
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resizeSeen_ = true;
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.focusLost = true;
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) out.exposed = true;
             break;
         default:
             break;

@@ -49,9 +49,9 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     const ContextAttempt* attempt = nullptr;  ///< the kind of context the window got
-    bool vsync = true;
     GlContextInfo info;
     platform_detail::InputMapper mapper;
+    bool vsync = false;  ///< the swap interval of 1 was asked for and granted
 
     ~Impl() {
         if (context) SDL_GL_DeleteContext(context);
@@ -114,8 +114,16 @@ Window::Window(const WindowConfig& config) {
                           "no GL context could be made; tried " + tried);
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
-    SDL_GL_SetSwapInterval(config.vsync ? 1 : 0);
-    impl->vsync = config.vsync;
+    if (config.vsync) {
+        if (SDL_GL_SetSwapInterval(1) == 0 && SDL_GL_GetSwapInterval() == 1) {
+            impl->vsync = true;
+        } else {
+            Log::info(std::string("window: no vsync (") + SDL_GetError() +
+                      "); frames are paced by the clock");
+        }
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
     impl->info.api = epoxy_is_desktop_gl() ? GlApi::Desktop : GlApi::Es;
     impl->info.version = glString(GL_VERSION);
     impl->info.renderer = glString(GL_RENDERER);
@@ -141,6 +149,18 @@ InputFrame Window::pumpEvents() {
 
 void Window::swap() {
     SDL_GL_SwapWindow(impl_->window);
+}
+
+bool Window::vsyncActive() const {
+    return impl_->vsync;
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0) {
+        return mode.refresh_rate;
+    }
+    return 60;
 }
 
 WindowSize Window::size() const {

@@ -12,23 +12,24 @@ void appendInstance(std::vector<float>& out, const Mat4& model, const Color& tin
 }
 
 void planMeshes(const RenderFrame& frame, const PlanLookups& lookups, FramePlan& plan) {
-    // Group batches by mesh slot, keeping the order in which each mesh first appears.
-    std::vector<std::pair<std::uint32_t, std::vector<const MeshBatch*>>> groups;
+    // Group batches by mesh slot, keeping the order in which each mesh first appears. A frame
+    // has a few batches: the groups are found by walking them again, in buffers the plan keeps.
+    plan.batchSlots.clear();
+    plan.slotOrder.clear();
     for (const MeshBatch& batch : frame.meshes) {
         if (batch.instances.empty()) continue;
         auto slot = lookups.meshSlot(batch.mesh);
         if (!slot) continue;
-        auto it = std::find_if(groups.begin(), groups.end(),
-                               [&](const auto& g) { return g.first == *slot; });
-        if (it == groups.end()) {
-            groups.push_back({*slot, {}});
-            it = groups.end() - 1;
+        plan.batchSlots.push_back({*slot, &batch});
+        if (std::find(plan.slotOrder.begin(), plan.slotOrder.end(), *slot) ==
+            plan.slotOrder.end()) {
+            plan.slotOrder.push_back(*slot);
         }
-        it->second.push_back(&batch);
     }
-    for (const auto& [slot, batches] : groups) {
+    for (std::uint32_t slot : plan.slotOrder) {
         std::size_t first = plan.meshInstances.size() / kMeshInstanceFloats;
-        for (const MeshBatch* batch : batches) {
+        for (const auto& [batchSlot, batch] : plan.batchSlots) {
+            if (batchSlot != slot) continue;
             for (const MeshInstance& instance : batch->instances) {
                 appendInstance(plan.meshInstances, instance.model, instance.tint);
             }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/render/render_frame.h"
@@ -54,6 +55,9 @@ struct FramePlan {
     std::vector<UiInstance> uiInstances;
     std::vector<UiDraw> uiDraws;
     std::int64_t triangles = 0;
+    /// Working space of the mesh grouping, kept for its capacity.
+    std::vector<std::pair<std::uint32_t, const MeshBatch*>> batchSlots;
+    std::vector<std::uint32_t> slotOrder;
 
     int drawCalls() const;
 };

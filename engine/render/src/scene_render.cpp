@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/render/quality.h"
@@ -46,15 +47,39 @@ float largestScale(Vec3 s) {
     return std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
 }
 
+/// The batch of `mesh` among the first `used` batches, else one made the `used`-th: the one
+/// that held that mesh in an earlier frame if there is one, else any later batch or a new one.
+/// Batches keep their instance vectors from frame to frame, so a frame like the last one
+/// allocates nothing; the order stays the order in which meshes are first met this frame.
+MeshBatch& batchFor(std::vector<MeshBatch>& batches, std::size_t& used, const MeshHandle& mesh) {
+    for (std::size_t i = 0; i < used; ++i) {
+        if (batches[i].mesh == mesh) return batches[i];
+    }
+    if (used == batches.size()) {
+        batches.push_back({mesh, {}});
+    } else {
+        for (std::size_t i = used; i < batches.size(); ++i) {
+            if (batches[i].mesh == mesh) {
+                std::swap(batches[i], batches[used]);
+                break;
+            }
+        }
+        batches[used].mesh = mesh;
+        batches[used].instances.clear();
+    }
+    return batches[used++];
+}
+
 }  // namespace
 
 void buildRenderFrame(const Engine& engine, const SceneRenderSettings& settings,
                       RenderFrame& frame) {
-    frame.meshes.clear();
     frame.shadows.clear();
+    std::size_t batchesUsed = 0;
     // The camera comes first so that instances out of its view are left out as they are met.
+    // The walks hand std::function a closure of one reference, small enough to be kept inline.
     std::optional<Frustum> frustum;
-    engine.forEachObject([&](GameObject& object) {
+    auto findCamera = [&](GameObject& object) {
         if (frustum || !object.activeInHierarchy() || object.isDestroyed()) return false;
         if (auto* cam = object.getComponent<Camera>(); cam && cam->enabled()) {
             const Transform& t = object.transform();
@@ -64,22 +89,17 @@ void buildRenderFrame(const Engine& engine, const SceneRenderSettings& settings,
             frustum.emplace(view.projection * view.view);
         }
         return !frustum;
-    });
+    };
+    engine.forEachObject([&findCamera](GameObject& o) { return findCamera(o); });
     const Camera* camera = nullptr;
     const DirectionalLight* light = nullptr;
-    engine.forEachObject([&](GameObject& object) {
+    auto collect = [&](GameObject& object) {
         if (!object.activeInHierarchy() || object.isDestroyed()) return false;
         for (const auto& component : object.components()) {
             if (!component->enabled()) continue;
             if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
                 if (!mesh->mesh().valid()) continue;
-                auto batch =
-                    std::find_if(frame.meshes.begin(), frame.meshes.end(),
-                                 [&](const MeshBatch& b) { return b.mesh == mesh->mesh(); });
-                if (batch == frame.meshes.end()) {
-                    frame.meshes.push_back({mesh->mesh(), {}});
-                    batch = frame.meshes.end() - 1;
-                }
+                MeshBatch* batch = &batchFor(frame.meshes, batchesUsed, mesh->mesh());
                 const Transform& t = object.transform();
                 if (frustum && !frustum->sees(t.position(), mesh->boundingRadius() *
                                                                 largestScale(t.lossyScale()))) {
@@ -100,7 +120,9 @@ void buildRenderFrame(const Engine& engine, const SceneRenderSettings& settings,
             }
         }
         return true;
-    });
+    };
+    engine.forEachObject([&collect](GameObject& o) { return collect(o); });
+    frame.meshes.resize(batchesUsed);
     if (camera) {
         const Transform& t = camera->gameObject().transform();
         frame.camera = CameraView::perspective(t.position(), t.rotation(), camera->fieldOfView(),
@@ -140,6 +162,7 @@ void RenderSystem::onPhase(FramePhase phase) {
     buildRenderFrame(engine_, settings_, frame_);
     frame_.particles.clear();
     frame_.ui.clear();
+    frame_.texturesChanged = false;
     for (const Contributor& contribute : contributors_) {
         try {
             contribute(frame_);
@@ -148,7 +171,18 @@ void RenderSystem::onPhase(FramePhase phase) {
         }
     }
     if (auto* quality = engine_.findSystem<QualitySettings>()) quality->applyTo(frame_);
+    const bool unchanged = settings_.skipUnchangedFrames && !redraw_ && screenshots_.empty() &&
+                           !frame_.texturesChanged && frame_.drawsSameAs(drawn_);
+    drewLast_ = !unchanged;
+    if (unchanged) {
+        ++framesSkipped_;
+        return;
+    }
+    redraw_ = false;
+    ++framesDrawn_;
     stats_ = renderer_.render(frame_);
+    // The frame drawn is kept to compare the next one with; the older one's storage is reused.
+    std::swap(frame_, drawn_);
     if (screenshots_.empty()) return;
     std::vector<Screenshot> pending;
     pending.swap(screenshots_);

@@ -33,6 +33,7 @@ engine::TextureHandle UiFrameBridge::bitmapTexture(
                            bitmap->pixels};
     engine::TextureHandle t = renderer_.uploadRgbaTexture(view);
     bitmaps_[bitmap.get()] = {bitmap, t};
+    uploaded_ = true;
     return t;
 }
 
@@ -43,14 +44,17 @@ engine::TextureHandle UiFrameBridge::pageTexture(int index, const engine::AtlasP
     auto& t = pages_[static_cast<std::size_t>(index)];
     if (!t.valid()) {
         t = renderer_.uploadAlphaTexture(view, page.version);
-    } else {
-        renderer_.updateAlphaTexture(t, view, page.version);
+        uploaded_ = true;
+    } else if (renderer_.updateAlphaTexture(t, view, page.version)) {
+        uploaded_ = true;
     }
     return t;
 }
 
 void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFrame& frame) {
-    std::vector<engine::TextureHandle> pages;
+    uploaded_ = false;
+    std::vector<engine::TextureHandle>& pages = framePages_;
+    pages.clear();
     if (list.atlasPages) {
         for (std::size_t i = 0; i < list.atlasPages->size(); ++i) {
             pages.push_back(pageTexture(static_cast<int>(i), (*list.atlasPages)[i]));
@@ -71,17 +75,15 @@ void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFr
                     frame.ui.addQuad(std::move(q));
                 } else {
                     if (c.atlasPage < 0 || c.atlasPage >= static_cast<int>(pages.size())) return;
-                    engine::GlyphRun run;
-                    run.atlas = pages[static_cast<std::size_t>(c.atlasPage)];
-                    run.color = c.color;
-                    run.clip = clip(c.clip);
+                    engine::GlyphRun& run = frame.ui.startGlyphRun(
+                        pages[static_cast<std::size_t>(c.atlasPage)], c.color, clip(c.clip));
                     run.glyphs.reserve(c.glyphs.size());
                     for (const auto& g : c.glyphs) run.glyphs.push_back({rect(g.rect), rect(g.uv)});
-                    frame.ui.addGlyphRun(std::move(run));
                 }
             },
             command);
     }
+    if (uploaded_) frame.texturesChanged = true;
 }
 
 }  // namespace engine

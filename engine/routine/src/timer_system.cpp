@@ -83,9 +83,12 @@ void TimerSystem::onPhase(FramePhase phase) {
             }
             ++t->fired;
             if (t->period == 0) t->cancelled = true;
-            guarded("timer '" + t->name + "' of " + owner->typeName() + " on '" +
-                        owner->gameObject().name() + "'",
-                    t->fn);
+            guardedLazy(
+                [&] {
+                    return "timer '" + t->name + "' of " + owner->typeName() + " on '" +
+                           owner->gameObject().name() + "'";
+                },
+                t->fn);
         }
     }
     std::erase_if(timers_, [](const auto& t) { return t->cancelled; });

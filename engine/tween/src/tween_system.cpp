@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/core/guard.h"
@@ -276,14 +277,20 @@ void TweenSystem::onPhase(FramePhase phase) {
             continue;
         }
         bool finished = false;
-        const std::string what = "tween on '" + object->name() + "'";
-        if (!guarded(what, [&] { finished = advance(*t); })) {
+        // Named only when it fails: a frame of live tweens makes no strings.
+        auto what = [t](const char* suffix) {
+            GameObject* o = t->object.get();
+            return "tween on '" + (o ? o->name() : std::string("(destroyed)")) + "'" + suffix;
+        };
+        if (!guardedLazy([&] { return what(""); }, [&] { finished = advance(*t); })) {
             t->done = true;
             continue;
         }
         if (!finished || t->done) continue;
         t->done = true;
-        if (t->options.onComplete) guarded(what + " completion", t->options.onComplete);
+        if (t->options.onComplete) {
+            guardedLazy([&] { return what(" completion"); }, t->options.onComplete);
+        }
     }
     std::erase_if(tweens_, [](const auto& t) { return t->done; });
 }

@@ -31,8 +31,8 @@ template <class I, class F>
 bool deliver(const Ref<Component>& target, F&& fn) {
     Component* c = target.get();
     if (!c || !c->isActiveAndEnabled()) return false;
-    guarded("UI pointer handler on '" + c->gameObject().name() + "'",
-            [&] { fn(*dynamic_cast<I*>(c)); });
+    guardedLazy([c] { return "UI pointer handler on '" + c->gameObject().name() + "'"; },
+                [&] { fn(*dynamic_cast<I*>(c)); });
     return true;
 }
 
@@ -91,18 +91,29 @@ void EventSystem::unregisterCanvas(Canvas& c) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& r) { return !r || r.get() == &c; });
 }
 
-std::vector<Canvas*> EventSystem::canvases() {
+void EventSystem::sortCanvases(std::vector<Canvas*>& out) {
     std::erase_if(canvases_, [](const Ref<Canvas>& r) { return !r; });
-    std::vector<Canvas*> out;
+    out.clear();
     for (auto& r : canvases_) out.push_back(r.get());
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortOrder() < b->sortOrder(); });
+    // A stable insertion sort: a handful of canvases, and no buffer to allocate each frame.
+    for (std::size_t i = 1; i < out.size(); ++i) {
+        Canvas* c = out[i];
+        std::size_t j = i;
+        for (; j > 0 && c->sortOrder() < out[j - 1]->sortOrder(); --j) out[j] = out[j - 1];
+        out[j] = c;
+    }
+}
+
+std::vector<Canvas*> EventSystem::canvases() {
+    std::vector<Canvas*> out;
+    sortCanvases(out);
     return out;
 }
 
 void EventSystem::runPass(ui::DrawList* draw) {
     hits_.clear();
-    for (Canvas* c : canvases()) {
+    sortCanvases(passCanvases_);
+    for (Canvas* c : passCanvases_) {
         if (!c->isActiveAndEnabled()) continue;
         ui_detail::layoutCanvas(*c, *this, hits_, draw);
     }
@@ -234,9 +245,11 @@ GameObject* EventSystem::dispatch(PointerEvent e) {
 
 void EventSystem::onPhase(FramePhase phase) {
     if (phase == FramePhase::Input) {
-        std::vector<PointerEvent> events;
-        events.swap(queue_);
-        for (const auto& e : events) dispatch(e);
+        // Events pushed while these are dispatched wait for the next frame; both vectors keep
+        // their storage, so a frame's events allocate nothing.
+        dispatching_.swap(queue_);
+        for (const auto& e : dispatching_) dispatch(e);
+        dispatching_.clear();
     } else if (phase == FramePhase::Render) {
         if (drawEachFrame_) {
             buildDrawList();

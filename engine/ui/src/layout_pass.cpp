@@ -110,7 +110,8 @@ class Pass {
             if (g->raycastTarget() && me.blocks) hits_.push_back({g, hit, me.clip, true});
             if (draw_ && me.alpha > 0 && onScreen(painted, me.clip)) {
                 GraphicDrawContext ctx{painted, me.alpha, me.scale.x, me.clip, &system_};
-                guarded("UI draw of '" + o.name() + "'", [&] { g->draw(ctx, *draw_); });
+                guardedLazy([&o] { return "UI draw of '" + o.name() + "'"; },
+                            [&] { g->draw(ctx, *draw_); });
             }
         }
 

@@ -94,14 +94,7 @@ void TextLabel::draw(const GraphicDrawContext& ctx, ui::DrawList& out) {
     float originX = std::round(ctx.rect.x), originY = std::round(ctx.rect.yMax());
     ui::GlyphRun* run = nullptr;
     for (const PlacedGlyph& pg : placed_) {
-        if (!run || run->atlasPage != pg.page) {
-            ui::GlyphRun r;
-            r.atlasPage = pg.page;
-            r.color = color;
-            r.clip = ctx.clip;
-            out.commands.emplace_back(std::move(r));
-            run = &std::get<ui::GlyphRun>(out.commands.back());
-        }
+        if (!run || run->atlasPage != pg.page) run = &out.startGlyphRun(pg.page, color, ctx.clip);
         ui::GlyphQuad q = pg.quad;
         q.rect.x = originX + pg.quad.rect.x;
         q.rect.y = originY - pg.quad.rect.y;

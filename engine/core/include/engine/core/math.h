@@ -122,6 +122,7 @@ struct Color {
 /// Column-major 4x4 matrix for the renderer and the camera.
 struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    constexpr bool operator==(const Mat4&) const = default;
     static Mat4 identity() { return {}; }
     static Mat4 trs(Vec3 t, Quat r, Vec3 s);
     static Mat4 perspective(float fovYDeg, float aspect, float nearZ, float farZ);

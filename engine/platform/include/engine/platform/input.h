@@ -38,6 +38,7 @@ struct InputFrame {
     bool quit = false;                   ///< the window was closed or quit was asked
     std::optional<WindowSize> resized;   ///< the last new size in pixels, if it changed
     std::vector<AppEvent> appEvents;     ///< the system's lifecycle events, in order
+    bool exposed = false;  ///< the window's contents were lost (uncovered): draw again
 };
 
 }  // namespace engine

@@ -52,6 +52,12 @@ class Window {
     InputFrame pumpEvents();
     /// Shows the frame drawn since the last swap.
     void swap();
+    /// True when the swap interval asked for (WindowConfig::vsync) was granted, as the driver
+    /// reads it back: swap() then waits for the display. A driver may still not wait (a
+    /// virtual display); engine::FramePacer checks that from the swaps' timing.
+    bool vsyncActive() const;
+    /// The display's refresh rate in Hz, 60 when it reports none.
+    int refreshRate() const;
 
     /// The drawable's size in pixels (what the renderer draws and pointers are measured in).
     WindowSize size() const;

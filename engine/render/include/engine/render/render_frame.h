@@ -17,6 +17,7 @@ struct CameraView {
     Mat4 projection;
     int viewportWidth = 1280;
     int viewportHeight = 720;
+    bool operator==(const CameraView&) const = default;
 
     /// A perspective camera at `position` turned by `rotation`; fovY in degrees.
     static CameraView perspective(Vec3 position, Quat rotation, float fovYDeg, float nearZ,
@@ -28,23 +29,27 @@ struct CameraView {
 struct FrameLight {
     Vec3 direction{-0.35f, -1.0f, 0.45f};  ///< the way the light travels; need not be unit length
     Color color{0.75f, 0.72f, 0.68f, 1};
+    bool operator==(const FrameLight&) const = default;
 };
 
 struct MeshInstance {
     Mat4 model;
     Color tint;  ///< multiplies the vertex colours
+    bool operator==(const MeshInstance&) const = default;
 };
 
 /// Every instance of one mesh; drawn with one instanced draw call.
 struct MeshBatch {
     MeshHandle mesh;
     std::vector<MeshInstance> instances;
+    bool operator==(const MeshBatch&) const = default;
 };
 
 /// A soft round shadow lying on the floor under a character.
 struct BlobShadow {
     Vec3 position;  ///< on the floor; the quad is laid just above it
     float radius = 0.5f;
+    bool operator==(const BlobShadow&) const = default;
 };
 
 /// One particle, drawn as a small lit cube of edge `size`.
@@ -52,6 +57,7 @@ struct ParticleInstance {
     Vec3 position;
     float size = 0.1f;
     Color color;
+    bool operator==(const ParticleInstance&) const = default;
 };
 
 struct RenderFrame {
@@ -67,6 +73,13 @@ struct RenderFrame {
     float resolutionScale = 1;
     /// Multisampling of the 3D part: 0 for none.
     int msaaSamples = 0;
+    /// Set by a contributor that changed the pixels of a texture this frame draws from (an
+    /// atlas page re-uploaded): the frame is drawn even when its values are those on screen.
+    bool texturesChanged = false;
+
+    /// True when drawing this frame would give the same pixels as drawing `other` (every value
+    /// but `texturesChanged` is the same).
+    bool drawsSameAs(const RenderFrame& other) const;
 };
 
 }  // namespace engine

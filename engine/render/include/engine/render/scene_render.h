@@ -1,6 +1,7 @@
 #pragma once
 /// From scene objects to a RenderFrame, and the engine system that draws one each frame.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct SceneRenderSettings {
     int viewportWidth = 1280;
     int viewportHeight = 720;
     float floorY = 0;  ///< height of the floor that blob shadows lie on
+    /// Leave out a frame that would draw what is on screen already (a window that shows its
+    /// last frame until the next swap); off, every frame is drawn.
+    bool skipUnchangedFrames = false;
 };
 
 /// Walks the active and persistent scenes' active objects and fills `frame`'s camera (the first
@@ -41,8 +45,19 @@ class RenderSystem : public EngineSystem {
     /// Writes a PNG of the next frame drawn; `done` gets an empty string or the error.
     void requestScreenshot(std::string path, std::function<void(const std::string&)> done = {});
 
+    /// What the last frame drawn cost.
     const FrameStats& lastStats() const { return stats_; }
-    const RenderFrame& lastFrame() const { return frame_; }
+    /// The frame the last Render phase built (drawn or the same as the one drawn).
+    const RenderFrame& lastFrame() const { return drewLast_ ? drawn_ : frame_; }
+
+    /// False when the last Render phase left its frame out, being the same as the one on
+    /// screen; the window swaps only frames that were drawn.
+    bool drewLastFrame() const { return drewLast_; }
+    /// Draws the next frame even when it is the same as the last one drawn (the window was
+    /// uncovered or resized, the GL context made again).
+    void redrawNextFrame() { redraw_ = true; }
+    std::int64_t framesDrawn() const { return framesDrawn_; }
+    std::int64_t framesSkipped() const { return framesSkipped_; }
 
     void onPhase(FramePhase phase) override;
 
@@ -51,7 +66,12 @@ class RenderSystem : public EngineSystem {
     Renderer& renderer_;
     SceneRenderSettings settings_;
     std::vector<Contributor> contributors_;
-    RenderFrame frame_;
+    RenderFrame frame_;  ///< built each Render phase
+    RenderFrame drawn_;  ///< the last frame drawn (swapped with frame_ when one is drawn)
+    bool drewLast_ = false;
+    bool redraw_ = true;
+    std::int64_t framesDrawn_ = 0;
+    std::int64_t framesSkipped_ = 0;
     FrameStats stats_;
     struct Screenshot {
         std::string path;

@@ -16,7 +16,8 @@ namespace engine {
 class UiFrameBridge {
   public:
     explicit UiFrameBridge(engine::Renderer& renderer) : renderer_(renderer) {}
-    /// Appends the UI's commands to `frame.ui`.
+    /// Appends the UI's commands to `frame.ui`; sets `frame.texturesChanged` when it uploaded a
+    /// texture.
     void translate(const engine::ui::DrawList& list, engine::RenderFrame& frame);
 
   private:
@@ -30,6 +31,8 @@ class UiFrameBridge {
     };
     std::map<const engine::UiBitmap*, BitmapEntry> bitmaps_;
     std::vector<engine::TextureHandle> pages_;
+    std::vector<engine::TextureHandle> framePages_;  ///< this frame's page handles, kept for reuse
+    bool uploaded_ = false;                          ///< a texture was uploaded this frame
 };
 
 }  // namespace engine

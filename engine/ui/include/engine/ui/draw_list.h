@@ -58,12 +58,32 @@ struct GlyphRun {
 
 using Command = std::variant<Quad, GlyphRun>;
 
+/// The list keeps its storage between frames: clear() sets the glyph vectors of its runs aside
+/// and startGlyphRun() hands them out again, so a frame like the last allocates nothing.
 struct DrawList {
     std::vector<Command> commands;
     /// The text engine's pages the glyph runs refer to (null when no text was drawn). Valid
     /// until the UI system's text engine changes.
     const std::vector<AtlasPage>* atlasPages = nullptr;
+    /// Emptied glyph vectors of earlier frames, kept for their capacity.
+    std::vector<std::vector<GlyphQuad>> spareGlyphs;
+
+    /// Appends an empty run, its glyph vector taken from the ones set aside.
+    GlyphRun& startGlyphRun(int atlasPage, Color color, std::optional<ScreenRect> clip) {
+        GlyphRun run{atlasPage, color, {}, clip};
+        if (!spareGlyphs.empty()) {
+            run.glyphs = std::move(spareGlyphs.back());
+            spareGlyphs.pop_back();
+        }
+        return std::get<GlyphRun>(commands.emplace_back(std::move(run)));
+    }
     void clear() {
+        for (Command& command : commands) {
+            if (auto* run = std::get_if<GlyphRun>(&command); run && run->glyphs.capacity() > 0) {
+                run->glyphs.clear();
+                spareGlyphs.push_back(std::move(run->glyphs));
+            }
+        }
         commands.clear();
         atlasPages = nullptr;
     }

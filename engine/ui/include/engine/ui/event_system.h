@@ -161,6 +161,8 @@ class EventSystem : public EngineSystem {
     void onPhase(FramePhase phase) override;
 
   private:
+    /// The live canvases in drawing order into `out` (which keeps its storage).
+    void sortCanvases(std::vector<Canvas*>& out);
     struct Press {
         Ref<GameObject> hit;
         Ref<Component> down, up, click, beginDrag, drag, endDrag;
@@ -177,8 +179,10 @@ class EventSystem : public EngineSystem {
     float dpi_ = kBaselineDpi;
     float dragThreshold_ = 10;
     std::vector<PointerEvent> queue_;
+    std::vector<PointerEvent> dispatching_;  ///< the events of this frame's Input phase
     std::map<int, Press> presses_;
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Canvas*> passCanvases_;  ///< the layout pass's canvases in order, kept for reuse
     std::vector<UiHitEntry> hits_;
     ui::DrawList drawList_;
     bool drawEachFrame_ = true;
