@@ -171,8 +171,8 @@ engine::Json event(const char* kind, engine::Json value) {
 }
 }  // namespace
 
-void GameRuntime::record(engine::Json e) {
-    if (recorder_) recorder_->input(engine_->clock().frameCount(), std::move(e));
+void GameRuntime::record(const engine::Json& e) {
+    if (recorder_) recorder_->input(engine_->clock().frameCount(), e);
 }
 
 void GameRuntime::queuePointer(const engine::PointerEvent& e) {
@@ -274,7 +274,7 @@ bool GameRuntime::routeKey(const std::string& key, bool down) {
     engine::Json k = engine::Json::object();
     k.set("key", key);
     k.set("down", down);
-    record(std::move(k));
+    record(k);
     // Escape is the back key: it closes what is open on top before the scene hears it.
     if (key == "Escape" && down) return engine::dispatchBack(*engine_);
     return engine::dispatchKey(*engine_, engine::KeyEvent{key, down});

@@ -134,7 +134,7 @@ class GameRuntime {
 
   private:
     void installSystems(std::uint64_t seed, std::shared_ptr<game::SoundBank> sounds);
-    void record(engine::Json event);
+    void record(const engine::Json& event);
 
     Options options_;
     game::GameSettings settings_;

@@ -7,7 +7,7 @@
 namespace pondrel {
 
 void registerLifecycleCommand(AutomationDriver& driver, GameRuntime& runtime,
-                              std::function<void()> remakeContext) {
+                              const std::function<void()>& remakeContext) {
     driver.registerCommand(
         "lifecycle", [&driver, &runtime, remakeContext](const engine::Json& req) {
             using engine::AppEvent;

@@ -13,6 +13,6 @@ class GameRuntime;
 /// `remakeContext` destroys the window's GL context and makes it again (windowed runs); without
 /// it `contextLost` is refused, as there is no context to lose.
 void registerLifecycleCommand(AutomationDriver& driver, GameRuntime& runtime,
-                              std::function<void()> remakeContext = {});
+                              const std::function<void()>& remakeContext = {});
 
 }  // namespace pondrel

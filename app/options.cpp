@@ -144,7 +144,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             if (flag == "--help" || flag == "-h") continue;
             bool ok = false;
             for (const char* a : allowed) ok = ok || flag == a;
-            if (!ok) throw UsageError(flag + " does not go with " + mode);
+            if (ok) continue;
+            std::string message = flag;
+            message += " does not go with ";
+            throw UsageError(message += mode);
         }
     };
     if (o.prefsDump) refuse("--prefs-dump", {"--prefs-dump", "--data-dir"});

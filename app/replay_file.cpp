@@ -171,7 +171,7 @@ ReplayWriter::ReplayWriter(const std::filesystem::path& file, const ReplayHeader
     out_.flush();
 }
 
-void ReplayWriter::input(std::int64_t frame, Json event) {
+void ReplayWriter::input(std::int64_t frame, const Json& event) {
     Json line = Json::object();
     line.set("f", frame);
     for (const auto& [k, v] : event.asObject()) line.set(k, v);

@@ -85,7 +85,7 @@ Replay readReplay(const std::filesystem::path& file);
 class ReplayWriter {
   public:
     ReplayWriter(const std::filesystem::path& file, const ReplayHeader& header);
-    void input(std::int64_t frame, engine::Json event);
+    void input(std::int64_t frame, const engine::Json& event);
     void check(std::int64_t frame, const StateDigest& state);
     void steps(std::int64_t firstFrame, const std::vector<std::int64_t>& micros);
     void finish(std::int64_t frames, const StateDigest& finalState);

@@ -11,9 +11,9 @@ ReplayRecorder::ReplayRecorder(const std::filesystem::path& file, const ReplayHe
 
 ReplayRecorder::~ReplayRecorder() = default;
 
-void ReplayRecorder::input(std::int64_t frame, engine::Json event) {
+void ReplayRecorder::input(std::int64_t frame, const engine::Json& event) {
     if (finished_) return;
-    writer_.input(frame, std::move(event));
+    writer_.input(frame, event);
 }
 
 void ReplayRecorder::step(std::int64_t frame, std::int64_t micros) {

@@ -20,7 +20,7 @@ class ReplayRecorder {
     ReplayRecorder& operator=(const ReplayRecorder&) = delete;
 
     /// An input given before frame `frame` (the frames completed so far).
-    void input(std::int64_t frame, engine::Json event);
+    void input(std::int64_t frame, const engine::Json& event);
     /// The step of frame `frame`, in microseconds (runs whose frames are not fixed).
     void step(std::int64_t frame, std::int64_t micros);
     /// Called at the end of every frame: writes a digest when one is due.

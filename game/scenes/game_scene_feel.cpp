@@ -138,7 +138,8 @@ GameObject& overlayButton(engine::Engine& e, const char* name, GameObject& paren
 
 /// The settings over the paused game: above the pause overlay, taking every touch, their Back
 /// returning to it.
-GameObject& buildPauseSettings(engine::Engine& e, GameObject& host, engine::Ref<PauseMenu> menu) {
+GameObject& buildPauseSettings(engine::Engine& e, GameObject& host,
+                               const engine::Ref<PauseMenu>& menu) {
     GameObject& sheet = child(e, "PauseSettings", host);
     engine::rectTransformOf(sheet).stretchToParent();
     sheet.addComponent<engine::Image>().setColor({0.06f, 0.07f, 0.11f, 0.97f});

@@ -1,9 +1,11 @@
 #include "engine/render/ui_draw_list.h"
 
+#include <utility>
+
 namespace engine {
 
 GlyphRun& UiDrawList::startGlyphRun(TextureHandle atlas, Color color, std::optional<UiRect> clip) {
-    GlyphRun run{atlas, color, {}, clip};
+    GlyphRun run{std::move(atlas), color, {}, clip};
     if (!spareGlyphs_.empty()) {
         run.glyphs = std::move(spareGlyphs_.back());
         spareGlyphs_.pop_back();
