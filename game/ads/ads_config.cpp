@@ -1,5 +1,8 @@
 #include "game/ads/ads_config.h"
 
+#include "game/ads/cafe_bazar_buy_coin.h"
+#include "game/menus/toast.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/player_prefs.h"
@@ -38,14 +41,16 @@ void AdsConfig::ShowTapsellRewardVideo(Constant::AdsType kind) {
     engine::Ref<BaseAdsHandler> dispatcher(found);
     engine::Ref<AdsConfig> self(this);
     found->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
-    found->baseAdsHandler->RequestAd(kRequestTimeout, [self, dispatcher](bool, const std::string&) {
-        BaseAdsHandler* d = dispatcher.get();
-        if (!d || !self) return;
-        d->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
-        d->baseAdsHandler->Play([self](bool isSuccessShowVideo, const std::string&) {
-            if (AdsConfig* c = self.get(); c && isSuccessShowVideo) c->GiveRewardToUser();
+    found->baseAdsHandler->RequestAd(
+        kRequestTimeout, [self, dispatcher](bool loaded, const std::string&) {
+            BaseAdsHandler* d = dispatcher.get();
+            if (!d || !self) return;
+            if (!loaded) toastKey(self->engine(), "shop_video_unavailable");
+            d->checkType(GlobalAdsType::ADIVERY_VIDEO_REWARD);
+            d->baseAdsHandler->Play([self](bool isSuccessShowVideo, const std::string&) {
+                if (AdsConfig* c = self.get(); c && isSuccessShowVideo) c->GiveRewardToUser();
+            });
         });
-    });
 }
 
 void AdsConfig::GiveRewardToUser() {
@@ -69,6 +74,7 @@ void AdsConfig::GiveRewardToUser() {
             AdsManager* manager = o ? o->getComponent<AdsManager>() : nullptr;
             if (!manager) return;
             manager->addHeart(1);
+            toastKey(engine(), "shop_reward_heart");
             break;
         }
         default:
@@ -88,11 +94,11 @@ void AdsConfig::giveCoins() {
         engine::PlayerPrefs::setString(Constant::SharePreferences::COIN,
                                        Cripto::EncryptText(std::to_string(v)));
     });
+    const std::string balance = Cripto::DecryptText(readCoin());
+    toastKey(engine(), "shop_reward_coins", walletLine(engine(), parseDecimal(balance)));
     engine::GameObject* label = engine().find(Constant::MyStatics::BuyCoinText);
     if (!label) return;
-    if (auto* text = label->getComponent<engine::RtlTextLabel>()) {
-        text->setText(Cripto::DecryptText(readCoin()));
-    }
+    if (auto* text = label->getComponent<engine::RtlTextLabel>()) text->setText(balance);
 }
 
 void AdsConfig::notifyRewarded(Constant::AdsType kind) {

@@ -11,10 +11,14 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/platform/billing_client.h"
 #include "game/ads/shop_models.h"
 
 namespace game {
+
+/// The wallet's line of a confirmation: "Coins: N" in the current language.
+std::string walletLine(const engine::Engine& e, int coins);
 
 class CafeBazarBuyCoin : public engine::Behaviour {
   public:
@@ -48,6 +52,12 @@ class CafeBazarBuyCoin : public engine::Behaviour {
                                                   const std::string& key);
     /// Whether the order's credit has been stored.
     static bool isCredited(const std::string& orderId);
+
+    /// The pack buttons' names: the template's name and the pack's position.
+    static constexpr std::string_view kPackItemName = "BuyCoinItem";
+    /// Asks the store for the packs' prices; each pack's price line shows its answer.
+    void askPrices();
+    void showPrices(const std::vector<engine::ProductDetails>& details);
 
     /// Credits every owned purchase of a pack not yet credited, then consumes it.
     void creditOwnedPurchases();

@@ -19,6 +19,7 @@
 #include "game/art/skins.h"
 #include "game/audio/game_music_player.h"
 #include "game/gameplay/arena_bounds.h"
+#include "game/gameplay/fire_button_look.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
@@ -183,7 +184,8 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     GameObject& pad = uiObject(e, "Pad", area.transform());
     engine::RectTransform& padRect = pinned(pad, {0, 0}, {kPadSize, kPadSize}, kPadRest);
     auto& padImage = pad.addComponent<engine::Image>();
-    padImage.setColor({1, 1, 1, 0.35f});
+    // Translucent, so an enemy under the pad stays in sight.
+    padImage.setColor({1, 1, 1, 0.22f});
     padImage.setCornerRadius(kPadSize * 0.5f);
     padImage.setRaycastTarget(false);
 
@@ -191,7 +193,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     engine::RectTransform& handleRect =
         pinned(handle, {0.5f, 0.5f}, {kHandleSize, kHandleSize}, {0, 0});
     auto& handleImage = handle.addComponent<engine::Image>();
-    handleImage.setColor({1, 1, 1, 0.8f});
+    handleImage.setColor({1, 1, 1, 0.55f});
     handleImage.setCornerRadius(kHandleSize * 0.5f);
     handleImage.setRaycastTarget(false);
 
@@ -206,8 +208,17 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     GameObject& fire = uiObject(e, "FireButton", root);
     pinned(fire, {1, 0}, {kFireButtonSize, kFireButtonSize}, kFireButtonFromBottomRight);
     auto& fireImage = fire.addComponent<engine::Image>();
-    fireImage.setColor({0.95f, 0.35f, 0.25f, 0.9f});
     fireImage.setCornerRadius(kFireButtonSize * 0.5f);
+    GameObject& fireIcon = uiObject(e, "FireButtonIcon", fire.transform());
+    pinned(fireIcon, {0.5f, 0.5f}, {kFireButtonSize * 0.5f, kFireButtonSize * 0.5f}, {0, 0});
+    auto& fireIconImage = fireIcon.addComponent<engine::VectorImage>();
+    fireIconImage.setIcon("fire");
+    fireIconImage.setRaycastTarget(false);
+    auto& fireLook = fire.addComponent<FireButtonLook>();
+    fireLook.player = engine::Ref<Player>(player.getComponent<Player>());
+    fireLook.face = engine::Ref<engine::Graphic>(&fireImage);
+    fireLook.icon = engine::Ref<engine::Graphic>(&fireIconImage);
+    fireImage.setColor(fireLook.loadedColor);
     engine::Ref<Player> gun(player.getComponent<Player>());
     fire.addComponent<engine::Button>().onClick().addListener([gun] {
         if (Player* p = gun.get()) fireAndReport(p->engine(), *p);
@@ -223,7 +234,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     caption.addComponent<engine::LocalizedTextBinding>("game_bullets");
 
     GameObject& bullets = uiObject(e, "BulletText", root);
-    pinned(bullets, {0, 1}, {220, 64}, {150, -72});
+    pinned(bullets, {0, 1}, {220, 64}, {150, -78});
     auto& bulletLabel = bullets.addComponent<engine::TextLabel>();
     bulletLabel.setText("0");
     bulletLabel.setFontSize(40);
@@ -249,7 +260,8 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     // The panel's own flow for its video button; the panel stays in this scene.
     panel.addComponent<AdsConfig>().surviveSceneLoads = false;
     GameObject& title = uiObject(e, "GameOverTitle", panel.transform());
-    pinned(title, {0.5f, 1}, {kPanelSize.x - 80, 80}, {0, -60});
+    // Between the score and the best, which stand in the panel's top corners.
+    pinned(title, {0.5f, 1}, {400, 80}, {0, -60});
     auto& titleLabel = title.addComponent<engine::RtlTextLabel>();
     titleLabel.setFontSize(52);
     titleLabel.setBold(true);

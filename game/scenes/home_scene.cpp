@@ -19,6 +19,7 @@
 #include "game/menus/other_apps_catalogue.h"
 #include "game/menus/panel_managment.h"
 #include "game/menus/result_dialog_panel.h"
+#include "game/menus/toast.h"
 #include "game/scenes/home_shop.h"
 #include "game/scenes/menu_widgets.h"
 #include "game/scenes/other_apps_ui.h"
@@ -52,7 +53,8 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
     engine::rectTransformOf(bg).stretchToParent();
     menu::fill(bg, colors::kBackdrop, 0);
 
-    menu::labelAt(e, "Title", root, {0.5f, 1}, {520, 96}, {0, -64}, "app_name", 64)
+    // Below the wallet chips and the shop button, so a long title never runs into them.
+    menu::labelAt(e, "Title", root, {0.5f, 1}, {520, 88}, {0, -140}, "app_name", 58)
         .setColor(colors::kGold);
 
     // Wallet chips at the top left.
@@ -96,13 +98,14 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
         {"ExitButton", "exit", "home_exit", colors::kRed,
          on(home, [](HomeEventsListener& h) { h.Exit(); }), false},
     };
-    // Right to left, as the player reads.
-    float x = 440;
+    // In reading order: from the left, mirrored under a right-to-left language.
+    float x = -440;
     for (const RowButton& b : row) {
         GameObject& o = menu::button(e, b.name, root, {0.5f, 0.5f}, {200, 116}, {x, -130},
                                      {b.color, b.icon, b.key, 22, true}, b.click);
+        engine::rectTransformOf(o).followReadingDirection();
         if (b.gated) out.gated.emplace_back(o);
-        x -= 220;
+        x += 220;
     }
 
     GameObject& heartVideo =
@@ -245,6 +248,8 @@ void buildHomeScene(engine::Engine& e, const GameSettings& settings) {
     buildResultDialog(e, root);
     buildRatePrompt(e, root, settings);
     buildPrivacyGate(e, root, settings, buttons);
+    // Over everything, low on the screen: the shop's confirmations.
+    buildToast(e, root, -236);
 }
 
 }  // namespace game

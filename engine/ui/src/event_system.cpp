@@ -4,6 +4,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/data/data_file.h"
+#include "engine/i18n/digits.h"
+#include "engine/i18n/localization.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -45,6 +47,16 @@ EventSystem::~EventSystem() = default;
 
 float EventSystem::referenceScale() const {
     return canvasScaleFor(screen_, {1280, 720}, 0.5f);
+}
+
+bool EventSystem::rightToLeft() const {
+    const Localization* l = Localization::find(engine_);
+    return l && l->currentLanguage().rightToLeft;
+}
+
+char32_t EventSystem::digitZero() const {
+    const Localization* l = Localization::find(engine_);
+    return l ? digitZeroOf(l->currentLanguage()) : U'0';
 }
 
 TextEngine& EventSystem::textEngine() {

@@ -54,7 +54,7 @@ void fitSizes(RectTransform& rt, Vec2 parentSize) {
 class Pass {
   public:
     Pass(EventSystem& system, std::vector<UiHitEntry>& hits, ui::DrawList* draw)
-        : system_(system), hits_(hits), draw_(draw) {}
+        : system_(system), hits_(hits), draw_(draw), rtl_(system.rightToLeft()) {}
 
     void visit(GameObject& o, RectTransform& rt, const Frame& f) {
         // Groups on this object.
@@ -81,7 +81,10 @@ class Pass {
             }
         }
 
-        if (auto* group = enabled(roles.layout)) group->arrange(rt);
+        if (auto* group = enabled(roles.layout)) {
+            group->setInterfaceRightToLeft(rtl_);
+            group->arrange(rt);
+        }
 
         Frame childFrame = me;
         childFrame.size = me.size;
@@ -94,6 +97,7 @@ class Pass {
             GameObject& c = crt->gameObject();
             if (!visible(c)) continue;
             crt->followParentSize(me.size, childFrame.pivot);
+            crt->applyReadingDirection(rtl_);
             Frame cf = childFrame;
             Vec3 local = c.transform().localPosition();
             Vec3 ls = c.transform().localScale();
@@ -125,6 +129,7 @@ class Pass {
     EventSystem& system_;
     std::vector<UiHitEntry>& hits_;
     ui::DrawList* draw_;
+    bool rtl_;  ///< the interface reads right to left
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/i18n/digits.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/event_system.h"
 
@@ -13,7 +14,14 @@ void TextLabel::setText(std::string text) {
     text_ = std::move(text);
 }
 
+std::string TextLabel::shownText() const {
+    if (digits_ == LabelDigits::AsWritten) return text_;
+    auto* system = gameObject().engine().findSystem<EventSystem>();
+    return withDigits(text_, system ? system->digitZero() : U'0');
+}
+
 void TextLabel::relayout(TextEngine& engine, const GraphicDrawContext& ctx) {
+    const char32_t zero = digits_ == LabelDigits::Interface ? ctx.system->digitZero() : U'0';
     TextStyle style;
     style.fontSize = fontSize_ * ctx.scale;
     style.maxWidth = wrap_ ? std::max(1.0f, ctx.rect.width) : 0.0f;
@@ -21,10 +29,12 @@ void TextLabel::relayout(TextEngine& engine, const GraphicDrawContext& ctx) {
     style.lineSpacing = lineSpacing_;
     style.bold = bold_;
     bool same = layoutCount_ > 0 && style == cachedStyle_ && text_ == cachedText_ &&
-                ctx.rect.width == cachedWidth_ && ctx.rect.height == cachedHeight_;
+                zero == cachedZero_ && ctx.rect.width == cachedWidth_ &&
+                ctx.rect.height == cachedHeight_;
     if (same) return;
     cachedStyle_ = style;
     cachedText_ = text_;
+    cachedZero_ = zero;
     cachedWidth_ = ctx.rect.width;
     cachedHeight_ = ctx.rect.height;
     ++layoutCount_;
@@ -32,7 +42,7 @@ void TextLabel::relayout(TextEngine& engine, const GraphicDrawContext& ctx) {
     placed_.clear();
     if (text_.empty() || style.fontSize <= 0) return;
     try {
-        layout_ = engine.layout(shapedText(), style);
+        layout_ = engine.layout(withDigits(shapedText(), zero), style);
     } catch (const std::exception& e) {
         Log::error("text label '" + gameObject().path() + "': " + e.what());
         return;
