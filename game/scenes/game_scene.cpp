@@ -158,6 +158,9 @@ GameObject& panelButton(engine::Engine& e, GameObject& panel, const PanelButtonL
     return button;
 }
 
+/// Dark edge round the HUD's white text, so it reads on the light floor as on the dark walls.
+constexpr engine::Color kHudOutline{0.06f, 0.07f, 0.12f, 0.9f};
+
 struct Hud {
     JoyStick* joyStick = nullptr;
     GameObject* pad = nullptr;
@@ -230,7 +233,8 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     auto& captionLabel = caption.addComponent<engine::RtlTextLabel>();
     captionLabel.setFontSize(24);
     captionLabel.setAlignment(engine::TextAlign::Left);
-    captionLabel.setColor({1, 1, 1, 0.85f});
+    captionLabel.setColor({1, 1, 1, 1});
+    captionLabel.setOutline(kHudOutline, 2.5f);
     caption.addComponent<engine::LocalizedTextBinding>("game_bullets");
 
     GameObject& bullets = uiObject(e, "BulletText", root);
@@ -239,6 +243,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     bulletLabel.setText("0");
     bulletLabel.setFontSize(40);
     bulletLabel.setColor({1, 1, 1, 1});
+    bulletLabel.setOutline(kHudOutline, 3);
 
     GameObject& score = uiObject(e, "ScoreText", root);
     pinned(score, {0.5f, 1}, {420, 64}, {0, -56});
@@ -247,13 +252,14 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     scoreLabel.setFontSize(40);
     scoreLabel.setAlignment(engine::TextAlign::Center);
     scoreLabel.setColor({1, 1, 1, 1});
+    scoreLabel.setOutline(kHudOutline, 3);
     hud.scoreText = &scoreLabel;
 
     GameObject& panel = uiObject(e, "GameOverPanel", root);
     pinned(panel, {0.5f, 0.5f}, kPanelSize, {0, 0});
     panel.transform().setLocalPosition({0, kPanelHiddenY, 0});
     auto& panelImage = panel.addComponent<engine::Image>();
-    panelImage.setColor({0.12f, 0.13f, 0.2f, 0.92f});
+    panelImage.setColor({0.12f, 0.13f, 0.2f, 1});
     panelImage.setCornerRadius(28);
     GameOverPanelManager& manager = panel.addComponent<GameOverPanelManager>();
     manager.heartManager = panel.addComponent<HeartManager>();

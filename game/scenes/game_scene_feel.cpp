@@ -167,7 +167,7 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& card = child(e, "PauseCard", overlay);
     place(card, {0.5f, 0.5f}, {520, settings ? 360 + buttonStep : 360}, {0, 0});
     auto& cardImage = card.addComponent<engine::Image>();
-    cardImage.setColor({0.12f, 0.13f, 0.2f, 0.95f});
+    cardImage.setColor({0.12f, 0.13f, 0.2f, 1});
     cardImage.setCornerRadius(28);
     GameObject& title = child(e, "PauseTitle", card);
     place(title, {0.5f, 1}, {460, 80}, {0, -62});

@@ -198,3 +198,30 @@ TEST_F(FinishedLook, AGameBelowTheBestShowsNoRibbon) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FinishedLook, EverySkinButtonCarriesThePictureOfItsSkin) {
+    start("SkinManager");
+    ask(R"({"cmd":"step","frames":1})");
+    int count = 0;
+    for (int i = 0; shown("SkinButton" + std::to_string(i)); ++i, ++count) {
+        Json button = object("SkinButton" + std::to_string(i));
+        Json thumb = object("SkinThumb" + std::to_string(i));
+        EXPECT_EQ(thumb.at("path").asString(),
+                  button.at("path").asString() + "/SkinThumb" + std::to_string(i));
+        bool image = false;
+        for (const Json& c : thumb.at("components").asArray()) {
+            image = image || c.at("type").asString() == "Image";
+        }
+        EXPECT_TRUE(image) << "SkinThumb" << i << " draws a picture";
+        const Json& t = thumb.at("screenRect");
+        const Json& b = button.at("screenRect");
+        EXPECT_GE(t[0].asDouble(), b[0].asDouble());
+        EXPECT_LE(t[0].asDouble() + t[2].asDouble(), b[0].asDouble() + b[2].asDouble());
+        EXPECT_GT(t[2].asDouble(), 40) << "large enough to see";
+    }
+    EXPECT_EQ(count, 6);
+}
+
+}  // namespace

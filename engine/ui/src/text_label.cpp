@@ -1,5 +1,6 @@
 #include "engine/ui/text_label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -99,21 +100,34 @@ void TextLabel::draw(const GraphicDrawContext& ctx, ui::DrawList& out) {
     Color color = drawColor(ctx.alpha);
     if (color.a <= 0) return;
     float originX = std::round(ctx.rect.x), originY = std::round(ctx.rect.yMax());
-    ui::GlyphRun* run = nullptr;
-    for (const PlacedGlyph& pg : placed_) {
-        if (!run || run->atlasPage != pg.page) {
-            ui::GlyphRun r;
-            r.atlasPage = pg.page;
-            r.color = color;
-            r.clip = ctx.clip;
-            out.commands.emplace_back(std::move(r));
-            run = &std::get<ui::GlyphRun>(out.commands.back());
+    auto emit = [&](Color runColor, float dx, float dy) {
+        ui::GlyphRun* run = nullptr;
+        for (const PlacedGlyph& pg : placed_) {
+            if (!run || run->atlasPage != pg.page) {
+                ui::GlyphRun r;
+                r.atlasPage = pg.page;
+                r.color = runColor;
+                r.clip = ctx.clip;
+                out.commands.emplace_back(std::move(r));
+                run = &std::get<ui::GlyphRun>(out.commands.back());
+            }
+            ui::GlyphQuad q = pg.quad;
+            q.rect.x = originX + pg.quad.rect.x + dx;
+            q.rect.y = originY - pg.quad.rect.y + dy;
+            run->glyphs.push_back(q);
         }
-        ui::GlyphQuad q = pg.quad;
-        q.rect.x = originX + pg.quad.rect.x;
-        q.rect.y = originY - pg.quad.rect.y;
-        run->glyphs.push_back(q);
+    };
+    if (outlineColor_.a > 0 && outlineWidth_ > 0) {
+        // Eight copies around the glyphs, under them, make the outline.
+        Color ring = outlineColor_;
+        ring.a *= color.a;
+        const float w = std::max(1.0f, std::round(outlineWidth_ * ctx.scale));
+        const float d = std::round(w * 0.7071f);
+        const float offsets[8][2] = {{w, 0}, {-w, 0}, {0, w},  {0, -w},
+                                     {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (const auto& o : offsets) emit(ring, o[0], o[1]);
     }
+    emit(color, 0, 0);
 }
 
 std::string RtlTextLabel::shapedText() const {

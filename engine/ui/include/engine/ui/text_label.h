@@ -44,6 +44,14 @@ class TextLabel : public Graphic, public TextTarget {
     void setBold(bool b) { bold_ = b; }
     float lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(float s) { lineSpacing_ = s; }
+    /// An outline drawn around each glyph (so a label reads over any background): its colour
+    /// (alpha 0: none) and its width in canvas units.
+    Color outlineColor() const { return outlineColor_; }
+    float outlineWidth() const { return outlineWidth_; }
+    void setOutline(Color color, float width) {
+        outlineColor_ = color;
+        outlineWidth_ = width;
+    }
     LabelDigits digits() const { return digits_; }
     void setDigits(LabelDigits d) { digits_ = d; }
     /// The text as drawn, before shaping: text() with its digits in the label's digits. The
@@ -72,6 +80,8 @@ class TextLabel : public Graphic, public TextTarget {
     bool bold_ = false;
     float lineSpacing_ = 1;
     LabelDigits digits_ = LabelDigits::Interface;
+    Color outlineColor_{0, 0, 0, 0};
+    float outlineWidth_ = 0;
 
     // Cache of the last layout and its quads relative to the rectangle's top-left.
     std::shared_ptr<const TextLayout> layout_;
