@@ -80,6 +80,10 @@ void buildArena(engine::Engine& e, SceneMeshes& meshes) {
     GameObject& ground = e.createObject("Ground");
     ground.transform().setLocalScale({kArenaSize, 1, kArenaSize});
     ground.addComponent<engine::MeshRenderer>(meshes.get("floor", [] { return art::floorMesh(); }));
+    // The land beyond the walls, so the fixed camera never looks into a void at the edge.
+    GameObject& land = e.createObject("Surroundings");
+    land.addComponent<engine::MeshRenderer>(
+        meshes.get("surroundings", [] { return art::surroundingsMesh(kArenaSize, 90); }));
 
     struct Side {
         const char* name;

@@ -248,8 +248,8 @@ void buildHomeScene(engine::Engine& e, const GameSettings& settings) {
     buildResultDialog(e, root);
     buildRatePrompt(e, root, settings);
     buildPrivacyGate(e, root, settings, buttons);
-    // Over everything, low on the screen: the shop's confirmations.
-    buildToast(e, root, -236);
+    // Over everything, low on the screen but clear of the banner: the shop's confirmations.
+    buildToast(e, root, -130);
 }
 
 }  // namespace game
