@@ -140,14 +140,14 @@ GameObject& overlayButton(engine::Engine& e, const char* name, GameObject& paren
 void buildPauseButton(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& button = child(e, "PauseButton", p.canvas);
     place(button, {1, 1}, {92, 92}, {-74, -62});
+    // The icon draws the button; the clear face takes the taps over the whole square.
     auto& face = button.addComponent<engine::Image>();
-    face.setColor({0.08f, 0.09f, 0.14f, 0.45f});
-    face.setCornerRadius(46);
+    face.setColor({1, 1, 1, 0});
     button.addComponent<engine::Button>().onClick().addListener([&e] {
         if (PauseMenu* m = findPauseMenu(e)) m->pause();
     });
     GameObject& icon = child(e, "PauseButtonIcon", button);
-    place(icon, {0.5f, 0.5f}, {64, 64}, {0, 0});
+    place(icon, {0.5f, 0.5f}, {80, 80}, {0, 0});
     auto& picture = icon.addComponent<engine::VectorImage>();
     picture.setIcon("pause");
     picture.setRaycastTarget(false);

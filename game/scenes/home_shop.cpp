@@ -34,6 +34,8 @@ namespace colors = menu::colors;
 constexpr Vec2 kShopSize{1060, 500};
 constexpr Vec2 kTabAreaSize{1030, 380};
 constexpr float kShopHiddenY = -1000;
+/// Canvas units the ad banner takes at the bottom of the screen, with a margin.
+constexpr float kBannerClearance = 110;
 
 /// One tab's page: full tab area, with group opacity, and a content object whose own layout
 /// places the buttons.
@@ -123,7 +125,12 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
     }
 
     GameObject& dim = menu::backdrop(e, "ShopBackdrop", root);
-    GameObject& shop = menu::pinned(e, "ShopPanel", root, {0.5f, 0.5f}, kShopSize, {0, 0});
+    // The panel opens at its dock's centre, raised by half the banner's height so the banner
+    // under it never covers its bottom edge, even on the shortest canvas (20:9).
+    GameObject& dock =
+        menu::pinned(e, "ShopDock", root, {0.5f, 0.5f}, {0, 0}, {0, kBannerClearance * 0.5f});
+    GameObject& shop =
+        menu::pinned(e, "ShopPanel", dock.transform(), {0.5f, 0.5f}, kShopSize, {0, 0});
     shop.transform().setLocalPosition({0, kShopHiddenY, 0});
     menu::fill(shop, colors::kPanel, 32);
     auto& slide = shop.addComponent<AnimationPanel>();
