@@ -90,6 +90,12 @@ class Walk {
         for (std::size_t a = 0; a < items.size(); ++a) {
             const ScreenRect& r = items[a].rect;
             if (!onScreen(r)) continue;
+            for (const Item& top : above) {
+                if (isDescendant(*items[a].object, *top.object)) continue;
+                if (overlapping(r, top.rect) && !holds(r, top.rect)) {
+                    faults.push_back({describe(items[a]) + " runs under " + describe(top)});
+                }
+            }
             bool masked = clipped || insideMask(*items[a].object);
             if (!masked && (r.x < -tol_ || r.y < -tol_ || r.xMax() > screen_.x + tol_ ||
                             r.yMax() > screen_.y + tol_)) {
@@ -116,8 +122,20 @@ class Walk {
     }
 
     std::vector<OverlapFault> faults;
+    std::vector<Item> above;
 
   private:
+    bool overlapping(const ScreenRect& r, const ScreenRect& q) const {
+        float w = std::min(r.xMax(), q.xMax()) - std::max(r.x, q.x);
+        float h = std::min(r.yMax(), q.yMax()) - std::max(r.y, q.y);
+        return w > tol_ && h > tol_;
+    }
+    static bool isDescendant(GameObject& o, GameObject& of) {
+        for (engine::Transform* t = &o.transform(); t; t = t->parent()) {
+            if (&t->gameObject() == &of) return true;
+        }
+        return false;
+    }
     bool onScreen(const ScreenRect& r) const {
         return r.xMax() > 0 && r.x < screen_.x && r.yMax() > 0 && r.y < screen_.y;
     }
@@ -140,10 +158,15 @@ class Walk {
 }  // namespace
 
 std::vector<OverlapFault> findOverlaps(engine::Engine& e, const std::vector<std::string>& overlays,
-                                       float tolerance) {
+                                       const std::vector<std::string>& above, float tolerance) {
     auto& ui = e.system<engine::EventSystem>();
     ui.updateLayout();
     Walk walk(ui.screenSize(), overlays, tolerance);
+    for (const std::string& name : above) {
+        GameObject* o = e.find(name);
+        auto* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
+        if (o && rt && o->activeInHierarchy()) walk.above.push_back({o, rt->cachedScreenRect()});
+    }
     for (engine::Canvas* c : ui.canvases()) {
         GameObject& root = c->gameObject();
         if (!root.activeInHierarchy() || root.isDestroyed()) continue;

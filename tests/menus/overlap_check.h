@@ -21,8 +21,11 @@ struct OverlapFault {
 /// Checks every active canvas of `e`, leaving out the subtrees of the objects named in
 /// `overlays` (drawn over the controls on purpose); `tolerance` pixels of overlap or overhang
 /// are allowed (rounding of rectangles placed edge to edge).
+/// `above` names objects of other canvases drawn over the game (the ad banner): no control
+/// may run under one unless it wholly holds it (a dimming layer).
 std::vector<OverlapFault> findOverlaps(engine::Engine& e,
                                        const std::vector<std::string>& overlays = {},
+                                       const std::vector<std::string>& above = {},
                                        float tolerance = 1.0f);
 
 }  // namespace menus_test

@@ -33,7 +33,7 @@ class OverlapWalkTest : public MenuTest, public ::testing::WithParamInterface<Wa
         seconds(0.8);
     }
     void expectNoOverlap(const std::string& where) {
-        for (const OverlapFault& f : findOverlaps(e(), kOverlays)) {
+        for (const OverlapFault& f : findOverlaps(e(), kOverlays, {"AdBannerStrip"})) {
             ADD_FAILURE() << where << ": " << f.text;
         }
     }
