@@ -91,6 +91,11 @@ def shoot_all(binary, out, language, position, size):
             ask(cmd="advance", seconds=0.5)
         ask(cmd="advance", seconds=1.5)
         shot("game-over")
+        # A fresh game walked to the east wall: the land goes on beyond it.
+        ask(cmd="load", scene="Game")
+        ask(cmd="key", key="D", phase="down")
+        ask(cmd="advance", seconds=7)
+        shot("play-edge")
         ask(cmd="step", frames=2)
         ask(cmd="quit")
         game.wait(timeout=60)

@@ -82,8 +82,12 @@ void buildArena(engine::Engine& e, SceneMeshes& meshes) {
     ground.addComponent<engine::MeshRenderer>(meshes.get("floor", [] { return art::floorMesh(); }));
     // The land beyond the walls, so the fixed camera never looks into a void at the edge.
     GameObject& land = e.createObject("Surroundings");
+    constexpr float kLandReach = 90;
     land.addComponent<engine::MeshRenderer>(
-        meshes.get("surroundings", [] { return art::surroundingsMesh(kArenaSize, 90); }));
+            meshes.get("surroundings",
+                       [] { return art::surroundingsMesh(kArenaSize, kLandReach); }))
+        // It spans the whole land: seen whenever any of it is.
+        .setBoundingRadius((kArenaSize * 0.5f + kLandReach) * 1.42f);
 
     struct Side {
         const char* name;

@@ -184,6 +184,7 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
     // The panel slides between local Y 0 and 500. Measured from the centre of a 720-unit band
     // hung from the screen's top, its hidden place stays above the top at every aspect ratio
     // (the canvas is taller than 720 units at 4:3, where the screen's centre would let it peek).
+    GameObject& dim = menu::backdrop(e, "ResultBackdrop", root);
     GameObject& band = e.createObject("ResultDialogBand", &root);
     engine::RectTransform& bandRect = engine::rectTransformOf(band);
     bandRect.setAnchors({0, 1}, {1, 1});
@@ -194,6 +195,7 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
     panel.transform().setLocalPosition({0, ResultDialogPanel::kHiddenY, 0});
     menu::fill(panel, {0.18f, 0.36f, 0.62f, 1}, 28);
     auto& result = panel.addComponent<ResultDialogPanel>();
+    result.backdrop = dim;
     auto& text =
         menu::labelAt(e, "txtResult", panel.transform(), {0.5f, 1}, {640, 110}, {0, -70}, "", 28);
     text.setWrap(true);
