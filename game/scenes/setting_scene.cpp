@@ -137,7 +137,7 @@ void buildSettingScene(engine::Engine& e) {
     GameObject& canvas = widgets::screen(e);
     engine::Transform& root = canvas.transform();
     GameObject& panel =
-        widgets::panel(e, "SettingsPanel", root, {0.5f, 0.5f}, {1100, 540}, {0, 35});
+        widgets::panel(e, "SettingsPanel", root, {0.5f, 0.5f}, {1060, 540}, {0, 35});
     GameObject& title =
         widgets::place(e, "Title", panel.transform(), {0.5f, 1}, {280, 70}, {0, -45});
     widgets::label(e, title.transform(), "settings_title", 46).setBold(true);

@@ -126,6 +126,9 @@ TEST_F(FinishedLook, PacksShowTheStorePricesAndAPurchaseIsConfirmedWithTheNewBal
 
     ASSERT_TRUE(click("BuyCoinItem0"));
     ask(R"({"cmd":"step","frames":2})");
+    Json product = object("PurchaseSheetProduct");
+    EXPECT_EQ(product.at("shownText").asString(), product.at("text").asString())
+        << "the store's own sheet keeps the product id as written";
     ask(R"({"cmd":"billing","approve":true})");
     ask(R"({"cmd":"step","frames":2})");
     ASSERT_TRUE(shown("Toast"));
