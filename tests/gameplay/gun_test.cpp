@@ -4,6 +4,8 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_effect.h"
+#include "engine/ui/graphic.h"
+#include "game/gameplay/fire_button_look.h"
 #include "game_fixture.h"
 
 namespace gameplay_test {
@@ -117,6 +119,39 @@ TEST_F(GameSceneTest, ExplosionVolumeFollowsTheStoredEffectsLevel) {
         enemy.getComponent<game::Enemy>()->explodeEnemy();
         EXPECT_NEAR(enemy.getComponent<engine::AudioSourceComponent>()->volume(), c.volume, 1e-6);
     }
+}
+
+}  // namespace
+}  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+// The fire button shows an empty gun: grey with a dimmed icon at no bullets, its own colour
+// again as soon as a wave grants some.
+TEST_F(GameSceneTest, TheFireButtonGreysAtNoBulletsAndComesBackWithThem) {
+    loadGame();
+    clearEnemies();
+    step();
+    auto& look = *object("FireButton").getComponent<game::FireButtonLook>();
+    auto& face = *object("FireButton").getComponent<engine::Image>();
+    auto* icon = object("FireButtonIcon").getComponent<engine::Graphic>();
+    ASSERT_GT(gun().bulletAmmont, 0);
+    EXPECT_FALSE(look.showsEmpty());
+    EXPECT_EQ(face.color(), look.loadedColor);
+
+    gun().bulletAmmont = 1;
+    ASSERT_TRUE(clickFire());
+    step();
+    EXPECT_TRUE(look.showsEmpty());
+    EXPECT_EQ(face.color(), look.emptyColor);
+    EXPECT_LT(icon->color().a, 0.5f);
+
+    gun().setBulletAmmont(3);
+    step();
+    EXPECT_FALSE(look.showsEmpty());
+    EXPECT_EQ(face.color(), look.loadedColor);
+    EXPECT_GT(icon->color().a, 0.9f);
 }
 
 }  // namespace
