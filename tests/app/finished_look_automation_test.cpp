@@ -120,7 +120,7 @@ TEST_F(FinishedLook, PacksShowTheStorePricesAndAPurchaseIsConfirmedWithTheNewBal
     Json price = object("BuyCoinItem0Action");
     EXPECT_EQ(price.at("text").asString(), "9,000 \u062A\u0648\u0645\u0627\u0646");
     EXPECT_EQ(price.at("shownText").asString(),
-              "\u06F9,\u06F0\u06F0\u06F0 \u062A\u0648\u0645\u0627\u0646");
+              "\u06F9\u066C\u06F0\u06F0\u06F0 \u062A\u0648\u0645\u0627\u0646");
     EXPECT_EQ(object("BuyCoinItem3Action").at("text").asString().substr(0, 6), "79,000");
     EXPECT_FALSE(shown("Toast")) << "nothing to confirm yet";
 

@@ -105,6 +105,8 @@ TEST(Digits, EachLanguageWritesItsOwnDigits) {
               "\u06F0\u06F1\u06F2\u06F3\u06F4\u06F5\u06F6\u06F7\u06F8\u06F9");
     EXPECT_EQ(withDigits("x9", digitZeroOf({"ar", "", true})), "x\u0669");
     EXPECT_EQ(withDigits("9,000 \u062A", digitZeroOf({"en", "", false})), "9,000 \u062A");
+    EXPECT_EQ(withDigits("9,000, 7", U'\u06F0'), "\u06F9\u066C\u06F0\u06F0\u06F0, \u06F7")
+        << "a comma between digits groups thousands; one after a number stays";
     EXPECT_EQ(withDigits("", U'\u06F0'), "");
     EXPECT_EQ(withDigits("\u06F5 and 5", U'\u06F0'), "\u06F5 and \u06F5")
         << "digits already Persian are kept";

@@ -29,9 +29,15 @@ std::string withDigits(std::string_view text, char32_t zero) {
     if (zero == U'0') return std::string(text);
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    for (char c : text) {
-        if (c >= '0' && c <= '9') {
+    auto digitAt = [&](std::size_t i) {
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (digitAt(i)) {
             appendUtf8(out, zero + static_cast<char32_t>(c - '0'));
+        } else if (c == ',' && i > 0 && digitAt(i - 1) && digitAt(i + 1)) {
+            appendUtf8(out, U'\u066C');  // the Arabic-script thousands separator
         } else {
             out += c;
         }

@@ -13,7 +13,8 @@ struct Language;
 char32_t digitZeroOf(const Language& language);
 
 /// `text` with each ASCII digit 0-9 replaced by the digit of the same value counted from
-/// `zero`; every other byte is kept. A zero of '0' gives the text unchanged.
+/// `zero`, and a comma between two digits by the Arabic-script thousands separator (U+066C);
+/// every other byte is kept. A zero of '0' gives the text unchanged.
 std::string withDigits(std::string_view text, char32_t zero);
 
 }  // namespace engine
