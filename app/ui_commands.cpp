@@ -87,6 +87,7 @@ void registerUiCommands(AutomationDriver& driver, GameRuntime& runtime) {
         }
         engine::UiObjectFields f = engine::describeUiObject(o);
         if (f.text) out.set("text", *f.text);
+        if (f.shownText) out.set("shownText", *f.shownText);
         if (f.interactable) out.set("interactable", *f.interactable);
         if (f.value) {
             float v = *f.value;

@@ -8,6 +8,8 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/text_label.h"
 #include "game/ads/base_ads_handler.h"
+#include "game/ads/cafe_bazar_buy_coin.h"
+#include "game/ads/toast.h"
 #include "game/gameplay/game_controller.h"
 #include "game/state/ads_manager.h"
 #include "game/state/cripto.h"
@@ -53,7 +55,11 @@ void AdsConfig::ShowTapsellRewardVideo(Constant::AdsType kind) {
                                                           bool isLoaded, const std::string&) {
         BaseAdsHandler* d = dispatcher.get();
         AdsConfig* c = self.get();
-        if (!d || !c || !isLoaded || !screen) return;
+        if (!d || !c || !screen) return;
+        if (!isLoaded) {
+            toastKey(c->engine(), "shop_video_unavailable");
+            return;
+        }
         if (c->duringLivePlay() && !askedDuringPlay) {
             engine::Log::info("AdsConfig: the game went on; video request dropped");
             return;
@@ -104,6 +110,7 @@ void AdsConfig::GiveRewardToUser() {
             AdsManager* manager = o ? o->getComponent<AdsManager>() : nullptr;
             if (!manager) return;
             manager->addHeart(1);
+            toastKey(engine(), "shop_reward_heart");
             break;
         }
         default:
@@ -123,11 +130,11 @@ void AdsConfig::giveCoins() {
         engine::PlayerPrefs::setString(Constant::SharePreferences::COIN,
                                        Cripto::EncryptText(std::to_string(v)));
     });
+    const std::string balance = Cripto::DecryptText(readCoin());
+    toastKey(engine(), "shop_reward_coins", walletLine(engine(), parseDecimal(balance)));
     engine::GameObject* label = engine().find(Constant::MyStatics::BuyCoinText);
     if (!label) return;
-    if (auto* text = label->getComponent<engine::RtlTextLabel>()) {
-        text->setText(Cripto::DecryptText(readCoin()));
-    }
+    if (auto* text = label->getComponent<engine::RtlTextLabel>()) text->setText(balance);
 }
 
 void AdsConfig::notifyRewarded(Constant::AdsType kind) {

@@ -8,10 +8,13 @@
 #include "engine/core/log.h"
 #include "engine/crypto/rsa_signature.h"
 #include "engine/data/json.h"
+#include "engine/i18n/localization.h"
 #include "engine/platform/platform_hub.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/text_label.h"
+#include "game/ads/pack_price.h"
 #include "game/ads/result_dialog_panel.h"
+#include "game/ads/toast.h"
 #include "game/state/coin_manager.h"
 #include "game/state/cripto.h"
 #include "game/state/decimal_text.h"
@@ -40,6 +43,11 @@ std::string jsonList(const std::vector<std::string>& ids) {
 }
 
 }  // namespace
+
+std::string walletLine(const engine::Engine& e, int coins) {
+    auto* l = engine::Localization::find(e);
+    return (l ? l->text("coins") : std::string("Coins")) + ": " + std::to_string(coins);
+}
 
 std::optional<CafeBazarBuyCoin::VerifiedPurchase> CafeBazarBuyCoin::verify(
     const engine::PurchaseRecord& record, const std::string& key) {
@@ -80,6 +88,32 @@ void CafeBazarBuyCoin::awake() {
 
 void CafeBazarBuyCoin::start() {
     creditOwnedPurchases();
+    askPrices();
+}
+
+void CafeBazarBuyCoin::askPrices() {
+    std::vector<std::string> ids;
+    for (const auto& p : packs) ids.push_back(p.productId);
+    if (ids.empty()) return;
+    engine::Ref<CafeBazarBuyCoin> self(this);
+    engine::billingClient(engine()).queryProductDetails(
+        std::move(ids), [self](const std::vector<engine::ProductDetails>& details) {
+            if (CafeBazarBuyCoin* c = self.get()) c->showPrices(details);
+        });
+}
+
+void CafeBazarBuyCoin::showPrices(const std::vector<engine::ProductDetails>& details) {
+    for (std::size_t i = 0; i < packs.size(); ++i) {
+        for (const auto& d : details) {
+            if (d.productId != packs[i].productId) continue;
+            std::string name = std::string(kPackItemName) + std::to_string(i) + "Action";
+            engine::GameObject* line = engine().find(name);
+            if (!line) continue;
+            auto* price = line->getComponent<PackPrice>();
+            if (!price) price = &line->addComponent<PackPrice>();
+            price->setPrice(d.priceTomans);
+        }
+    }
 }
 
 void CafeBazarBuyCoin::onEnable() {
@@ -118,7 +152,11 @@ void CafeBazarBuyCoin::successPaymnet(const engine::PurchaseRecord& bazaarPurcha
 
 void CafeBazarBuyCoin::failPaymnet(const std::string& error) {
     engine::Log::info("fnglkjhl");
-    if (error == engine::BillingClient::kAlreadyOwned) creditOwnedPurchases();
+    if (error == engine::BillingClient::kAlreadyOwned) {
+        creditOwnedPurchases();
+        return;
+    }
+    toastKey(engine(), "shop_purchase_failed");
 }
 
 bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
@@ -131,6 +169,8 @@ bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
         return false;
     }
     engine::BillingClient& client = engine::billingClient(engine());
+    // The new balance, when this call is the one that credited the order.
+    std::optional<int> creditedBalance;
     try {
         // The ledger and the balance are read inside the transaction that writes them, so
         // nothing written between the read and the write is lost. A balance that cannot be
@@ -143,6 +183,7 @@ bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
             orders.push_back(purchase.orderId);
             engine::PlayerPrefs::setString(kCoinKey, Cripto::EncryptText(std::to_string(balance)));
             engine::PlayerPrefs::setString(kCreditedOrdersKey, jsonList(orders));
+            creditedBalance = balance;
         });
     } catch (const std::exception& e) {
         engine::Log::warning("purchase " + purchase.orderId + " of '" + purchase.productId +
@@ -150,6 +191,9 @@ bool CafeBazarBuyCoin::credit(const VerifiedPurchase& purchase) {
         tellPlayer(notCreditedMessage);
         showBalance();
         return false;
+    }
+    if (creditedBalance) {
+        toastKey(engine(), "shop_purchase_success", walletLine(engine(), *creditedBalance));
     }
     // Consume only what is still owned (a second success event of one order finds it gone).
     for (const auto& owned : client.ownedPurchases()) {

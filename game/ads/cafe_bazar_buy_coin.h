@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/i18n/localized_text.h"
 #include "engine/platform/billing_client.h"
 #include "game/ads/shop_models.h"
 
 namespace game {
+
+/// The wallet's line of a confirmation: "Coins: N" in the current language.
+std::string walletLine(const engine::Engine& e, int coins);
 
 class CafeBazarBuyCoin : public engine::Behaviour {
   public:
@@ -49,6 +53,12 @@ class CafeBazarBuyCoin : public engine::Behaviour {
     /// does not verify or the text is not a purchase.
     static std::optional<VerifiedPurchase> verify(const engine::PurchaseRecord& record,
                                                   const std::string& key);
+
+    /// The pack buttons' names: the template's name and the pack's position.
+    static constexpr std::string_view kPackItemName = "BuyCoinItem";
+    /// Asks the store for the packs' prices; each pack's price line shows its answer.
+    void askPrices();
+    void showPrices(const std::vector<engine::ProductDetails>& details);
 
     /// Credits every owned purchase of a pack not yet credited, then consumes it.
     void creditOwnedPurchases();

@@ -7,10 +7,12 @@ namespace game {
 
 void ResultDialogPanel::showPanel(const engine::LocalizedTextKey& message) {
     if (engine::LocalizedTextBinding* t = txtResult.get()) t->setKey(message);
+    if (engine::GameObject* b = backdrop.get()) b->setActive(true);
     engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kShownY, kSlideSeconds);
 }
 
 void ResultDialogPanel::hidePanel() {
+    if (engine::GameObject* b = backdrop.get()) b->setActive(false);
     engine().system<engine::TweenSystem>().moveLocalY(gameObject(), kHiddenY, kSlideSeconds);
 }
 

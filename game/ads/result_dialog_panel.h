@@ -3,6 +3,7 @@
 /// language's text of a key, sliding to local Y 0 to show and to Y 500 to hide.
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/i18n/localized_text.h"
 
@@ -15,6 +16,8 @@ class ResultDialogPanel : public engine::Behaviour {
     static constexpr float kSlideSeconds = 0.5f;
 
     engine::Ref<engine::LocalizedTextBinding> txtResult;
+    /// The dimming layer shown under the dialog while it is up (optional).
+    engine::Ref<engine::GameObject> backdrop;
 
     void showPanel(const engine::LocalizedTextKey& message);
     void hidePanel();

@@ -1,5 +1,6 @@
 #include "game/art/props.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
@@ -68,6 +69,69 @@ MeshData pedestalMesh() {
     recolorFacing(stand, {0, 1, 0}, 0.9f, shade(side, 1.25f));
     for (auto& v : stand.vertices) v.position.y += 0.5f;
     return stand;
+}
+
+namespace {
+
+/// A fixed hash of two integers in 0..1, so the scattering is the same on every run.
+float scatter(int a, int b) {
+    std::uint32_t h = static_cast<std::uint32_t>(a) * 73856093u ^
+                      static_cast<std::uint32_t>(b) * 19349663u ^ 0x9e3779b9u;
+    h = (h ^ (h >> 15)) * 0x2c1b3c6du;
+    h ^= h >> 12;
+    return static_cast<float>(h % 10000u) / 10000.0f;
+}
+
+MeshData tree(float height, Color leaves) {
+    MeshData t =
+        placed(prism(6, 0.25f, height * 0.35f, {0.45f, 0.3f, 0.18f}), {{0, height * 0.175f, 0}});
+    append(t, placed(cone(7, height * 0.3f, height * 0.75f, leaves), {{0, height * 0.6f, 0}}));
+    return t;
+}
+
+}  // namespace
+
+MeshData surroundingsMesh(float arenaSize, float reach) {
+    const float half = arenaSize * 0.5f;
+    const float outer = half + reach;
+    // The meadow: a frame of four strips round the arena, so nothing lies under its floor.
+    constexpr Color grass{0.45f, 0.62f, 0.36f};
+    constexpr float y = -0.02f;
+    MeshData mesh;
+    const std::array<std::array<float, 4>, 4> strips = {{{-outer, outer, half, outer},
+                                                         {-outer, outer, -outer, -half},
+                                                         {half, outer, -half, half},
+                                                         {-outer, -half, -half, half}}};
+    for (const auto& s : strips) {
+        std::array corners{Vec3{s[0], y, s[2]}, Vec3{s[0], y, s[3]}, Vec3{s[1], y, s[3]},
+                           Vec3{s[1], y, s[2]}};
+        addFace(mesh, corners, grass);
+    }
+    // Trees and rocks in a band from 3 to 3 + band units outside each wall.
+    const float band = std::min(reach - 3, 24.0f);
+    const int perSide = static_cast<int>(arenaSize / 5);
+    for (int side = 0; side < 4; ++side) {
+        for (int i = 0; i < perSide; ++i) {
+            float along =
+                -half + (static_cast<float>(i) + scatter(side, i)) * (arenaSize / perSide);
+            float out = half + 3 + band * scatter(i, side + 7);
+            Vec3 at = side == 0   ? Vec3{along, 0, out}
+                      : side == 1 ? Vec3{along, 0, -out}
+                      : side == 2 ? Vec3{out, 0, along}
+                                  : Vec3{-out, 0, along};
+            float kind = scatter(side * 31 + i, 3);
+            if (kind < 0.7f) {
+                Color leaves = shade({0.22f, 0.5f, 0.28f}, 0.85f + 0.3f * scatter(i, side));
+                append(mesh, placed(tree(3 + 3 * scatter(side, i + 11), leaves), {at}));
+            } else {
+                float r = 0.6f + 0.9f * scatter(i + 5, side);
+                append(mesh,
+                       placed(icosphere(r, {0.6f, 0.6f, 0.62f}, 0),
+                              {{at.x, r * 0.4f, at.z}, engine::Quat::identity(), {1, 0.7f, 1}}));
+            }
+        }
+    }
+    return mesh;
 }
 
 }  // namespace game::art

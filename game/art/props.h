@@ -24,4 +24,9 @@ engine::MeshData wallMesh();
 /// with a lighter top face.
 engine::MeshData pedestalMesh();
 
+/// The land beyond an arena of side `arenaSize` (centred on the origin): a meadow reaching
+/// `reach` past each wall, a little below the arena's floor, with trees and rocks scattered in
+/// a band outside the walls, the same on every run. One mesh, so it costs one draw.
+engine::MeshData surroundingsMesh(float arenaSize, float reach);
+
 }  // namespace game::art

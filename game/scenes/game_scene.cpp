@@ -21,6 +21,7 @@
 #include "game/audio/game_music_player.h"
 #include "game/gameplay/arena_bounds.h"
 #include "game/gameplay/continue_grace.h"
+#include "game/gameplay/fire_button_look.h"
 #include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
@@ -82,6 +83,14 @@ void buildArena(engine::Engine& e, SceneMeshes& meshes) {
     GameObject& ground = e.createObject("Ground");
     ground.transform().setLocalScale({kArenaSize, 1, kArenaSize});
     ground.addComponent<engine::MeshRenderer>(meshes.get("floor", [] { return art::floorMesh(); }));
+    // The land beyond the walls, so the fixed camera never looks into a void at the edge.
+    GameObject& land = e.createObject("Surroundings");
+    constexpr float kLandReach = 90;
+    land.addComponent<engine::MeshRenderer>(
+            meshes.get("surroundings",
+                       [] { return art::surroundingsMesh(kArenaSize, kLandReach); }))
+        // It spans the whole land: seen whenever any of it is.
+        .setBoundingRadius((kArenaSize * 0.5f + kLandReach) * 1.42f);
 
     struct Side {
         const char* name;
@@ -160,6 +169,9 @@ GameObject& panelButton(engine::Engine& e, GameObject& panel, const PanelButtonL
     return button;
 }
 
+/// Dark edge round the HUD's white text, so it reads on the light floor as on the dark walls.
+constexpr engine::Color kHudOutline{0.06f, 0.07f, 0.12f, 0.9f};
+
 struct Hud {
     JoyStick* joyStick = nullptr;
     GameObject* pad = nullptr;
@@ -186,7 +198,8 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     GameObject& pad = uiObject(e, "Pad", area.transform());
     engine::RectTransform& padRect = pinned(pad, {0, 0}, {kPadSize, kPadSize}, kPadRest);
     auto& padImage = pad.addComponent<engine::Image>();
-    padImage.setColor({1, 1, 1, 0.35f});
+    // Translucent, so an enemy under the pad stays in sight.
+    padImage.setColor({1, 1, 1, 0.22f});
     padImage.setCornerRadius(kPadSize * 0.5f);
     padImage.setRaycastTarget(false);
 
@@ -194,7 +207,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     engine::RectTransform& handleRect =
         pinned(handle, {0.5f, 0.5f}, {kHandleSize, kHandleSize}, {0, 0});
     auto& handleImage = handle.addComponent<engine::Image>();
-    handleImage.setColor({1, 1, 1, 0.8f});
+    handleImage.setColor({1, 1, 1, 0.55f});
     handleImage.setCornerRadius(kHandleSize * 0.5f);
     handleImage.setRaycastTarget(false);
 
@@ -209,8 +222,17 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     GameObject& fire = uiObject(e, "FireButton", root);
     pinned(fire, {1, 0}, {kFireButtonSize, kFireButtonSize}, kFireButtonFromBottomRight);
     auto& fireImage = fire.addComponent<engine::Image>();
-    fireImage.setColor({0.95f, 0.35f, 0.25f, 0.9f});
     fireImage.setCornerRadius(kFireButtonSize * 0.5f);
+    GameObject& fireIcon = uiObject(e, "FireButtonIcon", fire.transform());
+    pinned(fireIcon, {0.5f, 0.5f}, {kFireButtonSize * 0.5f, kFireButtonSize * 0.5f}, {0, 0});
+    auto& fireIconImage = fireIcon.addComponent<engine::VectorImage>();
+    fireIconImage.setIcon("fire");
+    fireIconImage.setRaycastTarget(false);
+    auto& fireLook = fire.addComponent<FireButtonLook>();
+    fireLook.player = engine::Ref<Player>(player.getComponent<Player>());
+    fireLook.face = engine::Ref<engine::Graphic>(&fireImage);
+    fireLook.icon = engine::Ref<engine::Graphic>(&fireIconImage);
+    fireImage.setColor(fireLook.loadedColor);
     engine::Ref<Player> gun(player.getComponent<Player>());
     fire.addComponent<engine::Button>().onClick().addListener([gun] {
         if (Player* p = gun.get()) fireAndReport(p->engine(), *p);
@@ -222,15 +244,17 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     auto& captionLabel = caption.addComponent<engine::RtlTextLabel>();
     captionLabel.setFontSize(24);
     captionLabel.setAlignment(engine::TextAlign::Left);
-    captionLabel.setColor({1, 1, 1, 0.85f});
+    captionLabel.setColor({1, 1, 1, 1});
+    captionLabel.setOutline(kHudOutline, 2.5f);
     caption.addComponent<engine::LocalizedTextBinding>("game_bullets");
 
     GameObject& bullets = uiObject(e, "BulletText", root);
-    pinned(bullets, {0, 1}, {220, 64}, {150, -72});
+    pinned(bullets, {0, 1}, {220, 64}, {150, -78});
     auto& bulletLabel = bullets.addComponent<engine::TextLabel>();
     bulletLabel.setText("0");
     bulletLabel.setFontSize(40);
     bulletLabel.setColor({1, 1, 1, 1});
+    bulletLabel.setOutline(kHudOutline, 3);
 
     GameObject& score = uiObject(e, "ScoreText", root);
     pinned(score, {0.5f, 1}, {420, 64}, {0, -56});
@@ -239,20 +263,22 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     scoreLabel.setFontSize(40);
     scoreLabel.setAlignment(engine::TextAlign::Center);
     scoreLabel.setColor({1, 1, 1, 1});
+    scoreLabel.setOutline(kHudOutline, 3);
     hud.scoreText = &scoreLabel;
 
     GameObject& panel = uiObject(e, "GameOverPanel", root);
     pinned(panel, {0.5f, 0.5f}, kPanelSize, {0, 0});
     panel.transform().setLocalPosition({0, kPanelHiddenY, 0});
     auto& panelImage = panel.addComponent<engine::Image>();
-    panelImage.setColor({0.12f, 0.13f, 0.2f, 0.92f});
+    panelImage.setColor({0.12f, 0.13f, 0.2f, 1});
     panelImage.setCornerRadius(28);
     GameOverPanelManager& manager = panel.addComponent<GameOverPanelManager>();
     manager.heartManager = panel.addComponent<HeartManager>();
     // The panel's own flow for its video button; the panel stays in this scene.
     panel.addComponent<AdsConfig>().surviveSceneLoads = false;
     GameObject& title = uiObject(e, "GameOverTitle", panel.transform());
-    pinned(title, {0.5f, 1}, {kPanelSize.x - 80, 80}, {0, -60});
+    // Between the score and the best, which stand in the panel's top corners.
+    pinned(title, {0.5f, 1}, {400, 80}, {0, -60});
     auto& titleLabel = title.addComponent<engine::RtlTextLabel>();
     titleLabel.setFontSize(52);
     titleLabel.setBold(true);

@@ -13,6 +13,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/vector_image.h"
 #include "game/art/mesh_builder.h"
 #include "game/audio/generated_sounds.h"
 #include "game/gameplay/game_feedback.h"
@@ -69,6 +70,9 @@ void plate(GameObject& o, float alpha = 0.55f) {
 GameObject& child(engine::Engine& e, const char* name, GameObject& parent) {
     return e.createObject(name, &parent.transform());
 }
+
+engine::AudioSourceComponent& sound(engine::Engine& e, const char* name, GameObject& parent,
+                                    engine::AudioClip clip);
 
 void buildStartHint(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& hint = child(e, "StartHint", p.canvas);
@@ -150,6 +154,24 @@ GameObject& buildPauseSettings(engine::Engine& e, GameObject& host,
     return sheet;
 }
 
+/// The HUD's pause control in the top corner away from the bullets, clear of the score; made
+/// before the overlay so the overlay covers it.
+void buildPauseButton(engine::Engine& e, const PlaySceneParts& p) {
+    GameObject& button = child(e, "PauseButton", p.canvas);
+    place(button, {1, 1}, {92, 92}, {-74, -62});
+    // The icon draws the button; the clear face takes the taps over the whole square.
+    auto& face = button.addComponent<engine::Image>();
+    face.setColor({1, 1, 1, 0});
+    button.addComponent<engine::Button>().onClick().addListener([&e] {
+        if (PauseMenu* m = findPauseMenu(e)) m->pause();
+    });
+    GameObject& icon = child(e, "PauseButtonIcon", button);
+    place(icon, {0.5f, 0.5f}, {80, 80}, {0, 0});
+    auto& picture = icon.addComponent<engine::VectorImage>();
+    picture.setIcon("pause");
+    picture.setRaycastTarget(false);
+}
+
 PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& host = child(e, "Pause", p.canvas);
     engine::rectTransformOf(host).stretchToParent();
@@ -164,7 +186,7 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& card = child(e, "PauseCard", overlay);
     place(card, {0.5f, 0.5f}, {520, settings ? 360 + buttonStep : 360}, {0, 0});
     auto& cardImage = card.addComponent<engine::Image>();
-    cardImage.setColor({0.12f, 0.13f, 0.2f, 0.95f});
+    cardImage.setColor({0.12f, 0.13f, 0.2f, 1});
     cardImage.setCornerRadius(28);
     GameObject& title = child(e, "PauseTitle", card);
     place(title, {0.5f, 1}, {460, 80}, {0, -62});
@@ -208,23 +230,25 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
 void buildScoreTexts(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& panel = p.gameOverPanel;
     // Beside the title, in the panel's top band, so the row of buttons below keeps its room.
-    // Read right to left: this game's score first, on the right.
+    // In reading order: this game's score first (on the left in English, mirrored to the right
+    // under a right-to-left language).
     struct Block {
         const char* captionName;
         const char* key;
         const char* valueName;
         float x;
     };
-    const Block blocks[] = {{"GameOverScoreCaption", "score", "GameOverScoreText", 290},
-                            {"GameOverBestCaption", "best_score", "GameOverBestText", -290}};
+    constexpr float kBlockX = 290;
+    const Block blocks[] = {{"GameOverScoreCaption", "score", "GameOverScoreText", -kBlockX},
+                            {"GameOverBestCaption", "best_score", "GameOverBestText", kBlockX}};
     engine::Ref<engine::TextLabel> values[2];
     for (int i = 0; i < 2; ++i) {
         const Block& b = blocks[i];
         GameObject& caption = child(e, b.captionName, panel);
-        place(caption, {0.5f, 1}, {160, 30}, {b.x, -28});
+        place(caption, {0.5f, 1}, {160, 30}, {b.x, -28}).followReadingDirection();
         label(caption, 22, {0.8f, 0.82f, 0.9f, 1}, b.key);
         GameObject& value = child(e, b.valueName, panel);
-        place(value, {0.5f, 1}, {160, 48}, {b.x, -68});
+        place(value, {0.5f, 1}, {160, 48}, {b.x, -68}).followReadingDirection();
         auto& l = label(value, 42, i == 0 ? kWhite : kGold);
         l.setBold(true);
         l.setText("0");
@@ -233,6 +257,20 @@ void buildScoreTexts(engine::Engine& e, const PlaySceneParts& p) {
     GameOverScores& scores = panel.addComponent<GameOverScores>();
     scores.scoreText = values[0];
     scores.bestText = values[1];
+
+    // The new-best ribbon rides the panel's top edge above the best score.
+    GameObject& ribbon = child(e, "NewBestBanner", panel);
+    place(ribbon, {0.5f, 1}, {220, 46}, {kBlockX, 26}).followReadingDirection();
+    auto& ribbonImage = ribbon.addComponent<engine::Image>();
+    ribbonImage.setColor({0.93f, 0.36f, 0.3f, 1});
+    ribbonImage.setCornerRadius(23);
+    ribbonImage.setRaycastTarget(false);
+    GameObject& ribbonText = child(e, "NewBestText", ribbon);
+    engine::rectTransformOf(ribbonText).stretchToParent();
+    label(ribbonText, 26, kWhite, "game_over_new_best").setBold(true);
+    scores.newBestBanner = ribbon;
+    scores.newBestSound = sound(e, "NewBestSound", panel, win());
+    ribbon.setActive(false);
 }
 
 void buildMarkers(engine::Engine& e, const PlaySceneParts& p) {
@@ -282,6 +320,7 @@ void buildGameFeel(engine::Engine& e, SceneMeshes& meshes, const PlaySceneParts&
     buildWaveBanner(e, p);
     TimedNotice& notice = buildAmmoNotice(e, p);
     buildScoreTexts(e, p);
+    buildPauseButton(e, p);
     PauseMenu& pause = buildPause(e, p);
     KeySteering& keys = p.joyStick.gameObject().addComponent<KeySteering>();
     keys.joyStick = p.joyStick;

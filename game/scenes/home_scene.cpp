@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/ads/ads_services.h"
 #include "game/ads/result_dialog_panel.h"
+#include "game/ads/toast.h"
 #include "game/menus/animation_panel.h"
 #include "game/menus/comment_on_store_panel.h"
 #include "game/menus/game_config.h"
@@ -54,7 +55,8 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
     engine::rectTransformOf(bg).stretchToParent();
     menu::fill(bg, colors::kBackdrop, 0);
 
-    menu::labelAt(e, "Title", root, {0.5f, 1}, {520, 96}, {0, -64}, "app_name", 64)
+    // Below the wallet chips and the shop button, so a long title never runs into them.
+    menu::labelAt(e, "Title", root, {0.5f, 1}, {520, 88}, {0, -140}, "app_name", 58)
         .setColor(colors::kGold);
 
     // Wallet chips at the top left.
@@ -98,15 +100,16 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
         {"ExitButton", "exit", "home_exit", colors::kRed,
          on(home, [](HomeEventsListener& h) { h.Exit(); }), false},
     };
-    // Right to left, as the player reads.
-    float x = 440;
+    // In reading order: from the left, mirrored under a right-to-left language.
+    float x = -440;
     for (const RowButton& b : row) {
         GameObject& o = menu::button(e, b.name, root, {0.5f, 0.5f}, {200, 116}, {x, -130},
                                      {b.color, b.icon, b.key, 22, true}, b.click);
+        engine::rectTransformOf(o).followReadingDirection();
         if (b.gated) out.gated.emplace_back(o);
         // With nothing open over Home, back leaves the app as the exit button does.
         if (std::string_view(b.name) == "ExitButton") engine::closeOnBack(root.gameObject(), o);
-        x -= 220;
+        x += 220;
     }
 
     GameObject& heartVideo =
@@ -190,6 +193,7 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
     // The panel slides between local Y 0 and 500. Measured from the centre of a 720-unit band
     // hung from the screen's top, its hidden place stays above the top at every aspect ratio
     // (the canvas is taller than 720 units at 4:3, where the screen's centre would let it peek).
+    GameObject& dim = menu::backdrop(e, "ResultBackdrop", root);
     GameObject& band = e.createObject("ResultDialogBand", &root);
     engine::RectTransform& bandRect = engine::rectTransformOf(band);
     bandRect.setAnchors({0, 1}, {1, 1});
@@ -200,6 +204,7 @@ void buildResultDialog(engine::Engine& e, engine::Transform& root) {
     panel.transform().setLocalPosition({0, ResultDialogPanel::kHiddenY, 0});
     menu::fill(panel, {0.18f, 0.36f, 0.62f, 1}, 28);
     auto& result = panel.addComponent<ResultDialogPanel>();
+    result.backdrop = dim;
     auto& text =
         menu::labelAt(e, "txtResult", panel.transform(), {0.5f, 1}, {640, 110}, {0, -70}, "", 28);
     text.setWrap(true);
@@ -256,6 +261,8 @@ void buildHomeScene(engine::Engine& e, const GameSettings& settings) {
     buildRatePrompt(e, root, settings);
     buildPrivacyGate(e, root, settings, buttons);
     addStorageNotice(e, root);
+    // Over everything, low on the screen but clear of the banner: the shop's confirmations.
+    buildToast(e, root, -130);
 }
 
 }  // namespace game

@@ -1,5 +1,8 @@
 #include "game/scenes/home_shop.h"
 
+#include <memory>
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/i18n/localized_text.h"
 #include "engine/ui/back_closable.h"
@@ -29,9 +32,11 @@ using engine::Ref;
 using engine::Vec2;
 namespace colors = menu::colors;
 
-constexpr Vec2 kShopSize{1120, 500};
-constexpr Vec2 kTabAreaSize{1080, 380};
+constexpr Vec2 kShopSize{1060, 500};
+constexpr Vec2 kTabAreaSize{1030, 380};
 constexpr float kShopHiddenY = -1000;
+/// Canvas units the ad banner takes at the bottom of the screen, with a margin.
+constexpr float kBannerClearance = 110;
 
 /// One tab's page: full tab area, with group opacity, and a content object whose own layout
 /// places the buttons.
@@ -78,8 +83,11 @@ ShopButtonTemplate itemTemplate(engine::Engine& e, Vec2 size, engine::Color colo
             [ref = Ref<Listener>(listener), click] {
                 if (Listener* l = ref.get()) click(*l);
             });
-        GameObject& caption =
-            menu::pinned(e, name + "Caption", b.transform(), {0.5f, 0}, {size.x - 20, 44}, {0, 34});
+        // Picture at the top, the caption under it and the price or action line at the
+        // bottom, each in its own band.
+        const float captionY = actionKey ? 58.0f : 40.0f;
+        GameObject& caption = menu::pinned(e, name + "Caption", b.transform(), {0.5f, 0},
+                                           {size.x - 20, 38}, {0, captionY});
         auto& text = caption.addComponent<engine::RtlTextLabel>();
         text.setFontSize(24);
         text.setBold(true);
@@ -88,15 +96,23 @@ ShopButtonTemplate itemTemplate(engine::Engine& e, Vec2 size, engine::Color colo
         text.setRaycastTarget(false);
         caption.addComponent<engine::LocalizedTextBinding>();
         GameObject& pic =
-            menu::pinned(e, name + "Icon", b.transform(), {0.5f, 1}, {56, 56}, {0, -40});
+            menu::pinned(e, name + "Icon", b.transform(), {0.5f, 1}, {50, 50}, {0, -30});
         pic.addComponent<engine::VectorImage>().setRaycastTarget(false);
         if (actionKey) {
-            menu::labelAt(e, name + "Action", b.transform(), {0.5f, 0}, {size.x - 20, 30}, {0, 8},
-                          actionKey, 18)
+            menu::labelAt(e, name + "Action", b.transform(), {0.5f, 0}, {size.x - 20, 30}, {0, 22},
+                          actionKey, 20)
                 .setColor(colors::kGold);
         }
         return b;
     };
+}
+
+/// The chosen tab stands out: gold face; the others keep the card colour.
+void markTab(const std::vector<Ref<engine::Image>>& faces, std::size_t chosen) {
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        if (engine::Image* f = faces[i].get())
+            f->setColor(i == chosen ? colors::kOrange : colors::kCard);
+    }
 }
 
 }  // namespace
@@ -110,7 +126,12 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
     }
 
     GameObject& dim = menu::backdrop(e, "ShopBackdrop", root);
-    GameObject& shop = menu::pinned(e, "ShopPanel", root, {0.5f, 0.5f}, kShopSize, {0, 0});
+    // The panel opens at its dock's centre, raised by half the banner's height so the banner
+    // under it never covers its bottom edge, even on the shortest canvas (20:9).
+    GameObject& dock =
+        menu::pinned(e, "ShopDock", root, {0.5f, 0.5f}, {0, 0}, {0, kBannerClearance * 0.5f});
+    GameObject& shop =
+        menu::pinned(e, "ShopPanel", dock.transform(), {0.5f, 0.5f}, kShopSize, {0, 0});
     shop.transform().setLocalPosition({0, kShopHiddenY, 0});
     menu::fill(shop, colors::kPanel, 32);
     auto& slide = shop.addComponent<AnimationPanel>();
@@ -131,20 +152,30 @@ ShopParts buildShop(engine::Engine& e, engine::Transform& root, const GameSettin
         GameObject* page;
         float x;
     };
-    const TabButton buttons[] = {{"ShopTabCoins", "shop_tab_coins", coins.page, 345},
-                                 {"ShopTabVideos", "shop_tab_videos", videos.page, 40},
-                                 {"ShopTabHearts", "shop_tab_hearts", hearts.page, -265}};
+    // In reading order from the left (mirrored under a right-to-left language), clear of the
+    // close button in the far corner.
+    const TabButton buttons[] = {{"ShopTabCoins", "shop_tab_coins", coins.page, -345},
+                                 {"ShopTabVideos", "shop_tab_videos", videos.page, -40},
+                                 {"ShopTabHearts", "shop_tab_hearts", hearts.page, 265}};
+    auto faces = std::make_shared<std::vector<Ref<engine::Image>>>();
     for (const TabButton& t : buttons) {
-        menu::button(e, t.name, s, {0.5f, 1}, {270, 66}, {t.x, -54}, {colors::kCard, "", t.key, 24},
-                     [m = Ref<PanelManagment>(tabs), page = Ref<GameObject>(t.page)] {
-                         if (m && page) m->categorySelected(*page);
-                     });
+        const std::size_t index = faces->size();
+        GameObject& b = menu::button(
+            e, t.name, s, {0.5f, 1}, {270, 66}, {t.x, -54}, {colors::kCard, "", t.key, 24},
+            [m = Ref<PanelManagment>(tabs), page = Ref<GameObject>(t.page), faces, index] {
+                if (m && page) m->categorySelected(*page);
+                markTab(*faces, index);
+            });
+        engine::rectTransformOf(b).followReadingDirection();
+        faces->emplace_back(b.getComponent<engine::Image>());
     }
+    markTab(*faces, 0);
     GameObject& close =
-        menu::button(e, "ShopCloseButton", s, {0, 1}, {66, 66}, {54, -54},
+        menu::button(e, "ShopCloseButton", s, {1, 1}, {66, 66}, {-54, -54},
                      {colors::kRed, "close", "", 20}, [p = Ref<AnimationPanel>(slide)] {
                          if (AnimationPanel* a = p.get()) a->hidePanel();
                      });
+    engine::rectTransformOf(close).followReadingDirection();
     engine::closeOnBack(s.gameObject(), close);
 
     // Coin packs, bought through the store.

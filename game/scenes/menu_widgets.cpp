@@ -84,11 +84,13 @@ engine::GameObject& button(engine::Engine& e, const std::string& name, engine::T
         // Icon in the upper part, caption below it.
         cr.setAnchors({0, 0}, {1, 1});
         cr.setSizeDelta({-2 * pad, -(iconSize + pad)});
-        cr.setAnchoredPosition({0, -(iconSize + pad) * 0.5f + 2});
+        cr.setAnchoredPosition({0, -(iconSize + pad) * 0.5f});
     } else if (iconSize > 0) {
-        // Icon at the right (the reading start), caption beside it.
+        // Icon at the reading start (the left, mirrored under a right-to-left language),
+        // caption beside it.
         cr.setSizeDelta({-(iconSize + 3 * pad), -pad});
-        cr.setAnchoredPosition({-(iconSize + pad) * 0.5f, 0});
+        cr.setAnchoredPosition({(iconSize + pad) * 0.5f, 0});
+        cr.followReadingDirection();
     } else {
         cr.setSizeDelta({-2 * pad, -pad});
     }
@@ -108,8 +110,9 @@ engine::GameObject& button(engine::Engine& e, const std::string& name, engine::T
         pr.setAnchors({0.5f, 1}, {0.5f, 1});
         pr.setAnchoredPosition({0, -pad - iconSize * 0.5f});
     } else {
-        pr.setAnchors({1, 0.5f}, {1, 0.5f});
-        pr.setAnchoredPosition({-pad - iconSize * 0.5f, 0});
+        pr.setAnchors({0, 0.5f}, {0, 0.5f});
+        pr.setAnchoredPosition({pad + iconSize * 0.5f, 0});
+        pr.followReadingDirection();
     }
     pr.setSizeDelta({iconSize, iconSize});
     if (!look.icon.empty()) icon(pic, look.icon);

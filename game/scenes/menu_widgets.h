@@ -14,7 +14,7 @@ namespace game::menu {
 
 namespace colors {
 inline constexpr engine::Color kBackdrop{0.09f, 0.11f, 0.2f, 1};
-inline constexpr engine::Color kPanel{0.15f, 0.17f, 0.29f, 0.97f};
+inline constexpr engine::Color kPanel{0.15f, 0.17f, 0.29f, 1};
 inline constexpr engine::Color kCard{0.22f, 0.25f, 0.4f, 1};
 inline constexpr engine::Color kText{1, 1, 1, 1};
 inline constexpr engine::Color kGold{1, 0.82f, 0.3f, 1};

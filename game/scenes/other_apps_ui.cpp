@@ -14,6 +14,8 @@
 #include "game/menus/my_apps_scroll_view.h"
 #include "game/menus/other_apps_listener.h"
 #include "game/menus/other_apps_panel.h"
+#include "game/menus/panel_backdrop.h"
+#include "game/scenes/menu_widgets.h"
 #include "game/scenes/scene_widgets.h"
 
 namespace game {
@@ -77,8 +79,11 @@ void closeButton(engine::Engine& e, GameObject& panel, const std::string& name) 
 engine::GameObject& addOtherAppsPanel(engine::Engine& e, engine::Transform& canvas,
                                       const OtherAppsCatalogue& catalogue,
                                       engine::GameObject* moreApps) {
+    // The screen beneath is dimmed and takes no taps while the panel shows.
+    GameObject& dim = menu::backdrop(e, "OtherAppsBackdrop", canvas);
     GameObject& panel = widgets::panel(e, "OtherAppsPanel", canvas, {0.5f, 0.5f}, {980, 520},
                                        {0, kBannerClearance * 0.5f}, {0.13f, 0.15f, 0.24f, 1});
+    panel.addComponent<PanelBackdrop>().backdrop = dim;
     GameObject& title =
         widgets::place(e, "Title", panel.transform(), {0.5f, 1}, {600, 60}, {0, -46});
     widgets::label(e, title.transform(), "other_apps_title", 40).setBold(true);

@@ -31,15 +31,17 @@ const std::vector<std::string> kQualityKeys = {"quality_low", "quality_medium", 
 
 GameObject& caption(engine::Engine& e, engine::Transform& parent, const std::string& key,
                     Vec2 position) {
-    GameObject& o = widgets::place(e, key, parent, {0.5f, 0.5f}, {360, 56}, position);
+    GameObject& o = widgets::place(e, key, parent, {0.5f, 0.5f}, {300, 56}, position);
+    engine::rectTransformOf(o).followReadingDirection();
     widgets::label(e, o.transform(), key, 32);
     return o;
 }
 
 void buildQuality(engine::Engine& e, engine::Transform& panel, GameObject& owner) {
-    caption(e, panel, "settings_graphics", {-300, 190});
+    caption(e, panel, "settings_graphics", {-300, 165});
     engine::Dropdown& dropdown =
-        widgets::dropdown(e, "QualityDropdown", panel, {0.5f, 0.5f}, {300, 64}, {-300, 120});
+        widgets::dropdown(e, "QualityDropdown", panel, {0.5f, 0.5f}, {300, 64}, {-300, 95});
+    engine::rectTransformOf(dropdown.gameObject()).followReadingDirection();
     // One text per level of the engine's list (low, medium, high).
     dropdown.gameObject().addComponent<LocalizedDropdownOptions>().keys = kQualityKeys;
     auto& listener = owner.addComponent<GraphicListener>();
@@ -74,12 +76,13 @@ GameObject& makeFlagButton(engine::Engine& e, engine::Transform& parent, const s
 }
 
 void buildLanguages(engine::Engine& e, engine::Transform& panel, GameObject& owner) {
-    caption(e, panel, "settings_language", {300, 190});
+    caption(e, panel, "settings_language", {300, 165});
     GameObject& content =
-        widgets::place(e, "LanguageFlags", panel, {0.5f, 0.5f}, {4 * 170.0f, 0}, {300, 120});
+        widgets::place(e, "LanguageFlags", panel, {0.5f, 0.5f}, {4 * 170.0f, 0}, {300, 95});
     engine::RectTransform& contentRect = engine::rectTransformOf(content);
     contentRect.setPivot({0.5f, 1});
-    contentRect.setAnchoredPosition({300, 150});
+    contentRect.setAnchoredPosition({300, 125});
+    contentRect.followReadingDirection();
     auto& grid = content.addComponent<engine::GridLayoutGroup>();
     grid.setCellSize(kFlagSize);
     grid.setSpacing({20, 70});
@@ -108,11 +111,15 @@ void buildVolume(engine::Engine& e, engine::Transform& panel, const std::string&
                  const std::string& sliderName, const std::string& textName,
                  Constant::SoundViewType type, float y) {
     GameObject& row = widgets::place(e, sliderName + "Row", panel, {0.5f, 0.5f}, {900, 70}, {0, y});
+    // In reading order: the name, the slider, the value (mirrored under right to left).
     GameObject& title = widgets::place(e, key, row.transform(), {0, 0.5f}, {240, 60}, {130, 0});
+    engine::rectTransformOf(title).followReadingDirection();
     widgets::label(e, title.transform(), key, 30);
     engine::Slider& slider = widgets::slider(e, sliderName, row.transform(), {0.5f, 0.5f},
                                              {440, 26}, {40, 0}, 0, 10, true);
+    engine::rectTransformOf(slider.gameObject()).followReadingDirection();
     GameObject& text = widgets::place(e, textName, row.transform(), {1, 0.5f}, {140, 60}, {-80, 0});
+    engine::rectTransformOf(text).followReadingDirection();
     auto& label = text.addComponent<engine::RtlTextLabel>();
     label.setFontSize(32);
     label.setAlignment(engine::TextAlign::Center);
@@ -129,21 +136,23 @@ void buildVolume(engine::Engine& e, engine::Transform& panel, const std::string&
 void buildSettingsControls(engine::Engine& e, engine::Transform& root,
                            engine::Transform* ownerParent, std::function<void()> back) {
     GameObject& panel =
-        widgets::panel(e, "SettingsPanel", root, {0.5f, 0.5f}, {1100, 600}, {0, 10});
+        widgets::panel(e, "SettingsPanel", root, {0.5f, 0.5f}, {1060, 540}, {0, 35});
     GameObject& title =
-        widgets::place(e, "Title", panel.transform(), {0.5f, 1}, {600, 70}, {0, -50});
+        widgets::place(e, "Title", panel.transform(), {0.5f, 1}, {280, 70}, {0, -45});
     widgets::label(e, title.transform(), "settings_title", 46).setBold(true);
 
     GameObject& owner = e.createObject("Settings", ownerParent);
     buildQuality(e, panel.transform(), owner);
     buildLanguages(e, panel.transform(), owner);
     buildVolume(e, panel.transform(), "settings_effects", "EffectSlider", "EffectText",
-                Constant::SoundViewType::SoundView_Effect, -90);
+                Constant::SoundViewType::SoundView_Effect, -115);
     buildVolume(e, panel.transform(), "settings_music", "MusicSlider", "MusicText",
-                Constant::SoundViewType::SoundView_Music, -190);
+                Constant::SoundViewType::SoundView_Music, -215);
 
+    // In the panel's top corner at the reading start, clear of the title and the rows.
     GameObject& backButton = widgets::withClickSound(
-        widgets::button(e, "BackButton", root, {0, 0}, {220, 84}, {140, 60}, "back"));
+        widgets::button(e, "BackButton", panel.transform(), {0, 1}, {180, 60}, {110, -45}, "back"));
+    engine::rectTransformOf(backButton).followReadingDirection();
     backButton.getComponent<engine::Button>()->onClick().addListener(std::move(back));
     // With nothing open over them, the back key leaves the settings as their back button does.
     engine::closeOnBack(root.gameObject(), backButton);

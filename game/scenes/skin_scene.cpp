@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "engine/render/mesh_thumbnail.h"
 #include "engine/render/scene_components.h"
 #include "engine/ui/back_closable.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "game/art/props.h"
 #include "game/art/skins.h"
+#include "game/menus/preview_turn.h"
 #include "game/menus/selectable.h"
 #include "game/scenes/game_templates.h"
 #include "game/scenes/scene_meshes.h"
@@ -56,20 +60,31 @@ void buildSkinButtons(engine::Engine& e, GameObject& panel, SkinManager& manager
     const float first = -pitch * static_cast<float>(count - 1) * 0.5f;
     engine::Ref<SkinManager> skins(manager);
     for (int i = 0; i < count; ++i) {
-        engine::Color color = art::skinColor(i);
+        // A card under the skin's picture; the skin's own colour tints its edge.
+        engine::Color skin = art::skinColor(i);
+        engine::Color color{0.18f + skin.r * 0.2f, 0.2f + skin.g * 0.2f, 0.32f + skin.b * 0.2f, 1};
         GameObject& b =
             widgets::button(e, "SkinButton" + std::to_string(i), row.transform(), {0.5f, 0.5f},
                             kSkinButtonSize, {first + pitch * static_cast<float>(i), 0}, "", color);
+        // Skin 0 first in reading order.
+        engine::rectTransformOf(b).followReadingDirection();
         // Child 0: the skin's name; child 1: the chosen mark.
         engine::RtlTextLabel& name =
             widgets::label(e, b.transform(), std::string(art::skinNameKey(i)), 26, "SkinName");
-        engine::rectTransformOf(name.gameObject()).setSizeDelta({0, -80});
+        engine::rectTransformOf(name.gameObject()).setSizeDelta({0, -94});
         engine::rectTransformOf(name.gameObject()).setAnchoredPosition({0, -48});
         GameObject& mark = widgets::panel(e, "ChosenMark", b.transform(), {0.5f, 1}, {60, 12},
                                           {0, -16}, {1, 0.85f, 0.25f, 1}, 6);
         // Hidden until the list shows the stored choice.
         mark.getComponent<engine::Image>()->setRaycastTarget(false);
         mark.getComponent<engine::Image>()->setEnabled(false);
+        // Child 2: the skin's picture, drawn from its own model, between the mark and the name.
+        GameObject& thumb = widgets::place(e, "SkinThumb" + std::to_string(i), b.transform(),
+                                           {0.5f, 0.5f}, {70, 70}, {0, 16});
+        auto& picture = thumb.addComponent<engine::Image>();
+        picture.setSprite({0, engine::renderThumbnail(art::skinMesh(i)), {0, 0, 1, 1}, 0, 0});
+        picture.setPreserveAspect(true);
+        picture.setRaycastTarget(false);
         auto& selectable = b.addComponent<Selectable>();
         selectable._Content = row;
         selectable.index = i;
@@ -95,11 +110,19 @@ void buildSkinScene(engine::Engine& e, SceneMeshes& meshes) {
     GameObject& canvas = widgets::screen(e, {0, 0, 0, 0});
     canvas.transform().child(0).gameObject().getComponent<engine::Image>()->setRaycastTarget(false);
     engine::Transform& root = canvas.transform();
+    // Under every control: a drag anywhere over the preview turns the model.
+    GameObject& area = widgets::place(e, "SkinPreviewArea", root, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    engine::rectTransformOf(area).stretchToParent();
+    area.addComponent<engine::Image>().setColor({1, 1, 1, 0});
+    area.addComponent<PreviewTurn>();
 
     GameObject& title = widgets::place(e, "Title", root, {0.5f, 0}, {600, 60}, {0, 120});
-    widgets::label(e, title.transform(), "skins_title", 40);
+    widgets::label(e, title.transform(), "skins_title", 40)
+        .setOutline({0.06f, 0.07f, 0.12f, 0.9f}, 3);
     GameObject& hint = widgets::place(e, "DragHint", root, {0.5f, 0}, {600, 40}, {0, 70});
-    widgets::label(e, hint.transform(), "skins_drag_hint", 26).setColor({1, 1, 1, 0.8f});
+    auto& hintLabel = widgets::label(e, hint.transform(), "skins_drag_hint", 26);
+    hintLabel.setColor({1, 1, 1, 1});
+    hintLabel.setOutline({0.06f, 0.07f, 0.12f, 0.9f}, 2.5f);
 
     // The panel rests at local Y 0 inside its dock at the top and slides 600 up, out of view.
     GameObject& dock = widgets::place(e, "SkinDock", root, {0.5f, 1}, {0, 0}, kDockPosition);

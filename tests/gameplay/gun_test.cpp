@@ -4,7 +4,9 @@
 #include "engine/physics/colliders.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_effect.h"
+#include "engine/ui/graphic.h"
 #include "game/art/skins.h"
+#include "game/gameplay/fire_button_look.h"
 #include "game/scenes/game_scene.h"
 #include "game_fixture.h"
 
@@ -169,6 +171,39 @@ TEST_F(GameSceneTest, AShotAimedAtTheNearestEnemyHitsItWithEverySeed) {
         hits += hit;
     }
     EXPECT_EQ(hits, static_cast<int>(seeds.size()));
+}
+
+}  // namespace
+}  // namespace gameplay_test
+
+namespace gameplay_test {
+namespace {
+
+// The fire button shows an empty gun: grey with a dimmed icon at no bullets, its own colour
+// again as soon as a wave grants some.
+TEST_F(GameSceneTest, TheFireButtonGreysAtNoBulletsAndComesBackWithThem) {
+    loadGame();
+    clearEnemies();
+    step();
+    auto& look = *object("FireButton").getComponent<game::FireButtonLook>();
+    auto& face = *object("FireButton").getComponent<engine::Image>();
+    auto* icon = object("FireButtonIcon").getComponent<engine::Graphic>();
+    ASSERT_GT(gun().bulletAmmont, 0);
+    EXPECT_FALSE(look.showsEmpty());
+    EXPECT_EQ(face.color(), look.loadedColor);
+
+    gun().bulletAmmont = 1;
+    ASSERT_TRUE(clickFire());
+    step();
+    EXPECT_TRUE(look.showsEmpty());
+    EXPECT_EQ(face.color(), look.emptyColor);
+    EXPECT_LT(icon->color().a, 0.5f);
+
+    gun().setBulletAmmont(3);
+    step();
+    EXPECT_FALSE(look.showsEmpty());
+    EXPECT_EQ(face.color(), look.loadedColor);
+    EXPECT_GT(icon->color().a, 0.9f);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ TextLabel& caption(GameObject& o, const std::string& text, float size, Color col
     l.setVerticalAlignment(TextVerticalAlign::Middle);
     l.setColor(color);
     l.setRaycastTarget(false);
+    // The store's and the ad network's own screens: not the game's interface, so product ids
+    // and countdowns keep the digits they are written in.
+    l.setDigits(LabelDigits::AsWritten);
     return l;
 }
 

@@ -10,8 +10,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/guard.h"
 #include "engine/core/log.h"
 #include "engine/crypto/rsa_signature.h"
+#include "engine/data/data_file.h"
 #include "engine/data/json.h"
 #include "engine/data/whole_file.h"
 #include "purchase_sheet.h"
@@ -25,6 +27,7 @@ SimulatedStore::SimulatedStore(std::string signingKeyPem, std::filesystem::path 
         key_ = generateRsaKeyPair(1392).privatePem;
     }
     if (!accountFile_.empty()) loadAccount();
+    products_ = developmentProducts();
 }
 
 namespace {
@@ -213,8 +216,44 @@ void SimulatedStore::forge(PurchaseRecord record) {
     events_.push_back({std::move(record), {}});
 }
 
+void SimulatedStore::queryProductDetails(std::vector<std::string> productIds,
+                                         DetailsAnswer answer) {
+    std::vector<ProductDetails> found;
+    for (const std::string& id : productIds) {
+        for (const ProductDetails& p : products_) {
+            if (p.productId == id) found.push_back(p);
+        }
+    }
+    detailsAnswers_.push_back([found = std::move(found), answer = std::move(answer)] {
+        if (answer) guarded("product details answer", [&] { answer(found); });
+    });
+}
+
+std::vector<ProductDetails> SimulatedStore::developmentProducts() {
+#ifdef PONDREL_SIMULATED_STORE_PRODUCTS_FILE
+    const std::filesystem::path file = PONDREL_SIMULATED_STORE_PRODUCTS_FILE;
+    std::vector<ProductDetails> out;
+    try {
+        Json doc = Json::parse(readTextFile(file));
+        for (const Json& p : doc.at("products").asArray()) {
+            out.push_back(
+                {p.at("productId").asString(), p.at("title").asString(), p.at("price").asInt()});
+        }
+    } catch (const std::exception& e) {
+        Log::warning("simulated store products '" + file.string() + "': " + e.what());
+        return {};
+    }
+    return out;
+#else
+    return {};
+#endif
+}
+
 void SimulatedStore::deliver() {
     // Events raised by a handler wait for the next frame.
+    std::vector<std::function<void()>> answers;
+    answers.swap(detailsAnswers_);
+    for (auto& a : answers) a();
     std::deque<Event> now;
     now.swap(events_);
     for (auto& e : now) {

@@ -7,6 +7,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/data/data_file.h"
+#include "engine/i18n/digits.h"
+#include "engine/i18n/localization.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -68,6 +70,16 @@ void EventSystem::setDpi(float dpi) {
             std::to_string(dpi));
     }
     dpi_ = dpi;
+}
+
+bool EventSystem::rightToLeft() const {
+    const Localization* l = Localization::find(engine_);
+    return l && l->currentLanguage().rightToLeft;
+}
+
+char32_t EventSystem::digitZero() const {
+    const Localization* l = Localization::find(engine_);
+    return l ? digitZeroOf(l->currentLanguage()) : U'0';
 }
 
 TextEngine& EventSystem::textEngine() {

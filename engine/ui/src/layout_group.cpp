@@ -66,6 +66,10 @@ void LinearLayoutGroup::arrange(RectTransform& self) {
         if (vertical_) {
             float top = inner.yMax() - start - along;
             r = {inner.x + (inner.width - cross) * align.x, top - main, cross, main};
+        } else if (rowsRightToLeft()) {
+            float right = inner.xMax() - start - along;
+            r = {right - main, inner.yMax() - (inner.height - cross) * align.y - cross, main,
+                 cross};
         } else {
             float left = inner.x + start + along;
             r = {left, inner.yMax() - (inner.height - cross) * align.y - cross, main, cross};
@@ -121,6 +125,7 @@ void GridLayoutGroup::arrange(RectTransform& self) {
     float top = inner.yMax() - (inner.height - blockH) * align.y;
     for (int i = 0; i < n; ++i) {
         int col = i % cols, row = i / cols;
+        if (rowsRightToLeft()) col = usedCols - 1 - col;
         ScreenRect r{x0 + col * (cellSize_.x + spacing_.x),
                      top - row * (cellSize_.y + spacing_.y) - cellSize_.y, cellSize_.x,
                      cellSize_.y};

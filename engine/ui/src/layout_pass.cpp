@@ -75,7 +75,11 @@ class Pass {
   public:
     Pass(EventSystem& system, std::vector<UiHitEntry>& hits, ui::DrawList* draw,
          GameObject* canvasRoot)
-        : system_(system), hits_(hits), draw_(draw), canvasRoot_(canvasRoot) {
+        : system_(system),
+          hits_(hits),
+          draw_(draw),
+          canvasRoot_(canvasRoot),
+          rtl_(system.rightToLeft()) {
         const ScreenRect safe = system.safeRect();
         if (safe != ScreenRect{0, 0, system.screenSize().x, system.screenSize().y}) {
             insetScreen_ = safe;
@@ -115,7 +119,10 @@ class Pass {
             }
         }
 
-        if (auto* group = enabled(roles.layout)) group->arrange(rt);
+        if (auto* group = enabled(roles.layout)) {
+            group->setInterfaceRightToLeft(rtl_);
+            group->arrange(rt);
+        }
 
         Frame childFrame = me;
         childFrame.size = me.size;
@@ -128,6 +135,7 @@ class Pass {
             GameObject& c = crt->gameObject();
             if (!visible(c)) continue;
             crt->followParentSize(me.size, childFrame.pivot);
+            crt->applyReadingDirection(rtl_);
             Frame cf = childFrame;
             Vec3 local = c.transform().localPosition();
             Vec3 ls = c.transform().localScale();
@@ -170,6 +178,7 @@ class Pass {
     GameObject* canvasRoot_;
     /// The safe area, when the screen has insets.
     std::optional<ScreenRect> insetScreen_;
+    bool rtl_;  ///< the interface reads right to left
 };
 
 }  // namespace

@@ -120,6 +120,17 @@ void RectTransform::stretchToParent() {
     setAnchoredPosition({0, 0});
 }
 
+void RectTransform::applyReadingDirection(bool rightToLeft) {
+    if (!followsReading_ || mirrored_ == rightToLeft) return;
+    Vec2 ap = anchoredPosition();
+    const float minX = anchorMin_.x, maxX = anchorMax_.x;
+    anchorMin_ = {1 - maxX, anchorMin_.y};
+    anchorMax_ = {1 - minX, anchorMax_.y};
+    pivot_ = {1 - pivot_.x, pivot_.y};
+    setAnchoredPosition({-ap.x, ap.y});
+    mirrored_ = rightToLeft;
+}
+
 void RectTransform::followParentSize(Vec2 parentSize, Vec2 parentPivot) {
     Vec2 ref = referencePoint(parentSize, parentPivot);
     const Transform* parent = transform().parent();

@@ -1,9 +1,11 @@
 #include "engine/ui/text_label.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/i18n/digits.h"
 #include "engine/text/text_direction.h"
 #include "engine/text/text_engine.h"
 #include "engine/ui/event_system.h"
@@ -14,7 +16,14 @@ void TextLabel::setText(std::string text) {
     text_ = std::move(text);
 }
 
+std::string TextLabel::shownText() const {
+    if (digits_ == LabelDigits::AsWritten) return text_;
+    auto* system = gameObject().engine().findSystem<EventSystem>();
+    return withDigits(text_, system ? system->digitZero() : U'0');
+}
+
 void TextLabel::relayout(TextEngine& engine, const GraphicDrawContext& ctx) {
+    const char32_t zero = digits_ == LabelDigits::Interface ? ctx.system->digitZero() : U'0';
     TextStyle style;
     style.fontSize = fontSize_ * ctx.scale;
     style.maxWidth = wrap_ ? std::max(1.0f, ctx.rect.width) : 0.0f;
@@ -22,12 +31,13 @@ void TextLabel::relayout(TextEngine& engine, const GraphicDrawContext& ctx) {
     style.lineSpacing = lineSpacing_;
     style.bold = bold_;
     bool same = layoutCount_ > 0 && style == cachedStyle_ && text_ == cachedText_ &&
-                ctx.rect.width == cachedWidth_ && ctx.rect.height == cachedHeight_ &&
-                engine.glyphGeneration() == cachedGlyphs_;
+                zero == cachedZero_ && ctx.rect.width == cachedWidth_ &&
+                ctx.rect.height == cachedHeight_ && engine.glyphGeneration() == cachedGlyphs_;
     if (same) return;
     cachedGlyphs_ = engine.glyphGeneration();
     cachedStyle_ = style;
     cachedText_ = text_;
+    cachedZero_ = zero;
     cachedWidth_ = ctx.rect.width;
     cachedHeight_ = ctx.rect.height;
     ++layoutCount_;
@@ -35,7 +45,7 @@ void TextLabel::relayout(TextEngine& engine, const GraphicDrawContext& ctx) {
     placed_.clear();
     if (text_.empty() || style.fontSize <= 0) return;
     try {
-        layout_ = engine.layout(shapedText(), style);
+        layout_ = engine.layout(withDigits(shapedText(), zero), style);
     } catch (const std::exception& e) {
         Log::error("text label '" + gameObject().path() + "': " + e.what());
         return;
@@ -92,14 +102,29 @@ void TextLabel::draw(const GraphicDrawContext& ctx, ui::DrawList& out) {
     Color color = drawColor(ctx.alpha);
     if (color.a <= 0) return;
     float originX = std::round(ctx.rect.x), originY = std::round(ctx.rect.yMax());
-    ui::GlyphRun* run = nullptr;
-    for (const PlacedGlyph& pg : placed_) {
-        if (!run || run->atlasPage != pg.page) run = &out.startGlyphRun(pg.page, color, ctx.clip);
-        ui::GlyphQuad q = pg.quad;
-        q.rect.x = originX + pg.quad.rect.x;
-        q.rect.y = originY - pg.quad.rect.y;
-        run->glyphs.push_back(q);
+    auto emit = [&](Color runColor, float dx, float dy) {
+        ui::GlyphRun* run = nullptr;
+        for (const PlacedGlyph& pg : placed_) {
+            if (!run || run->atlasPage != pg.page) {
+                run = &out.startGlyphRun(pg.page, runColor, ctx.clip);
+            }
+            ui::GlyphQuad q = pg.quad;
+            q.rect.x = originX + pg.quad.rect.x + dx;
+            q.rect.y = originY - pg.quad.rect.y + dy;
+            run->glyphs.push_back(q);
+        }
+    };
+    if (outlineColor_.a > 0 && outlineWidth_ > 0) {
+        // Eight copies around the glyphs, under them, make the outline.
+        Color ring = outlineColor_;
+        ring.a *= color.a;
+        const float w = std::max(1.0f, std::round(outlineWidth_ * ctx.scale));
+        const float d = std::round(w * 0.7071f);
+        const float offsets[8][2] = {{w, 0}, {-w, 0}, {0, w},  {0, -w},
+                                     {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+        for (const auto& o : offsets) emit(ring, o[0], o[1]);
     }
+    emit(color, 0, 0);
 }
 
 std::string RtlTextLabel::shapedText() const {

@@ -62,7 +62,10 @@ int chooseDropdownOption(GameObject& object, int index) {
 
 UiObjectFields describeUiObject(GameObject& object) {
     UiObjectFields f;
-    if (auto* t = object.getComponent<TextLabel>()) f.text = t->text();
+    if (auto* t = object.getComponent<TextLabel>()) {
+        f.text = t->text();
+        f.shownText = t->shownText();
+    }
     if (auto* c = object.getComponent<UiControl>()) {
         f.interactable = c->interactable() && groupsAllowInteraction(object);
     }

@@ -8,6 +8,7 @@
 /// - purchase(productId): start the purchase flow of that product (the store's own sheet);
 /// - consume(productId): consume the owned purchase of that product by its purchase token;
 /// - ownedPurchases(): the client's query of purchased, unconsumed in-app products;
+/// - queryProductDetails(ids): the client's product-details query (title and price of each);
 /// - succeeded: the purchase callback with the purchase's original JSON and its signature;
 /// - failed: the purchase-failed or cancelled callback with the error's text.
 
@@ -32,6 +33,16 @@ struct PurchaseRecord {
     std::string signature;
 };
 
+/// One product as the store lists it: the price is the store's, in tomans (Iran's store prices
+/// in-app products in tomans).
+struct ProductDetails {
+    std::string productId;
+    std::string title;
+    std::int64_t priceTomans = 0;
+
+    bool operator==(const ProductDetails&) const = default;
+};
+
 /// The record's order id, product id, purchase time and token as the JSON text the store
 /// signs.
 std::string purchaseFieldsJson(const PurchaseRecord& record);
@@ -40,6 +51,8 @@ class BillingClient {
   public:
     using Succeeded = std::function<void(const PurchaseRecord&)>;
     using Failed = std::function<void(const std::string& error)>;
+    /// The answer to a product-details query: the products the store knows, in asked order.
+    using DetailsAnswer = std::function<void(const std::vector<ProductDetails>&)>;
     /// Names one subscription; 0 names none.
     using Subscription = std::uint64_t;
 
@@ -53,6 +66,9 @@ class BillingClient {
     /// Returns whether an owned purchase of the product was consumed.
     virtual bool consume(std::string_view productId) = 0;
     virtual std::vector<PurchaseRecord> ownedPurchases() const = 0;
+    /// Asks the store for the details of these products; `answer` is called once, on a later
+    /// frame, with those the store lists (unknown ids are left out).
+    virtual void queryProductDetails(std::vector<std::string> productIds, DetailsAnswer answer) = 0;
 
     Subscription onSucceeded(Succeeded handler);
     Subscription onFailed(Failed handler);

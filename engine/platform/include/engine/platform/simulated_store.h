@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ class SimulatedStore final : public BillingClient {
     void purchase(std::string_view productId) override;
     bool consume(std::string_view productId) override;
     std::vector<PurchaseRecord> ownedPurchases() const override;
+    void queryProductDetails(std::vector<std::string> productIds, DetailsAnswer answer) override;
+
+    /// The products the store lists (by default the development list, developmentProducts()).
+    void setProducts(std::vector<ProductDetails> products) { products_ = std::move(products); }
+    const std::vector<ProductDetails>& products() const { return products_; }
+    /// The simulated store's product list kept in the source tree's dev folder
+    /// (dev/simulated_store/products.json); empty, with a warning, when it cannot be read.
+    static std::vector<ProductDetails> developmentProducts();
 
     /// The product on the purchase sheet, if any.
     const std::optional<std::string>& pending() const { return pending_; }
@@ -80,6 +89,9 @@ class SimulatedStore final : public BillingClient {
     std::vector<std::string> consumed_;
     std::deque<Event> events_;
     std::int64_t nextOrder_ = 1;
+    std::vector<ProductDetails> products_;
+    /// Product-details answers waiting for the next delivery.
+    std::vector<std::function<void()>> detailsAnswers_;
 };
 
 /// Runs the simulated store in an engine: delivers its queued events in the frame's input

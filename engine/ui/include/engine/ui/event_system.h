@@ -123,6 +123,12 @@ class EventSystem : public EngineSystem {
     float dragThreshold() const { return dragThreshold_; }
     void setDragThreshold(float units) { dragThreshold_ = units; }
 
+    /// Whether the interface reads right to left: the Localization's language in use (left to
+    /// right without one). Rows, grids and mirrored rectangles follow it at each layout pass.
+    bool rightToLeft() const;
+    /// The digit zero numbers are shown in (the language's digits; '0' without a Localization).
+    char32_t digitZero() const;
+
     /// Queues a platform pointer event for the next Input phase.
     void pushPointer(PointerEvent e) { queue_.push_back(e); }
     /// Routes one event now. Returns the object that received it (the handler that took it,

@@ -9,6 +9,10 @@
 /// force-expand off it keeps its own size. childAlignment places the stack on the main axis
 /// when it is shorter than the inner length, and each child on the cross axis.
 ///
+/// While the interface reads right to left (the layout pass tells each group), horizontal
+/// groups stack from the right edge and grids fill their rows from the right, so item 0 comes
+/// first in reading order; a group can be kept left to right with setFollowsReadingDirection.
+///
 /// The grid places cells of cellSize in rows from the top-left, `spacing` apart; the columns
 /// are constraintCount (FixedColumnCount), follow from the rows (FixedRowCount), or as many as
 /// fit the inner width (Flexible). The block of used cells is placed by childAlignment.
@@ -28,6 +32,14 @@ class LayoutGroup : public Component {
     TextAnchor childAlignment() const { return alignment_; }
     void setChildAlignment(TextAnchor a) { alignment_ = a; }
 
+    /// Whether rows follow the interface's reading direction (on by default).
+    bool followsReadingDirection() const { return followsReading_; }
+    void setFollowsReadingDirection(bool v) { followsReading_ = v; }
+    /// Set by the layout pass before arrange: the interface reads right to left.
+    void setInterfaceRightToLeft(bool v) { interfaceRtl_ = v; }
+    /// Whether the next arrange runs its rows right to left.
+    bool rowsRightToLeft() const { return followsReading_ && interfaceRtl_; }
+
     /// Places the children of this object's rectangle.
     virtual void arrange(RectTransform& self) = 0;
     /// The size the children need, padding included, canvas units.
@@ -36,6 +48,8 @@ class LayoutGroup : public Component {
   private:
     RectOffset padding_;
     TextAnchor alignment_ = TextAnchor::UpperLeft;
+    bool followsReading_ = true;
+    bool interfaceRtl_ = false;
 };
 
 class LinearLayoutGroup : public LayoutGroup {

@@ -54,6 +54,16 @@ class RectTransform : public Component {
     /// Stretches over the whole parent: anchors (0,0)-(1,1), sizeDelta 0, centred.
     void stretchToParent();
 
+    /// Places this rectangle as laid out for left-to-right reading, mirrored across its parent
+    /// (anchors, pivot and horizontal position) while the interface reads right to left.
+    void followReadingDirection() { followsReading_ = true; }
+    bool followsReadingDirection() const { return followsReading_; }
+    /// Whether the rectangle stands mirrored now.
+    bool mirrored() const { return mirrored_; }
+    /// Used by the layout pass: mirrors or restores the rectangle to match `rightToLeft`
+    /// (nothing for a rectangle that does not follow the reading direction).
+    void applyReadingDirection(bool rightToLeft);
+
     /// The pivot relative to the anchor reference point (the point between the anchors given
     /// by the pivot); derived from localPosition. Setting it updates localPosition.
     Vec2 anchoredPosition() const;
@@ -104,6 +114,8 @@ class RectTransform : public Component {
     std::optional<Vec2> placedReference_;
     const Transform* placedParent_ = nullptr;  ///< the parent that reference belongs to
     ScreenRect cachedScreen_;
+    bool followsReading_ = false;
+    bool mirrored_ = false;
     Ref<Canvas> rootCanvas_;
     std::vector<Ref<Component>> componentSnapshot_;
     UiRoles roles_;

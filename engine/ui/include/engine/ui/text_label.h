@@ -18,6 +18,12 @@ class TextEngine;
 
 enum class TextVerticalAlign { Top, Middle, Bottom };
 
+/// Which digits a label draws its numbers in.
+enum class LabelDigits {
+    Interface,  ///< the interface language's digits (Persian digits under Persian)
+    AsWritten,  ///< the digits of the text as set (codes, versions, addresses)
+};
+
 class TextLabel : public Graphic, public TextTarget {
   public:
     TextLabel() : Graphic(false) {}
@@ -39,6 +45,19 @@ class TextLabel : public Graphic, public TextTarget {
     void setBold(bool b) { bold_ = b; }
     float lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(float s) { lineSpacing_ = s; }
+    /// An outline drawn around each glyph (so a label reads over any background): its colour
+    /// (alpha 0: none) and its width in canvas units.
+    Color outlineColor() const { return outlineColor_; }
+    float outlineWidth() const { return outlineWidth_; }
+    void setOutline(Color color, float width) {
+        outlineColor_ = color;
+        outlineWidth_ = width;
+    }
+    LabelDigits digits() const { return digits_; }
+    void setDigits(LabelDigits d) { digits_ = d; }
+    /// The text as drawn, before shaping: text() with its digits in the label's digits. The
+    /// text itself stays as set.
+    std::string shownText() const;
 
     /// The layout last drawn (null before the first draw or for an empty text).
     std::shared_ptr<const TextLayout> layout() const { return layout_; }
@@ -61,11 +80,15 @@ class TextLabel : public Graphic, public TextTarget {
     bool wrap_ = true;
     bool bold_ = false;
     float lineSpacing_ = 1;
+    LabelDigits digits_ = LabelDigits::Interface;
+    Color outlineColor_{0, 0, 0, 0};
+    float outlineWidth_ = 0;
 
     // Cache of the last layout and its quads relative to the rectangle's top-left.
     std::shared_ptr<const TextLayout> layout_;
     TextStyle cachedStyle_;
     std::string cachedText_;
+    char32_t cachedZero_ = U'0';
     float cachedWidth_ = -1, cachedHeight_ = -1;
     std::uint64_t cachedGlyphs_ = 0;  ///< the text engine's glyph generation placed with
     struct PlacedGlyph {

@@ -29,6 +29,7 @@ int chooseDropdownOption(GameObject& object, int index);
 /// The UI fields of an object; those that do not apply are empty.
 struct UiObjectFields {
     std::optional<std::string> text;       ///< a text label: the text as set
+    std::optional<std::string> shownText;  ///< a text label: the text as drawn, before shaping
     std::optional<bool> interactable;      ///< a button, slider or dropdown
     std::optional<float> value;            ///< a slider or dropdown
     std::optional<float> alpha;            ///< a group opacity: the effective alpha
