@@ -9,7 +9,14 @@ A file found clean is remembered by a digest of its preprocessed text, its compi
 the clang-tidy version and .clang-tidy, in $PONDREL_TIDY_CACHE (default
 ~/.cache/pondrel-tidy), so a later run, in this clone or another, checks again only what
 changed; preprocessing costs about a twentieth of an analysis. Delete that folder to check
-everything again."""
+everything again.
+
+The digests of the files found clean at the last `--record` run are also kept in the
+repository (scripts/tidy_clean.txt), so that a fresh clone (the CI machine's) analyses only
+the files whose preprocessed text changed since then. A digest covers everything the analysis
+reads, so a remembered file would give the same result again; a stale list only costs time.
+
+    scripts/tidy.py --record                  (after a clean run, rewrites tidy_clean.txt)"""
 
 import argparse
 import concurrent.futures
@@ -25,6 +32,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
 OWN = re.compile(r"^(engine|game|app|tools)/")
+RECORDED = ROOT / "scripts" / "tidy_clean.txt"
 
 
 def tool(*names):
@@ -104,7 +112,7 @@ def preprocess_command(entry):
     return out + ["-E", "-P", "-o", "-"]
 
 
-def check(rel, entry, build, database, tidy, salt, cache):
+def check(rel, entry, build, database, tidy, salt, cache, recorded):
     command = preprocess_command(entry)
     pre = subprocess.run(command, cwd=entry["directory"], capture_output=True)
     key = None
@@ -116,9 +124,10 @@ def check(rel, entry, build, database, tidy, salt, cache):
         digest = hashlib.sha256(salt)
         digest.update(local(" ".join(command).encode()))
         digest.update(local(pre.stdout))
-        key = cache / digest.hexdigest()
-        if key.exists():
-            return rel, True, "", True
+        name = digest.hexdigest()
+        key = cache / name
+        if key.exists() or name in recorded:
+            return rel, True, "", True, name
     run = subprocess.run(
         [tidy, "-p", str(database), "--quiet", "--extra-arg=-Wno-unknown-warning-option", rel],
         cwd=ROOT, capture_output=True, text=True)
@@ -130,13 +139,16 @@ def check(rel, entry, build, database, tidy, salt, cache):
     clean = run.returncode == 0 and not findings
     if clean and key is not None:
         key.touch()
-    return rel, clean, findings, False
+    return rel, clean, findings, False, key.name if clean and key is not None else None
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default=str(ROOT / "build" / "debug"))
     parser.add_argument("-j", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--record", action="store_true",
+                        help="after a run without findings, write the clean files' digests "
+                             "to scripts/tidy_clean.txt")
     options = parser.parse_args()
     build = Path(options.build).resolve()
     tidy = tool("clang-tidy-14", "clang-tidy")
@@ -146,21 +158,37 @@ def main():
                                 Path.home() / ".cache" / "pondrel-tidy"))
     cache.mkdir(parents=True, exist_ok=True)
 
+    recorded = set()
+    if RECORDED.is_file():
+        recorded = {line.strip() for line in RECORDED.read_text().splitlines()
+                    if line.strip() and not line.startswith("#")}
+
     entries = own_entries(build)
     database = write_database(entries, build)
     failed = []
     remembered = 0
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, options.j)) as pool:
-        jobs = [pool.submit(check, rel, entry, build, database, tidy, salt, cache)
+        jobs = [pool.submit(check, rel, entry, build, database, tidy, salt, cache, recorded)
                 for rel, entry in sorted(entries.items())]
+        clean_digests = []
         for job in concurrent.futures.as_completed(jobs):
-            rel, clean, findings, cached = job.result()
+            rel, clean, findings, cached, name = job.result()
             remembered += cached
+            if clean and name:
+                clean_digests.append(name)
             if not clean:
                 failed.append(rel)
                 print(findings or "%s: clang-tidy failed" % rel, flush=True)
     print("tidy: %d files, %d remembered clean, %d with findings" %
           (len(entries), remembered, len(failed)))
+    if options.record:
+        if failed:
+            print("tidy: nothing recorded while there are findings")
+        else:
+            RECORDED.write_text(
+                "# Digests of the files clang-tidy found clean (scripts/tidy.py --record)\n" +
+                "".join(name + "\n" for name in sorted(clean_digests)))
+            print("tidy: %d digests recorded in %s" % (len(clean_digests), RECORDED.relative_to(ROOT)))
     return 1 if failed else 0
 
 
