@@ -181,13 +181,8 @@ struct Hud {
     GameObject* canvas = nullptr;
 };
 
-Hud buildHud(engine::Engine& e, GameObject& player) {
-    Hud hud;
-    GameObject& canvasObj = e.createObject("Canvas");
-    canvasObj.addComponent<engine::Canvas>().setMatchWidthOrHeight(kCanvasMatchHeight);
-    engine::Transform& root = canvasObj.transform();
-    hud.canvas = &canvasObj;
-
+/// The touch area on the left that steers the player, with its pad and the pad's handle.
+JoyStick& buildJoyStick(engine::Engine& e, engine::Transform& root, GameObject& player) {
     GameObject& area = uiObject(e, "JoyStick", root);
     engine::RectTransform& areaRect = engine::rectTransformOf(area);
     areaRect.setAnchors({0, 0}, {kJoyStickAreaWidth, 1});
@@ -216,9 +211,12 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     joy.moveSpeed = kJoyStickMoveSpeed;
     joy.pad = padRect;
     joy.handle = handleRect;
-    hud.joyStick = &joy;
-    hud.pad = &pad;
+    return joy;
+}
 
+/// The round fire button at the bottom right: fires the player's gun, its face showing
+/// whether the gun is loaded.
+GameObject& buildFireButton(engine::Engine& e, engine::Transform& root, GameObject& player) {
     GameObject& fire = uiObject(e, "FireButton", root);
     pinned(fire, {1, 0}, {kFireButtonSize, kFireButtonSize}, kFireButtonFromBottomRight);
     auto& fireImage = fire.addComponent<engine::Image>();
@@ -237,8 +235,11 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     fire.addComponent<engine::Button>().onClick().addListener([gun] {
         if (Player* p = gun.get()) fireAndReport(p->engine(), *p);
     });
-    hud.fireButton = &fire;
+    return fire;
+}
 
+/// The bullets left, with their caption, at the top left.
+void buildBulletCount(engine::Engine& e, engine::Transform& root) {
     GameObject& caption = uiObject(e, "BulletCaption", root);
     pinned(caption, {0, 1}, {220, 40}, {150, -24});
     auto& captionLabel = caption.addComponent<engine::RtlTextLabel>();
@@ -255,7 +256,10 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     bulletLabel.setFontSize(40);
     bulletLabel.setColor({1, 1, 1, 1});
     bulletLabel.setOutline(kHudOutline, 3);
+}
 
+/// The score at the top middle.
+engine::RtlTextLabel& buildScoreText(engine::Engine& e, engine::Transform& root) {
     GameObject& score = uiObject(e, "ScoreText", root);
     pinned(score, {0.5f, 1}, {420, 64}, {0, -56});
     auto& scoreLabel = score.addComponent<engine::RtlTextLabel>();
@@ -264,9 +268,12 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     scoreLabel.setAlignment(engine::TextAlign::Center);
     scoreLabel.setColor({1, 1, 1, 1});
     scoreLabel.setOutline(kHudOutline, 3);
-    hud.scoreText = &scoreLabel;
+    return scoreLabel;
+}
 
-    GameObject& panel = uiObject(e, "GameOverPanel", root);
+/// The game-over panel's face and title, its manager and the panel's own ad flow; it waits
+/// out of view.
+GameOverPanelManager& buildGameOverFrame(engine::Engine& e, GameObject& panel) {
     pinned(panel, {0.5f, 0.5f}, kPanelSize, {0, 0});
     panel.transform().setLocalPosition({0, kPanelHiddenY, 0});
     auto& panelImage = panel.addComponent<engine::Image>();
@@ -285,6 +292,27 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     titleLabel.setAlignment(engine::TextAlign::Center);
     titleLabel.setColor({1, 0.82f, 0.3f, 1});
     title.addComponent<engine::LocalizedTextBinding>("game_over_title");
+    return manager;
+}
+
+/// The count of hearts stored, beside the heart button's icon.
+engine::RtlTextLabel& buildHeartNumber(engine::Engine& e, GameObject& heartButton) {
+    GameObject& heartNumber = uiObject(e, "HeartNumber", heartButton.transform());
+    pinned(heartNumber, {0.5f, 1}, {60, 48}, {34, -30});
+    auto& heartLabel = heartNumber.addComponent<engine::RtlTextLabel>();
+    heartLabel.setFontSize(36);
+    heartLabel.setBold(true);
+    heartLabel.setAlignment(engine::TextAlign::Left);
+    heartLabel.setColor({1, 1, 1, 1});
+    heartLabel.setRaycastTarget(false);
+    return heartLabel;
+}
+
+/// The game-over panel with its four buttons (use a heart, watch a video, home, play again),
+/// each calling its operation on the panel's manager.
+GameObject& buildGameOverPanel(engine::Engine& e, engine::Transform& root) {
+    GameObject& panel = uiObject(e, "GameOverPanel", root);
+    GameOverPanelManager& manager = buildGameOverFrame(e, panel);
 
     engine::Ref<GameOverPanelManager> ref(manager);
     auto action = [ref](void (GameOverPanelManager::*method)()) {
@@ -296,14 +324,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
         "HeartButton", "heart", "game_over_use_heart", {0.86f, 0.3f, 0.36f, 1}, kPanelButtonX[0]};
     heartLook.iconX = -24;  // the hearts' count stands on its right
     GameObject& heart = panelButton(e, panel, heartLook, action(&GameOverPanelManager::UseHeart));
-    GameObject& heartNumber = uiObject(e, "HeartNumber", heart.transform());
-    pinned(heartNumber, {0.5f, 1}, {60, 48}, {34, -30});
-    auto& heartLabel = heartNumber.addComponent<engine::RtlTextLabel>();
-    heartLabel.setFontSize(36);
-    heartLabel.setBold(true);
-    heartLabel.setAlignment(engine::TextAlign::Left);
-    heartLabel.setColor({1, 1, 1, 1});
-    heartLabel.setRaycastTarget(false);
+    engine::RtlTextLabel& heartLabel = buildHeartNumber(e, heart);
     GameObject& video = panelButton(
         e, panel,
         {"VideoButton", "video", "game_over_watch_video", {0.47f, 0.4f, 0.9f, 1}, kPanelButtonX[1]},
@@ -324,7 +345,22 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     manager.heartButtonObj = heart;
     manager.heartNumber = heartLabel;
     manager.showAdsButtonObj = video;
-    hud.panel = &panel;
+    return panel;
+}
+
+/// The play scene's canvas: the controls, the counters and the game-over panel.
+Hud buildHud(engine::Engine& e, GameObject& player) {
+    Hud hud;
+    GameObject& canvasObj = e.createObject("Canvas");
+    canvasObj.addComponent<engine::Canvas>().setMatchWidthOrHeight(kCanvasMatchHeight);
+    engine::Transform& root = canvasObj.transform();
+    hud.canvas = &canvasObj;
+    hud.joyStick = &buildJoyStick(e, root, player);
+    hud.pad = &hud.joyStick->pad->gameObject();
+    hud.fireButton = &buildFireButton(e, root, player);
+    buildBulletCount(e, root);
+    hud.scoreText = &buildScoreText(e, root);
+    hud.panel = &buildGameOverPanel(e, root);
     return hud;
 }
 
