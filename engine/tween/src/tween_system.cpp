@@ -32,6 +32,14 @@ struct TweenSystem::Tween {
     TweenOptions options;
     bool begun = false;
     bool done = false;
+
+    /// A position or scale carried to `to` on all three axes.
+    static std::unique_ptr<Tween> toward(Property property, Vec3 to) {
+        auto t = std::make_unique<Tween>();
+        t->property = property;
+        t->to = to;
+        return t;
+    }
 };
 
 namespace {
@@ -94,24 +102,15 @@ TweenId TweenSystem::moveZ(GameObject& target, float to, float duration, TweenOp
 }
 
 TweenId TweenSystem::moveLocal(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->property = Property::LocalPosition;
-    t->to = to;
-    return add(std::move(t), target, duration, std::move(options));
+    return add(Tween::toward(Property::LocalPosition, to), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::move(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->property = Property::Position;
-    t->to = to;
-    return add(std::move(t), target, duration, std::move(options));
+    return add(Tween::toward(Property::Position, to), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::scale(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->property = Property::LocalScale;
-    t->to = to;
-    return add(std::move(t), target, duration, std::move(options));
+    return add(Tween::toward(Property::LocalScale, to), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::rotate(GameObject& target, Quat to, float duration, TweenOptions options) {
