@@ -117,6 +117,10 @@ TEST(JsonTest, AMembersTextIsGivenAsWritten) {
         const Json j = Json::parse(c.text, "id", id);
         EXPECT_EQ(id, c.id) << c.text;
         EXPECT_EQ(j, Json::parse(c.text)) << c.text;
+        // The text read alone is the value the object keeps.
+        if (id) {
+            EXPECT_EQ(Json::parse(*id), j.at("id")) << c.text;
+        }
     }
     // A text that does not parse gives no member.
     std::optional<std::string_view> id;
