@@ -171,10 +171,6 @@ void scan(std::string_view text, std::vector<std::string_view>* members) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 Json parseText(std::string_view text, std::optional<std::string_view> key,
                std::optional<std::string_view>* keyText) {
     std::vector<std::string_view> members;
