@@ -232,73 +232,6 @@ Json AutomationDriver::handle(const Json& req) {
 
 namespace {
 
-std::size_t skipSpace(std::string_view text, std::size_t pos) {
-    while (pos < text.size() &&
-           (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n')) {
-        ++pos;
-    }
-    return pos;
-}
-
-// Index just past the string that opens at `pos`.
-std::size_t skipString(std::string_view text, std::size_t pos) {
-    for (++pos; pos < text.size(); ++pos) {
-        if (text[pos] == '\\') {
-            ++pos;
-        } else if (text[pos] == '"') {
-            return pos + 1;
-        }
-    }
-    return pos;
-}
-
-// Index just past the value that starts at `pos`.
-std::size_t skipValue(std::string_view text, std::size_t pos) {
-    if (pos >= text.size()) return pos;
-    if (text[pos] == '"') return skipString(text, pos);
-    if (text[pos] == '{' || text[pos] == '[') {
-        int depth = 0;
-        while (pos < text.size()) {
-            const char c = text[pos];
-            if (c == '"') {
-                pos = skipString(text, pos);
-                continue;
-            }
-            if (c == '{' || c == '[') ++depth;
-            if ((c == '}' || c == ']') && --depth == 0) return pos + 1;
-            ++pos;
-        }
-        return pos;
-    }
-    while (pos < text.size() &&
-           std::string_view(",}] \t\r\n").find(text[pos]) == std::string_view::npos) {
-        ++pos;
-    }
-    return pos;
-}
-
-// The text of the top-level member `key` of a JSON object already known to be valid (the
-// last one when repeated, as the parser keeps it), so it can be echoed exactly as sent.
-std::optional<std::string_view> memberText(std::string_view object, std::string_view key) {
-    std::optional<std::string_view> found;
-    std::size_t pos = skipSpace(object, 0);
-    if (pos >= object.size() || object[pos] != '{') return found;
-    pos = skipSpace(object, pos + 1);
-    while (pos < object.size() && object[pos] == '"') {
-        const std::size_t keyEnd = skipString(object, pos);
-        const std::string_view rawKey = object.substr(pos, keyEnd - pos);
-        const bool match = rawKey.find('\\') == std::string_view::npos
-                               ? rawKey.substr(1, rawKey.size() - 2) == key
-                               : Json::parse(rawKey).asString() == key;
-        pos = skipSpace(object, skipSpace(object, keyEnd) + 1);  // past the ':'
-        const std::size_t valueEnd = skipValue(object, pos);
-        if (match) found = object.substr(pos, valueEnd - pos);
-        pos = skipSpace(object, valueEnd);
-        if (pos < object.size() && object[pos] == ',') pos = skipSpace(object, pos + 1);
-    }
-    return found;
-}
-
 std::string refusal(std::string_view error) {
     Json answer = Json::object();
     answer.set("ok", false);
@@ -322,8 +255,9 @@ std::string AutomationDriver::handleLine(const std::string& line) {
         return refusal("request line has a NUL byte at byte " + std::to_string(nul + 1));
     }
     Json req;
+    std::optional<std::string_view> id;
     try {
-        req = Json::parse(line);
+        req = Json::parse(line, "id", id);
     } catch (const engine::JsonError& e) {
         return refusal(std::string("request is not valid JSON: ") + e.what());
     }
@@ -343,12 +277,8 @@ std::string AutomationDriver::handleLine(const std::string& line) {
         answer.set("error", "internal error");
     }
     std::string text = answer.dump();
-    if (req.isObject() && req.contains("id")) {
-        // Spliced in as sent: a large integer must not come back as a float.
-        if (const auto id = memberText(line, "id")) {
-            text.insert(1, "\"id\":" + std::string(*id) + ",");
-        }
-    }
+    // Spliced in as sent: a large integer must not come back as a float.
+    if (id) text.insert(1, "\"id\":" + std::string(*id) + ",");
     return text;
 }
 

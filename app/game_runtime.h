@@ -79,9 +79,6 @@ class GameRuntime {
     engine::RenderSystem* renderSystem() { return renderSystem_; }
     const game::GameSettings& settings() const { return settings_; }
     const Options& options() const { return options_; }
-    /// The locked data folder of this run (a temporary one for the bot, screenshots and the
-    /// driver without --data-dir).
-    const std::filesystem::path& dataFolder() const { return dataFolder_->path(); }
     bool windowed() const { return renderSystem_ != nullptr; }
 
     /// Loads the first scene: the splash, or the one named by --scene.

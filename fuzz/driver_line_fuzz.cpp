@@ -66,6 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(parsed.isObject());
         FUZZ_CHECK(parsed.at("ok").isBool());
         FUZZ_CHECK(parsed.at("ok").asBool() || parsed.at("error").isString());
+        // The id comes back as sent: read again, it is the request's own id (lines refused
+        // before they are read, too long or with a NUL byte, have none).
+        if (line.size() <= pondrel::AutomationDriver::kMaxLineBytes &&
+            line.find('\0') == std::string::npos) {
+            engine::Json request;
+            try {
+                request = engine::Json::parse(line);
+            } catch (const engine::JsonError&) {
+            }
+            if (const engine::Json* id = request.find("id")) {
+                const engine::Json* echoed = parsed.find("id");
+                FUZZ_CHECK(echoed && *echoed == *id);
+            }
+        }
         start = end + 1;
     }
     return 0;

@@ -28,7 +28,6 @@ class TimeSpan {
     static constexpr TimeSpan fromSeconds(std::int64_t s) { return TimeSpan(s * kTicksPerSecond); }
 
     constexpr std::int64_t ticks() const { return ticks_; }
-    double totalMilliseconds() const { return double(ticks_) / double(kTicksPerMillisecond); }
     double totalSeconds() const { return double(ticks_) / double(kTicksPerSecond); }
 
     constexpr TimeSpan operator+(TimeSpan o) const { return TimeSpan(ticks_ + o.ticks_); }

@@ -32,6 +32,7 @@
 #include "game/scenes/collision_groups.h"
 #include "game/scenes/game_scene_feel.h"
 #include "game/scenes/game_templates.h"
+#include "game/scenes/menu_widgets.h"
 #include "game/scenes/scene_assets.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/scenes/storage_notice_ui.h"
@@ -121,14 +122,6 @@ GameObject& uiObject(engine::Engine& e, const char* name, engine::Transform& par
     return e.createObject(name, &parent);
 }
 
-engine::RectTransform& pinned(GameObject& o, Vec2 anchor, Vec2 size, Vec2 position) {
-    engine::RectTransform& r = engine::rectTransformOf(o);
-    r.setAnchors(anchor, anchor);
-    r.setSizeDelta(size);
-    r.setAnchoredPosition(position);
-    return r;
-}
-
 struct PanelButtonLook {
     const char* name;
     const char* icon;  ///< the icon by name (assets/icons/<name>.svg)
@@ -146,19 +139,19 @@ constexpr Vec2 kPanelButtonSize{176, 100};
 GameObject& panelButton(engine::Engine& e, GameObject& panel, const PanelButtonLook& look,
                         std::function<void()> onClick) {
     GameObject& button = uiObject(e, look.name, panel.transform());
-    pinned(button, {0.5f, 0}, kPanelButtonSize, {look.x, 24 + kPanelButtonSize.y * 0.5f});
+    menu::pin(button, {0.5f, 0}, kPanelButtonSize, {look.x, 24 + kPanelButtonSize.y * 0.5f});
     auto& face = button.addComponent<engine::Image>();
     face.setColor(look.color);
     face.setCornerRadius(20);
     button.addComponent<engine::Button>().onClick().addListener(std::move(onClick));
     GameObject& icon = uiObject(e, (std::string(look.name) + "Icon").c_str(), button.transform());
-    pinned(icon, {0.5f, 1}, {44, 44}, {look.iconX, -30});
+    menu::pin(icon, {0.5f, 1}, {44, 44}, {look.iconX, -30});
     auto& picture = icon.addComponent<engine::VectorImage>();
     picture.setIcon(look.icon);
     picture.setRaycastTarget(false);
     GameObject& caption =
         uiObject(e, (std::string(look.name) + "Label").c_str(), button.transform());
-    pinned(caption, {0.5f, 0}, {kPanelButtonSize.x - 12, 40}, {0, 26});
+    menu::pin(caption, {0.5f, 0}, {kPanelButtonSize.x - 12, 40}, {0, 26});
     auto& text = caption.addComponent<engine::RtlTextLabel>();
     text.setFontSize(23);
     text.setAlignment(engine::TextAlign::Center);
@@ -181,13 +174,8 @@ struct Hud {
     GameObject* canvas = nullptr;
 };
 
-Hud buildHud(engine::Engine& e, GameObject& player) {
-    Hud hud;
-    GameObject& canvasObj = e.createObject("Canvas");
-    canvasObj.addComponent<engine::Canvas>().setMatchWidthOrHeight(kCanvasMatchHeight);
-    engine::Transform& root = canvasObj.transform();
-    hud.canvas = &canvasObj;
-
+/// The touch area on the left that steers the player, with its pad and the pad's handle.
+JoyStick& buildJoyStick(engine::Engine& e, engine::Transform& root, GameObject& player) {
     GameObject& area = uiObject(e, "JoyStick", root);
     engine::RectTransform& areaRect = engine::rectTransformOf(area);
     areaRect.setAnchors({0, 0}, {kJoyStickAreaWidth, 1});
@@ -196,7 +184,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     area.addComponent<engine::Image>().setColor({1, 1, 1, 0});
 
     GameObject& pad = uiObject(e, "Pad", area.transform());
-    engine::RectTransform& padRect = pinned(pad, {0, 0}, {kPadSize, kPadSize}, kPadRest);
+    engine::RectTransform& padRect = menu::pin(pad, {0, 0}, {kPadSize, kPadSize}, kPadRest);
     auto& padImage = pad.addComponent<engine::Image>();
     // Translucent, so an enemy under the pad stays in sight.
     padImage.setColor({1, 1, 1, 0.22f});
@@ -205,7 +193,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
 
     GameObject& handle = uiObject(e, "Handle", pad.transform());
     engine::RectTransform& handleRect =
-        pinned(handle, {0.5f, 0.5f}, {kHandleSize, kHandleSize}, {0, 0});
+        menu::pin(handle, {0.5f, 0.5f}, {kHandleSize, kHandleSize}, {0, 0});
     auto& handleImage = handle.addComponent<engine::Image>();
     handleImage.setColor({1, 1, 1, 0.55f});
     handleImage.setCornerRadius(kHandleSize * 0.5f);
@@ -216,15 +204,18 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     joy.moveSpeed = kJoyStickMoveSpeed;
     joy.pad = padRect;
     joy.handle = handleRect;
-    hud.joyStick = &joy;
-    hud.pad = &pad;
+    return joy;
+}
 
+/// The round fire button at the bottom right: fires the player's gun, its face showing
+/// whether the gun is loaded.
+GameObject& buildFireButton(engine::Engine& e, engine::Transform& root, GameObject& player) {
     GameObject& fire = uiObject(e, "FireButton", root);
-    pinned(fire, {1, 0}, {kFireButtonSize, kFireButtonSize}, kFireButtonFromBottomRight);
+    menu::pin(fire, {1, 0}, {kFireButtonSize, kFireButtonSize}, kFireButtonFromBottomRight);
     auto& fireImage = fire.addComponent<engine::Image>();
     fireImage.setCornerRadius(kFireButtonSize * 0.5f);
     GameObject& fireIcon = uiObject(e, "FireButtonIcon", fire.transform());
-    pinned(fireIcon, {0.5f, 0.5f}, {kFireButtonSize * 0.5f, kFireButtonSize * 0.5f}, {0, 0});
+    menu::pin(fireIcon, {0.5f, 0.5f}, {kFireButtonSize * 0.5f, kFireButtonSize * 0.5f}, {0, 0});
     auto& fireIconImage = fireIcon.addComponent<engine::VectorImage>();
     fireIconImage.setIcon("fire");
     fireIconImage.setRaycastTarget(false);
@@ -237,10 +228,13 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     fire.addComponent<engine::Button>().onClick().addListener([gun] {
         if (Player* p = gun.get()) fireAndReport(p->engine(), *p);
     });
-    hud.fireButton = &fire;
+    return fire;
+}
 
+/// The bullets left, with their caption, at the top left.
+void buildBulletCount(engine::Engine& e, engine::Transform& root) {
     GameObject& caption = uiObject(e, "BulletCaption", root);
-    pinned(caption, {0, 1}, {220, 40}, {150, -24});
+    menu::pin(caption, {0, 1}, {220, 40}, {150, -24});
     auto& captionLabel = caption.addComponent<engine::RtlTextLabel>();
     captionLabel.setFontSize(24);
     captionLabel.setAlignment(engine::TextAlign::Left);
@@ -249,25 +243,31 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     caption.addComponent<engine::LocalizedTextBinding>("game_bullets");
 
     GameObject& bullets = uiObject(e, "BulletText", root);
-    pinned(bullets, {0, 1}, {220, 64}, {150, -78});
+    menu::pin(bullets, {0, 1}, {220, 64}, {150, -78});
     auto& bulletLabel = bullets.addComponent<engine::TextLabel>();
     bulletLabel.setText("0");
     bulletLabel.setFontSize(40);
     bulletLabel.setColor({1, 1, 1, 1});
     bulletLabel.setOutline(kHudOutline, 3);
+}
 
+/// The score at the top middle.
+engine::RtlTextLabel& buildScoreText(engine::Engine& e, engine::Transform& root) {
     GameObject& score = uiObject(e, "ScoreText", root);
-    pinned(score, {0.5f, 1}, {420, 64}, {0, -56});
+    menu::pin(score, {0.5f, 1}, {420, 64}, {0, -56});
     auto& scoreLabel = score.addComponent<engine::RtlTextLabel>();
     scoreLabel.setText("Score : 0");
     scoreLabel.setFontSize(40);
     scoreLabel.setAlignment(engine::TextAlign::Center);
     scoreLabel.setColor({1, 1, 1, 1});
     scoreLabel.setOutline(kHudOutline, 3);
-    hud.scoreText = &scoreLabel;
+    return scoreLabel;
+}
 
-    GameObject& panel = uiObject(e, "GameOverPanel", root);
-    pinned(panel, {0.5f, 0.5f}, kPanelSize, {0, 0});
+/// The game-over panel's face and title, its manager and the panel's own ad flow; it waits
+/// out of view.
+GameOverPanelManager& buildGameOverFrame(engine::Engine& e, GameObject& panel) {
+    menu::pin(panel, {0.5f, 0.5f}, kPanelSize, {0, 0});
     panel.transform().setLocalPosition({0, kPanelHiddenY, 0});
     auto& panelImage = panel.addComponent<engine::Image>();
     panelImage.setColor({0.12f, 0.13f, 0.2f, 1});
@@ -278,13 +278,34 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     panel.addComponent<AdsConfig>().surviveSceneLoads = false;
     GameObject& title = uiObject(e, "GameOverTitle", panel.transform());
     // Between the score and the best, which stand in the panel's top corners.
-    pinned(title, {0.5f, 1}, {400, 80}, {0, -60});
+    menu::pin(title, {0.5f, 1}, {400, 80}, {0, -60});
     auto& titleLabel = title.addComponent<engine::RtlTextLabel>();
     titleLabel.setFontSize(52);
     titleLabel.setBold(true);
     titleLabel.setAlignment(engine::TextAlign::Center);
     titleLabel.setColor({1, 0.82f, 0.3f, 1});
     title.addComponent<engine::LocalizedTextBinding>("game_over_title");
+    return manager;
+}
+
+/// The count of hearts stored, beside the heart button's icon.
+engine::RtlTextLabel& buildHeartNumber(engine::Engine& e, GameObject& heartButton) {
+    GameObject& heartNumber = uiObject(e, "HeartNumber", heartButton.transform());
+    menu::pin(heartNumber, {0.5f, 1}, {60, 48}, {34, -30});
+    auto& heartLabel = heartNumber.addComponent<engine::RtlTextLabel>();
+    heartLabel.setFontSize(36);
+    heartLabel.setBold(true);
+    heartLabel.setAlignment(engine::TextAlign::Left);
+    heartLabel.setColor({1, 1, 1, 1});
+    heartLabel.setRaycastTarget(false);
+    return heartLabel;
+}
+
+/// The game-over panel with its four buttons (use a heart, watch a video, home, play again),
+/// each calling its operation on the panel's manager.
+GameObject& buildGameOverPanel(engine::Engine& e, engine::Transform& root) {
+    GameObject& panel = uiObject(e, "GameOverPanel", root);
+    GameOverPanelManager& manager = buildGameOverFrame(e, panel);
 
     engine::Ref<GameOverPanelManager> ref(manager);
     auto action = [ref](void (GameOverPanelManager::*method)()) {
@@ -296,14 +317,7 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
         "HeartButton", "heart", "game_over_use_heart", {0.86f, 0.3f, 0.36f, 1}, kPanelButtonX[0]};
     heartLook.iconX = -24;  // the hearts' count stands on its right
     GameObject& heart = panelButton(e, panel, heartLook, action(&GameOverPanelManager::UseHeart));
-    GameObject& heartNumber = uiObject(e, "HeartNumber", heart.transform());
-    pinned(heartNumber, {0.5f, 1}, {60, 48}, {34, -30});
-    auto& heartLabel = heartNumber.addComponent<engine::RtlTextLabel>();
-    heartLabel.setFontSize(36);
-    heartLabel.setBold(true);
-    heartLabel.setAlignment(engine::TextAlign::Left);
-    heartLabel.setColor({1, 1, 1, 1});
-    heartLabel.setRaycastTarget(false);
+    engine::RtlTextLabel& heartLabel = buildHeartNumber(e, heart);
     GameObject& video = panelButton(
         e, panel,
         {"VideoButton", "video", "game_over_watch_video", {0.47f, 0.4f, 0.9f, 1}, kPanelButtonX[1]},
@@ -324,7 +338,22 @@ Hud buildHud(engine::Engine& e, GameObject& player) {
     manager.heartButtonObj = heart;
     manager.heartNumber = heartLabel;
     manager.showAdsButtonObj = video;
-    hud.panel = &panel;
+    return panel;
+}
+
+/// The play scene's canvas: the controls, the counters and the game-over panel.
+Hud buildHud(engine::Engine& e, GameObject& player) {
+    Hud hud;
+    GameObject& canvasObj = e.createObject("Canvas");
+    canvasObj.addComponent<engine::Canvas>().setMatchWidthOrHeight(kCanvasMatchHeight);
+    engine::Transform& root = canvasObj.transform();
+    hud.canvas = &canvasObj;
+    hud.joyStick = &buildJoyStick(e, root, player);
+    hud.pad = &hud.joyStick->pad->gameObject();
+    hud.fireButton = &buildFireButton(e, root, player);
+    buildBulletCount(e, root);
+    hud.scoreText = &buildScoreText(e, root);
+    hud.panel = &buildGameOverPanel(e, root);
     return hud;
 }
 

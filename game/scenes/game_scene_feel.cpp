@@ -25,6 +25,7 @@
 #include "game/gameplay/play_hints.h"
 #include "game/gameplay/player_movement.h"
 #include "game/gameplay/score_managment.h"
+#include "game/scenes/menu_widgets.h"
 #include "game/scenes/scene_meshes.h"
 #include "game/scenes/setting_scene.h"
 #include "game/state/constant.h"
@@ -39,14 +40,6 @@ using engine::Vec2;
 
 constexpr Color kWhite{1, 1, 1, 1};
 constexpr Color kGold{1, 0.82f, 0.3f, 1};
-
-engine::RectTransform& place(GameObject& o, Vec2 anchor, Vec2 size, Vec2 position) {
-    engine::RectTransform& r = engine::rectTransformOf(o);
-    r.setAnchors(anchor, anchor);
-    r.setSizeDelta(size);
-    r.setAnchoredPosition(position);
-    return r;
-}
 
 engine::RtlTextLabel& label(GameObject& o, float size, Color color, const char* key = nullptr) {
     auto& l = o.addComponent<engine::RtlTextLabel>();
@@ -77,7 +70,7 @@ engine::AudioSourceComponent& sound(engine::Engine& e, const char* name, GameObj
 void buildStartHint(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& hint = child(e, "StartHint", p.canvas);
     // Above the player and clear of the pad and the fire button on every screen from 4:3 on.
-    place(hint, {0.5f, 0.5f}, {560, 72}, {0, 170});
+    menu::pin(hint, {0.5f, 0.5f}, {560, 72}, {0, 170});
     plate(hint);
     hint.addComponent<engine::CanvasGroup>().setBlocksRaycasts(false);
     GameObject& text = child(e, "StartHintText", hint);
@@ -90,15 +83,15 @@ void buildStartHint(engine::Engine& e, const PlaySceneParts& p) {
 
 void buildWaveBanner(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& host = child(e, "WaveBannerHost", p.canvas);
-    place(host, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    menu::pin(host, {0.5f, 0.5f}, {0, 0}, {0, 0});
     GameObject& banner = child(e, "WaveBanner", host);
-    place(banner, {0.5f, 0.5f}, {360, 150}, {0, 205});
+    menu::pin(banner, {0.5f, 0.5f}, {360, 150}, {0, 205});
     plate(banner, 0.6f);
     GameObject& caption = child(e, "WaveCaption", banner);
-    place(caption, {0.5f, 1}, {340, 56}, {0, -36});
+    menu::pin(caption, {0.5f, 1}, {340, 56}, {0, -36});
     label(caption, 36, kGold, "game_wave");
     GameObject& number = child(e, "WaveNumber", banner);
-    place(number, {0.5f, 0}, {340, 80}, {0, 50});
+    menu::pin(number, {0.5f, 0}, {340, 80}, {0, 50});
     auto& numberLabel = label(number, 64, kWhite);
     numberLabel.setBold(true);
     numberLabel.setText("1");
@@ -112,9 +105,9 @@ void buildWaveBanner(engine::Engine& e, const PlaySceneParts& p) {
 
 TimedNotice& buildAmmoNotice(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& host = child(e, "NoticeHost", p.canvas);
-    place(host, {1, 0}, {0, 0}, {-200, 360});
+    menu::pin(host, {1, 0}, {0, 0}, {-200, 360});
     GameObject& notice = child(e, "NoBulletsNotice", host);
-    place(notice, {0.5f, 0.5f}, {330, 64}, {-40, 0});
+    menu::pin(notice, {0.5f, 0.5f}, {330, 64}, {-40, 0});
     plate(notice, 0.7f);
     GameObject& text = child(e, "NoBulletsText", notice);
     engine::rectTransformOf(text).stretchToParent();
@@ -129,7 +122,7 @@ TimedNotice& buildAmmoNotice(engine::Engine& e, const PlaySceneParts& p) {
 GameObject& overlayButton(engine::Engine& e, const char* name, GameObject& parent, Vec2 at,
                           Color color, const char* key) {
     GameObject& b = child(e, name, parent);
-    place(b, {0.5f, 0.5f}, {300, 84}, at);
+    menu::pin(b, {0.5f, 0.5f}, {300, 84}, at);
     auto& image = b.addComponent<engine::Image>();
     image.setColor(color);
     image.setCornerRadius(24);
@@ -158,7 +151,7 @@ GameObject& buildPauseSettings(engine::Engine& e, GameObject& host,
 /// before the overlay so the overlay covers it.
 void buildPauseButton(engine::Engine& e, const PlaySceneParts& p) {
     GameObject& button = child(e, "PauseButton", p.canvas);
-    place(button, {1, 1}, {92, 92}, {-74, -62});
+    menu::pin(button, {1, 1}, {92, 92}, {-74, -62});
     // The icon draws the button; the clear face takes the taps over the whole square.
     auto& face = button.addComponent<engine::Image>();
     face.setColor({1, 1, 1, 0});
@@ -166,7 +159,7 @@ void buildPauseButton(engine::Engine& e, const PlaySceneParts& p) {
         if (PauseMenu* m = findPauseMenu(e)) m->pause();
     });
     GameObject& icon = child(e, "PauseButtonIcon", button);
-    place(icon, {0.5f, 0.5f}, {80, 80}, {0, 0});
+    menu::pin(icon, {0.5f, 0.5f}, {80, 80}, {0, 0});
     auto& picture = icon.addComponent<engine::VectorImage>();
     picture.setIcon("pause");
     picture.setRaycastTarget(false);
@@ -184,12 +177,12 @@ PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {
     const bool settings = e.hasScene(std::string(Constant::ScenesNames::SETTING));
     const float buttonStep = 106;
     GameObject& card = child(e, "PauseCard", overlay);
-    place(card, {0.5f, 0.5f}, {520, settings ? 360 + buttonStep : 360}, {0, 0});
+    menu::pin(card, {0.5f, 0.5f}, {520, settings ? 360 + buttonStep : 360}, {0, 0});
     auto& cardImage = card.addComponent<engine::Image>();
     cardImage.setColor({0.12f, 0.13f, 0.2f, 1});
     cardImage.setCornerRadius(28);
     GameObject& title = child(e, "PauseTitle", card);
-    place(title, {0.5f, 1}, {460, 80}, {0, -62});
+    menu::pin(title, {0.5f, 1}, {460, 80}, {0, -62});
     label(title, 52, kGold, "game_paused").setBold(true);
 
     PauseMenu& menu = host.addComponent<PauseMenu>();
@@ -245,10 +238,10 @@ void buildScoreTexts(engine::Engine& e, const PlaySceneParts& p) {
     for (int i = 0; i < 2; ++i) {
         const Block& b = blocks[i];
         GameObject& caption = child(e, b.captionName, panel);
-        place(caption, {0.5f, 1}, {160, 30}, {b.x, -28}).followReadingDirection();
+        menu::pin(caption, {0.5f, 1}, {160, 30}, {b.x, -28}).followReadingDirection();
         label(caption, 22, {0.8f, 0.82f, 0.9f, 1}, b.key);
         GameObject& value = child(e, b.valueName, panel);
-        place(value, {0.5f, 1}, {160, 48}, {b.x, -68}).followReadingDirection();
+        menu::pin(value, {0.5f, 1}, {160, 48}, {b.x, -68}).followReadingDirection();
         auto& l = label(value, 42, i == 0 ? kWhite : kGold);
         l.setBold(true);
         l.setText("0");
@@ -260,7 +253,7 @@ void buildScoreTexts(engine::Engine& e, const PlaySceneParts& p) {
 
     // The new-best ribbon rides the panel's top edge above the best score.
     GameObject& ribbon = child(e, "NewBestBanner", panel);
-    place(ribbon, {0.5f, 1}, {220, 46}, {kBlockX, 26}).followReadingDirection();
+    menu::pin(ribbon, {0.5f, 1}, {220, 46}, {kBlockX, 26}).followReadingDirection();
     auto& ribbonImage = ribbon.addComponent<engine::Image>();
     ribbonImage.setColor({0.93f, 0.36f, 0.3f, 1});
     ribbonImage.setCornerRadius(23);

@@ -88,6 +88,7 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
         engine::Color color;
         std::function<void()> click;
         bool gated;
+        bool onBack = false;  ///< back on Home, with nothing open over it, clicks this button
     };
     const RowButton row[] = {
         {"SkinsButton", "skins", "home_skins", colors::kPurple,
@@ -98,7 +99,7 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
          on(home, [](HomeEventsListener& h) { h.Share(); }), false},
         {"OtherAppsButton", "star", "home_other_apps", colors::kCard, {}, false},
         {"ExitButton", "exit", "home_exit", colors::kRed,
-         on(home, [](HomeEventsListener& h) { h.Exit(); }), false},
+         on(home, [](HomeEventsListener& h) { h.Exit(); }), false, true},
     };
     // In reading order: from the left, mirrored under a right-to-left language.
     float x = -440;
@@ -108,7 +109,7 @@ HomeButtons buildMainScreen(engine::Engine& e, engine::Transform& root, HomeEven
         engine::rectTransformOf(o).followReadingDirection();
         if (b.gated) out.gated.emplace_back(o);
         // With nothing open over Home, back leaves the app as the exit button does.
-        if (std::string_view(b.name) == "ExitButton") engine::closeOnBack(root.gameObject(), o);
+        if (b.onBack) engine::closeOnBack(root.gameObject(), o);
         x += 220;
     }
 

@@ -7,13 +7,19 @@
 
 namespace game::menu {
 
-engine::GameObject& pinned(engine::Engine& e, const std::string& name, engine::Transform& parent,
-                           engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position) {
-    engine::GameObject& o = e.createObject(name, &parent);
+engine::RectTransform& pin(engine::GameObject& o, engine::Vec2 anchor, engine::Vec2 size,
+                           engine::Vec2 position) {
     engine::RectTransform& r = engine::rectTransformOf(o);
     r.setAnchors(anchor, anchor);
     r.setSizeDelta(size);
     r.setAnchoredPosition(position);
+    return r;
+}
+
+engine::GameObject& pinned(engine::Engine& e, const std::string& name, engine::Transform& parent,
+                           engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position) {
+    engine::GameObject& o = e.createObject(name, &parent);
+    pin(o, anchor, size, position);
     return o;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text_label.h"
 
 namespace game::menu {
@@ -26,6 +27,9 @@ inline constexpr engine::Color kOrange{0.98f, 0.6f, 0.22f, 1};
 inline constexpr engine::Color kDim{0, 0, 0, 0.6f};
 }  // namespace colors
 
+/// Pins the UI object at `anchor` of its parent with this size and offset; its rectangle.
+engine::RectTransform& pin(engine::GameObject& o, engine::Vec2 anchor, engine::Vec2 size,
+                           engine::Vec2 position);
 /// A UI object pinned at `anchor` of its parent with this size and offset.
 engine::GameObject& pinned(engine::Engine& e, const std::string& name, engine::Transform& parent,
                            engine::Vec2 anchor, engine::Vec2 size, engine::Vec2 position);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 #include "engine/data/data_file.h"
 #include "engine/data/json.h"
 
@@ -87,6 +90,42 @@ TEST(JsonTest, LargeObjectsAndArraysRoundTripWholeAndInOrder) {
     ASSERT_EQ(list.size(), 20000u);
     EXPECT_EQ(list[19999].asInt(), 19999);
     EXPECT_EQ(list.dump(), array);
+}
+
+TEST(JsonTest, AMembersTextIsGivenAsWritten) {
+    struct Case {
+        std::string text;
+        std::optional<std::string_view> id;  ///< expected; empty: no member "id"
+    };
+    const Case cases[] = {
+        {R"({"id":7,"cmd":"x"})", "7"},
+        {R"({ "cmd" : "x" , "id" :  -0.50e+1  })", "-0.50e+1"},
+        {R"({"id":18446744073709551616})", "18446744073709551616"},
+        {R"({"id":"a,b}\"c\u00e9","n":1})", R"("a,b}\"c\u00e9")"},
+        {"{\"id\":\t{ \"a\" : [1, {\"id\":2}] }\r\n,\"n\":{}}", R"({ "a" : [1, {"id":2}] })"},
+        {R"({"id":[],"x":{"id":1}})", "[]"},
+        // The last of a repeated key, also when the key is written with an escape.
+        {R"({"id":1,"cmd":"x","\u0069d":null})", "null"},
+        {R"({"x":{"id":1},"y":[{"id":2}]})", std::nullopt},
+        {R"({"idx":1,"":2})", std::nullopt},
+        {R"([{"id":1}])", std::nullopt},
+        {R"("id")", std::nullopt},
+        {"{}", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::optional<std::string_view> id = "stale";
+        const Json j = Json::parse(c.text, "id", id);
+        EXPECT_EQ(id, c.id) << c.text;
+        EXPECT_EQ(j, Json::parse(c.text)) << c.text;
+        // The text read alone is the value the object keeps.
+        if (id) {
+            EXPECT_EQ(Json::parse(*id), j.at("id")) << c.text;
+        }
+    }
+    // A text that does not parse gives no member.
+    std::optional<std::string_view> id;
+    EXPECT_THROW(Json::parse(R"({"id":1,)", "id", id), engine::JsonError);
+    EXPECT_FALSE(id);
 }
 
 TEST(JsonTest, PersianTextSurvives) {

@@ -37,12 +37,6 @@ bool AudioMixer::hasGroup(std::string_view name) const {
     return groups_.find(name) != groups_.end();
 }
 
-std::vector<std::string> AudioMixer::groupNames() const {
-    std::vector<std::string> names;
-    for (const auto& [name, g] : groups_) names.push_back(name);
-    return names;
-}
-
 const AudioMixer::Group& AudioMixer::group(std::string_view name) const {
     auto it = groups_.find(name);
     if (it == groups_.end()) throw noGroup(name);

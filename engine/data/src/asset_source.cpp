@@ -78,16 +78,4 @@ std::optional<std::vector<std::uint8_t>> readShippedOrFile(const std::filesystem
     return FolderAssets(path.parent_path()).read(path.filename().string());
 }
 
-std::vector<std::uint8_t> readAsset(std::string_view name) {
-    const AssetSource& source = assets();
-    auto bytes = source.read(name);
-    if (!bytes) throw AssetError(source.describe(name) + ": asset is missing");
-    return std::move(*bytes);
-}
-
-std::string readAssetText(std::string_view name) {
-    std::vector<std::uint8_t> bytes = readAsset(name);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 }  // namespace engine

@@ -74,12 +74,6 @@ std::int64_t DataFile::requireInt(std::string_view field) const {
     return v.asInt();
 }
 
-bool DataFile::requireBool(std::string_view field) const {
-    const Json& v = require(field);
-    if (!v.isBool()) fail(field, "must be true or false");
-    return v.asBool();
-}
-
 std::filesystem::path assetsDirectory() {
     if (const char* env = std::getenv("PONDREL_ASSETS"); env && *env) return env;
 #ifdef PONDREL_ASSETS_DIR

@@ -13,7 +13,11 @@ namespace {
 // the library's own tree does), and finished values are moved, never copied.
 class Builder : public nlohmann::json_sax<nlohmann::json> {
   public:
+    /// `wanted`: a top-level member whose place among the members is to be noted.
+    explicit Builder(std::optional<std::string_view> wanted = {}) : wanted_(wanted) {}
     Json result() { return std::move(result_); }
+    /// Which of the top-level object's members (counting repeats) was the last `wanted`.
+    std::optional<std::size_t> wantedMember() const { return wantedMember_; }
 
     bool null() override { return value(Json()); }
     bool boolean(bool b) override { return value(Json(b)); }
@@ -30,6 +34,10 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
         return true;
     }
     bool key(string_t& name) override {
+        if (open_.size() == 1) {
+            if (wanted_ && name == *wanted_) wantedMember_ = topMembers_;
+            ++topMembers_;
+        }
         open_.back().key = std::move(name);
         return true;
     }
@@ -79,6 +87,9 @@ class Builder : public nlohmann::json_sax<nlohmann::json> {
 
     std::vector<Frame> open_;
     Json result_;
+    std::optional<std::string_view> wanted_;
+    std::optional<std::size_t> wantedMember_;
+    std::size_t topMembers_ = 0;
 };
 
 nlohmann::ordered_json toNlohmann(const Json& v) {
@@ -114,10 +125,21 @@ nlohmann::ordered_json toNlohmann(const Json& v) {
     return nullptr;
 }
 
-// Converting from the library's tree recurses once per level: refuse deep texts before.
-void checkNesting(std::string_view text) {
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// One pass before the library's: converting from its tree recurses once per level, so deep
+// texts are refused here; and when `members` is given, the value of each member of a
+// top-level object is noted as it stands in the text, in order (the library gives no places).
+void scan(std::string_view text, std::vector<std::string_view>* members) {
     int depth = 0;
     bool inString = false;
+    std::size_t valueStart = 0;
+    const auto noteValue = [&](std::size_t end) {
+        while (end > valueStart && isSpace(text[end - 1])) --end;
+        members->push_back(text.substr(valueStart, end - valueStart));
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
@@ -134,23 +156,48 @@ void checkNesting(std::string_view text) {
                                 " levels at byte " + std::to_string(i + 1));
             }
         } else if (c == ']' || c == '}') {
+            if (members && depth == 1 && valueStart) noteValue(i);
             --depth;
+        } else if (members && depth == 1) {
+            // In a valid text a ':' at this depth ends a top-level key and a ',' a value.
+            if (c == ':') {
+                valueStart = i + 1;
+                while (valueStart < text.size() && isSpace(text[valueStart])) ++valueStart;
+            } else if (c == ',' && valueStart) {
+                noteValue(i);
+                valueStart = 0;
+            }
         }
+    }
+}
+
+Json parseText(std::string_view text, std::optional<std::string_view> key,
+               std::optional<std::string_view>* keyText) {
+    std::vector<std::string_view> members;
+    scan(text, key ? &members : nullptr);
+    try {
+        Builder builder(key);
+        nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
+        if (const auto at = builder.wantedMember(); keyText && at && *at < members.size()) {
+            *keyText = members[*at];
+        }
+        return builder.result();
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers out of range alike.
+        throw JsonError(e.what());
     }
 }
 
 }  // namespace
 
 Json Json::parse(std::string_view text) {
-    checkNesting(text);
-    try {
-        Builder builder;
-        nlohmann::json::sax_parse(text.begin(), text.end(), &builder);
-        return builder.result();
-    } catch (const nlohmann::json::exception& e) {
-        // Syntax errors and numbers out of range alike.
-        throw JsonError(e.what());
-    }
+    return parseText(text, std::nullopt, nullptr);
+}
+
+Json Json::parse(std::string_view text, std::string_view key,
+                 std::optional<std::string_view>& keyText) {
+    keyText.reset();
+    return parseText(text, key, &keyText);
 }
 
 std::string Json::dump() const {

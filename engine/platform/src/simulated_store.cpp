@@ -126,7 +126,6 @@ bool SimulatedStore::saveAccount() const {
 void SimulatedStore::initialize(std::string_view publicKey) {
     (void)publicKey;  // a real client checks it against the app's listing; here it only connects
     initialized_ = true;
-    ++initializeCount_;
 }
 
 void SimulatedStore::purchase(std::string_view productId) {

@@ -171,10 +171,6 @@ const GlContextInfo& Window::contextInfo() const {
     return impl_->info;
 }
 
-void Window::setFullscreen(bool fullscreen) {
-    SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
-
 void Window::minimise() {
     SDL_MinimizeWindow(impl_->window);
 }

@@ -33,21 +33,11 @@ struct TweenSystem::Tween {
     bool begun = false;
     bool done = false;
 
-    /// A float carried from `from` to `to`, handed to `set`.
-    static std::unique_ptr<Tween> ofValue(float from, float to, std::function<void(float)> set) {
+    /// A position or scale carried to `to` on all three axes.
+    static std::unique_ptr<Tween> toward(Property property, Vec3 to) {
         auto t = std::make_unique<Tween>();
-        t->valueFrom = from;
-        t->valueTo = to;
-        t->set = std::move(set);
-        return t;
-    }
-    /// A float carried from what `get` reads when the tween begins to `to`, handed to `set`.
-    static std::unique_ptr<Tween> ofFade(std::function<float()> get, std::function<void(float)> set,
-                                         float to) {
-        auto t = std::make_unique<Tween>();
-        t->get = std::move(get);
-        t->valueTo = to;
-        t->set = std::move(set);
+        t->property = property;
+        t->to = to;
         return t;
     }
 };
@@ -72,17 +62,14 @@ Vec3 mix(Vec3 a, Vec3 b, float f) {
 TweenSystem::TweenSystem(Engine& engine) : engine_(engine) {}
 TweenSystem::~TweenSystem() = default;
 
-TweenId TweenSystem::addBound(std::unique_ptr<Tween> t, Component& target, float duration,
-                              TweenOptions options) {
-    t->component = Ref<Component>(&target);
-    t->boundToComponent = true;
-    return add(std::move(t), target.gameObject(), duration, std::move(options));
-}
-
-TweenId TweenSystem::add(std::unique_ptr<Tween> t, GameObject& target, float duration,
+TweenId TweenSystem::add(std::unique_ptr<Tween> t, TweenTarget target, float duration,
                          TweenOptions options) {
     t->id = nextId_++;
-    t->object = Ref<GameObject>(&target);
+    t->object = Ref<GameObject>(&target.object());
+    if (Component* c = target.component()) {
+        t->component = Ref<Component>(c);
+        t->boundToComponent = true;
+    }
     t->duration = std::isnan(duration) || duration < 0 ? 0 : duration;
     t->options = std::move(options);
     if (std::isnan(t->options.delay) || t->options.delay < 0) t->options.delay = 0;
@@ -115,24 +102,15 @@ TweenId TweenSystem::moveZ(GameObject& target, float to, float duration, TweenOp
 }
 
 TweenId TweenSystem::moveLocal(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->property = Property::LocalPosition;
-    t->to = to;
-    return add(std::move(t), target, duration, std::move(options));
+    return add(Tween::toward(Property::LocalPosition, to), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::move(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->property = Property::Position;
-    t->to = to;
-    return add(std::move(t), target, duration, std::move(options));
+    return add(Tween::toward(Property::Position, to), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::scale(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
-    t->property = Property::LocalScale;
-    t->to = to;
-    return add(std::move(t), target, duration, std::move(options));
+    return add(Tween::toward(Property::LocalScale, to), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::rotate(GameObject& target, Quat to, float duration, TweenOptions options) {
@@ -142,28 +120,23 @@ TweenId TweenSystem::rotate(GameObject& target, Quat to, float duration, TweenOp
     return add(std::move(t), target, duration, std::move(options));
 }
 
-TweenId TweenSystem::value(GameObject& target, float from, float to, float duration,
+TweenId TweenSystem::value(TweenTarget target, float from, float to, float duration,
                            std::function<void(float)> set, TweenOptions options) {
-    return add(Tween::ofValue(from, to, std::move(set)), target, duration, std::move(options));
+    auto t = std::make_unique<Tween>();
+    t->valueFrom = from;
+    t->valueTo = to;
+    t->set = std::move(set);
+    return add(std::move(t), target, duration, std::move(options));
 }
 
-TweenId TweenSystem::value(Component& target, float from, float to, float duration,
-                           std::function<void(float)> set, TweenOptions options) {
-    return addBound(Tween::ofValue(from, to, std::move(set)), target, duration, std::move(options));
-}
-
-TweenId TweenSystem::fade(Component& target, std::function<float()> get,
+TweenId TweenSystem::fade(TweenTarget target, std::function<float()> get,
                           std::function<void(float)> set, float to, float duration,
                           TweenOptions options) {
-    return addBound(Tween::ofFade(std::move(get), std::move(set), to), target, duration,
-                    std::move(options));
-}
-
-TweenId TweenSystem::fade(GameObject& target, std::function<float()> get,
-                          std::function<void(float)> set, float to, float duration,
-                          TweenOptions options) {
-    return add(Tween::ofFade(std::move(get), std::move(set), to), target, duration,
-               std::move(options));
+    auto t = std::make_unique<Tween>();
+    t->get = std::move(get);
+    t->valueTo = to;
+    t->set = std::move(set);
+    return add(std::move(t), target, duration, std::move(options));
 }
 
 // Queries and cancelling ----------------------------------------------------------------------

@@ -93,10 +93,4 @@ bool groupsAllowInteraction(const GameObject& object) {
     return ok;
 }
 
-bool groupsBlockRaycasts(const GameObject& object) {
-    bool ok = true;
-    forEachGroup(object, [&](CanvasGroup& g) { ok = ok && g.blocksRaycasts(); });
-    return ok;
-}
-
 }  // namespace engine

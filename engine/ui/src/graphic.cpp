@@ -10,10 +10,6 @@ Color Graphic::drawColor(float alpha) const {
             color_.a * stateTint_.a * alpha};
 }
 
-RectTransform& Graphic::rectTransform() const {
-    return rectTransformOf(gameObject());
-}
-
 void Graphic::awake() {
     rectTransformOf(gameObject());
 }

@@ -93,12 +93,6 @@ void RectTransform::keepAnchoredWhile(const auto& change) {
     setAnchoredPosition(ap);
 }
 
-void RectTransform::setAnchorMin(Vec2 a) {
-    keepAnchoredWhile([&] { anchorMin_ = a; });
-}
-void RectTransform::setAnchorMax(Vec2 a) {
-    keepAnchoredWhile([&] { anchorMax_ = a; });
-}
 void RectTransform::setAnchors(Vec2 min, Vec2 max) {
     keepAnchoredWhile([&] {
         anchorMin_ = min;

@@ -249,10 +249,11 @@ void ScrollRect::setNormalizedPosition(Vec2 n) {
 void ScrollRect::updateScrollbars() {
     Vec2 cMin, cMax, vMin, vMax;
     if (!bounds(cMin, cMax, vMin, vMax)) return;
-    Vec2 n = normalizedPosition();
-    Vec2 cs = cMax - cMin, vs = vMax - vMin;
-    if (Scrollbar* h = hbar_.get()) h->setValueAndSize(n.x, cs.x > 0 ? vs.x / cs.x : 1);
-    if (Scrollbar* v = vbar_.get()) v->setValueAndSize(n.y, cs.y > 0 ? vs.y / cs.y : 1);
+    const float contentHeight = cMax.y - cMin.y;
+    if (Scrollbar* v = vbar_.get()) {
+        v->setValueAndSize(normalizedPosition().y,
+                           contentHeight > 0 ? (vMax.y - vMin.y) / contentHeight : 1);
+    }
 }
 
 }  // namespace engine

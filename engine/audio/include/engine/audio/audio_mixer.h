@@ -28,7 +28,6 @@ class AudioMixer {
     /// already exists or the parent does not.
     void addGroup(std::string name, std::string_view parent = "Master", float volume = 1.0f);
     bool hasGroup(std::string_view name) const;
-    std::vector<std::string> groupNames() const;
 
     /// The group's own volume. Throws std::invalid_argument for an unknown group.
     float groupVolume(std::string_view name) const;

@@ -62,9 +62,4 @@ std::optional<std::string> assetNameOf(const std::filesystem::path& path);
 /// missing. Throws AssetError when it is there but cannot be read.
 std::optional<std::vector<std::uint8_t>> readShippedOrFile(const std::filesystem::path& path);
 
-/// The asset's bytes; throws AssetError naming it when it is missing.
-std::vector<std::uint8_t> readAsset(std::string_view name);
-/// The same, as text.
-std::string readAssetText(std::string_view name);
-
 }  // namespace engine

@@ -30,7 +30,6 @@ class DataFile {
     /// Required fields of the root object; dotted names reach nested objects ("ads.appId").
     std::string requireString(std::string_view field) const;
     std::int64_t requireInt(std::string_view field) const;
-    bool requireBool(std::string_view field) const;
     const Json& require(std::string_view field) const;
     /// Error with the file and field named, for checks the caller makes itself.
     [[noreturn]] void fail(std::string_view field, std::string_view problem) const;

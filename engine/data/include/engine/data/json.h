@@ -47,6 +47,11 @@ class Json {
     /// Parses one JSON text; throws JsonError with the position of the fault, and for a text
     /// nested deeper than kMaxDepth.
     static Json parse(std::string_view text);
+    /// Parses as parse(text) does and also gives the value of the top-level object member
+    /// `key` as it stands in `text` (the last when repeated, as the parsed object keeps it),
+    /// so that a line protocol can echo it byte for byte; empty when there is no such member.
+    static Json parse(std::string_view text, std::string_view key,
+                      std::optional<std::string_view>& keyText);
     /// Compact single-line text.
     std::string dump() const;
 

@@ -37,8 +37,7 @@ class SimulatedStore final : public BillingClient {
     std::vector<PurchaseRecord> ownedPurchases() const override;
     void queryProductDetails(std::vector<std::string> productIds, DetailsAnswer answer) override;
 
-    /// The products the store lists (by default the development list, developmentProducts()).
-    void setProducts(std::vector<ProductDetails> products) { products_ = std::move(products); }
+    /// The products the store lists (the development list, developmentProducts()).
     const std::vector<ProductDetails>& products() const { return products_; }
     /// The simulated store's product list kept in the source tree's dev folder
     /// (dev/simulated_store/products.json); empty, with a warning, when it cannot be read.
@@ -54,9 +53,6 @@ class SimulatedStore final : public BillingClient {
     /// Products owned and not consumed, in purchase order; products consumed, in order.
     std::vector<std::string> ownedProducts() const;
     const std::vector<std::string>& consumed() const { return consumed_; }
-    bool initialized() const { return initialized_; }
-    /// Times the client was initialised.
-    int initializeCount() const { return initializeCount_; }
 
     /// Raises the queued events; the system below calls it each frame's input phase.
     void deliver();
@@ -83,7 +79,6 @@ class SimulatedStore final : public BillingClient {
     std::string key_;
     std::filesystem::path accountFile_;
     bool initialized_ = false;
-    int initializeCount_ = 0;
     std::optional<std::string> pending_;
     std::vector<PurchaseRecord> owned_;
     std::vector<std::string> consumed_;

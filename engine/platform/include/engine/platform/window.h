@@ -63,7 +63,6 @@ class Window {
     WindowSize size() const;
     const GlContextInfo& contextInfo() const;
 
-    void setFullscreen(bool fullscreen);
     void minimise();
 
     /// Destroys the GL context, with every object in it, and makes a new one of the same kind

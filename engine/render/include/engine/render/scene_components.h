@@ -21,7 +21,6 @@ class MeshRenderer : public Component {
     void setTint(Color tint) { tint_ = tint; }
     /// Radius of the blob shadow on the floor in world units at scale 1; 0 for none.
     float shadowRadius() const { return shadowRadius_; }
-    void setShadowRadius(float radius) { shadowRadius_ = radius; }
     /// Radius around the object's origin, in local units at scale 1, that holds the whole mesh;
     /// instances whose sphere lies outside the camera's view are not drawn.
     float boundingRadius() const { return boundingRadius_; }

@@ -33,6 +33,20 @@ struct TweenOptions {
     std::function<void()> onComplete;
 };
 
+/// What a tween belongs to: an object, or one of its components. The tween ends quietly when
+/// that is destroyed (a component's tween also when only the component is).
+class TweenTarget {
+  public:
+    TweenTarget(GameObject& object) : object_(object) {}
+    TweenTarget(Component& component) : object_(component.gameObject()), component_(&component) {}
+    GameObject& object() const { return object_; }
+    Component* component() const { return component_; }
+
+  private:
+    GameObject& object_;
+    Component* component_ = nullptr;
+};
+
 class TweenSystem : public EngineSystem {
   public:
     explicit TweenSystem(Engine& engine);
@@ -52,15 +66,11 @@ class TweenSystem : public EngineSystem {
     TweenId rotate(GameObject& target, Quat to, float duration, TweenOptions options = {});
 
     /// A float from `from` to `to` handed to `set` each frame; the tween belongs to `target`.
-    TweenId value(GameObject& target, float from, float to, float duration,
-                  std::function<void(float)> set, TweenOptions options = {});
-    TweenId value(Component& target, float from, float to, float duration,
+    TweenId value(TweenTarget target, float from, float to, float duration,
                   std::function<void(float)> set, TweenOptions options = {});
     /// A float property carried from its current value (read by `get` when the tween begins)
     /// to `to`, e.g. a group's opacity.
-    TweenId fade(Component& target, std::function<float()> get, std::function<void(float)> set,
-                 float to, float duration, TweenOptions options = {});
-    TweenId fade(GameObject& target, std::function<float()> get, std::function<void(float)> set,
+    TweenId fade(TweenTarget target, std::function<float()> get, std::function<void(float)> set,
                  float to, float duration, TweenOptions options = {});
 
     /// Ends the tween without its completion; false if it had already ended.
@@ -75,10 +85,7 @@ class TweenSystem : public EngineSystem {
 
   private:
     struct Tween;
-    TweenId add(std::unique_ptr<Tween> t, GameObject& target, float duration, TweenOptions options);
-    /// As add(), ending quietly when `target` (not just its object) is destroyed.
-    TweenId addBound(std::unique_ptr<Tween> t, Component& target, float duration,
-                     TweenOptions options);
+    TweenId add(std::unique_ptr<Tween> t, TweenTarget target, float duration, TweenOptions options);
     TweenId axisMove(GameObject& target, bool world, int axis, float to, float duration,
                      TweenOptions options);
     float now(const Tween& t) const;

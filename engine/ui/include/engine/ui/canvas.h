@@ -22,9 +22,7 @@ class Canvas : public Component {
     int sortOrder() const { return sortOrder_; }
     void setSortOrder(int order) { sortOrder_ = order; }
     Vec2 referenceResolution() const { return referenceResolution_; }
-    void setReferenceResolution(Vec2 r) { referenceResolution_ = r; }
     /// 0 follows the width ratio, 1 the height ratio.
-    float matchWidthOrHeight() const { return match_; }
     void setMatchWidthOrHeight(float m) { match_ = m; }
 
     /// Pixels per canvas unit for the current screen.

@@ -30,7 +30,5 @@ class CanvasGroup : public Component {
 float effectiveGroupAlpha(const GameObject& object);
 /// False when an enabled group on the object or a parent is not interactable.
 bool groupsAllowInteraction(const GameObject& object);
-/// False when an enabled group on the object or a parent does not block raycasts.
-bool groupsBlockRaycasts(const GameObject& object);
 
 }  // namespace engine

@@ -24,9 +24,7 @@ class UiControl : public Component {
 
     /// The graphic tinted by the looks (the Graphic on this object unless set).
     Graphic* targetGraphic() const;
-    void setTargetGraphic(Graphic* g) { target_ = g; }
     const ControlColors& colors() const { return colors_; }
-    void setColors(const ControlColors& c) { colors_ = c; }
     bool isPressed() const { return pressed_; }
 
     void onEnable() override { refreshLook(); }

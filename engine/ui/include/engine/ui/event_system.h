@@ -121,7 +121,6 @@ class EventSystem : public EngineSystem {
     float referenceScale() const;
     /// Pointer travel in canvas units at which a drag begins (10 by default).
     float dragThreshold() const { return dragThreshold_; }
-    void setDragThreshold(float units) { dragThreshold_ = units; }
 
     /// Whether the interface reads right to left: the Localization's language in use (left to
     /// right without one). Rows, grids and mirrored rectangles follow it at each layout pass.
@@ -149,12 +148,10 @@ class EventSystem : public EngineSystem {
 
     /// The text engine labels lay out with; made on first use (loads the fonts).
     TextEngine& textEngine();
-    void setTextEngine(std::shared_ptr<TextEngine> engine) { text_ = std::move(engine); }
     /// The text engine if one was made, else null (fonts are not loaded to answer).
     TextEngine* textEngineIfMade() { return text_.get(); }
     /// The icon atlases vector images draw from (assetsDirectory()/icons unless set).
     IconAtlas& icons();
-    void setIcons(std::shared_ptr<IconAtlas> icons) { icons_ = std::move(icons); }
 
     /// Graphics in draw order from the last layout pass.
     const std::vector<UiHitEntry>& hitList() const { return hits_; }

@@ -38,8 +38,6 @@ class Graphic : public Component {
     /// colour x state tint with `alpha` multiplied into the alpha.
     Color drawColor(float alpha) const;
 
-    RectTransform& rectTransform() const;
-
     void awake() override;
     /// Appends this graphic's commands to `out`.
     virtual void draw(const GraphicDrawContext& ctx, ui::DrawList& out) = 0;

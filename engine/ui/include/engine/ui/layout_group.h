@@ -56,14 +56,10 @@ class LinearLayoutGroup : public LayoutGroup {
   public:
     float spacing() const { return spacing_; }
     void setSpacing(float s) { spacing_ = s; }
-    bool controlChildWidth() const { return controlWidth_; }
-    bool controlChildHeight() const { return controlHeight_; }
     void setControlChildSize(bool width, bool height) {
         controlWidth_ = width;
         controlHeight_ = height;
     }
-    bool childForceExpandWidth() const { return expandWidth_; }
-    bool childForceExpandHeight() const { return expandHeight_; }
     void setChildForceExpand(bool width, bool height) {
         expandWidth_ = width;
         expandHeight_ = height;
@@ -127,7 +123,6 @@ class ContentSizeFitter : public Component {
     enum class Fit { Unconstrained, PreferredSize };
     Fit horizontalFit() const { return horizontal_; }
     Fit verticalFit() const { return vertical_; }
-    void setHorizontalFit(Fit f) { horizontal_ = f; }
     void setVerticalFit(Fit f) { vertical_ = f; }
 
   private:

@@ -44,8 +44,6 @@ class RectTransform : public Component {
     /// Size beyond the distance between the anchors, canvas units ("the size relative to the
     /// anchors"): for pinned anchors it is the size itself.
     Vec2 sizeDelta() const { return sizeDelta_; }
-    void setAnchorMin(Vec2 a);
-    void setAnchorMax(Vec2 a);
     void setAnchors(Vec2 min, Vec2 max);
     void setPivot(Vec2 p);
     void setSizeDelta(Vec2 s) { sizeDelta_ = s; }
@@ -82,8 +80,6 @@ class RectTransform : public Component {
     RectTransform* parentRect() const;
     /// Size this rectangle takes inside a parent of `parentSize`.
     Vec2 sizeIn(Vec2 parentSize) const;
-    /// The canvas this rectangle is the root of, or null.
-    Canvas* rootCanvas() const { return rootCanvas_.get(); }
 
     // Used by the layout pass.
     /// Keeps anchoredPosition when the parent's size changed since the last placement.

@@ -46,18 +46,11 @@ class ScrollRect : public Component,
     bool vertical() const { return vertical_; }
     void setHorizontal(bool v) { horizontal_ = v; }
     void setVertical(bool v) { vertical_ = v; }
-    MovementType movementType() const { return movement_; }
     void setMovementType(MovementType m) { movement_ = m; }
-    /// Seconds the elastic return takes, roughly.
-    void setElasticity(float seconds) { elasticity_ = seconds; }
     bool inertia() const { return inertia_; }
     void setInertia(bool v) { inertia_ = v; }
-    /// Fraction of the velocity left after one second of coasting.
-    void setDecelerationRate(float r) { deceleration_ = r; }
 
-    void setHorizontalScrollbar(Scrollbar* s) { hbar_ = s; }
     void setVerticalScrollbar(Scrollbar* s) { vbar_ = s; }
-    Scrollbar* horizontalScrollbar() const { return hbar_.get(); }
     Scrollbar* verticalScrollbar() const { return vbar_.get(); }
 
     /// Content velocity in canvas units per second.
@@ -88,12 +81,12 @@ class ScrollRect : public Component,
     void updateScrollbars();
 
     Ref<RectTransform> content_, viewport_;
-    Ref<Scrollbar> hbar_, vbar_;
+    Ref<Scrollbar> vbar_;
     bool horizontal_ = true, vertical_ = true;
     MovementType movement_ = MovementType::Elastic;
-    float elasticity_ = 0.1f;
+    float elasticity_ = 0.1f;  ///< seconds the elastic return takes, roughly
     bool inertia_ = true;
-    float deceleration_ = 0.135f;
+    float deceleration_ = 0.135f;  ///< fraction of the velocity left after a second coasting
     Vec2 velocity_;
     bool dragging_ = false;
     Vec2 pointerStart_, contentStart_, prevPosition_;

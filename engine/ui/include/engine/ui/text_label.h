@@ -36,7 +36,6 @@ class TextLabel : public Graphic, public TextTarget {
     void setFontSize(float s) { fontSize_ = s; }
     TextAlign alignment() const { return alignment_; }
     void setAlignment(TextAlign a) { alignment_ = a; }
-    TextVerticalAlign verticalAlignment() const { return verticalAlign_; }
     void setVerticalAlignment(TextVerticalAlign a) { verticalAlign_ = a; }
     /// Wraps lines at the rectangle's width (otherwise each paragraph is one line).
     bool wrap() const { return wrap_; }
@@ -44,11 +43,8 @@ class TextLabel : public Graphic, public TextTarget {
     bool bold() const { return bold_; }
     void setBold(bool b) { bold_ = b; }
     float lineSpacing() const { return lineSpacing_; }
-    void setLineSpacing(float s) { lineSpacing_ = s; }
     /// An outline drawn around each glyph (so a label reads over any background): its colour
     /// (alpha 0: none) and its width in canvas units.
-    Color outlineColor() const { return outlineColor_; }
-    float outlineWidth() const { return outlineWidth_; }
     void setOutline(Color color, float width) {
         outlineColor_ = color;
         outlineWidth_ = width;

@@ -57,7 +57,6 @@ class UiEvent {
     using Listener = std::function<void(Args...)>;
     void addListener(Listener listener) { listeners_.push_back(std::move(listener)); }
     void removeAllListeners() { listeners_.clear(); }
-    std::size_t listenerCount() const { return listeners_.size(); }
     void invoke(Args... args) const {
         auto copy = listeners_;
         for (auto& l : copy) guarded("UI event listener", [&] { l(args...); });
