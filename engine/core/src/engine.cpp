@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
@@ -10,9 +11,9 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 
-std::string lastSegment(const std::string& path) {
+std::string_view lastSegment(std::string_view path) {
     auto pos = path.rfind('/');
-    return pos == std::string::npos ? path : path.substr(pos + 1);
+    return pos == std::string_view::npos ? path : path.substr(pos + 1);
 }
 
 std::string describe(const Component& c, std::string_view step) {
@@ -35,6 +36,7 @@ Engine::~Engine() {
     }
     activeScene_.reset();
     persistent_.reset();
+    templates_.clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
@@ -193,11 +195,19 @@ void Engine::eraseRoots(std::vector<GameObject*>& torn) {
     for (const GameObject* o : torn) filter[bit(o) >> 6] |= 1ull << (bit(o) & 63);
     for (Scene* s : {activeScene_.get(), persistent_.get()}) {
         if (!s) continue;
-        std::erase_if(s->roots_, [&](const std::unique_ptr<GameObject>& p) {
-            const unsigned b = bit(p.get());
-            return (filter[b >> 6] >> (b & 63) & 1) &&
-                   std::binary_search(torn.begin(), torn.end(), p.get());
-        });
+        auto& roots = s->roots_;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            const unsigned b = bit(roots[i].get());
+            if ((filter[b >> 6] >> (b & 63) & 1) &&
+                std::binary_search(torn.begin(), torn.end(), roots[i].get())) {
+                retire(std::move(roots[i]));
+            } else {
+                if (kept != i) roots[kept] = std::move(roots[i]);
+                ++kept;
+            }
+        }
+        roots.resize(kept);
     }
 }
 
@@ -227,6 +237,8 @@ void Engine::performSceneLoad(const std::string& name) {
         for (auto& root : activeScene_->roots_) teardown(*root);
         activeScene_.reset();
     }
+    // What a pool keeps was made for the scene that is going; the next one starts with none.
+    for (auto& [path, entry] : templates_) entry.spares.clear();
     activeScene_ = std::make_unique<Scene>(*this, name);
     Log::info("scene loaded: " + name);
     beginBatch();
@@ -254,6 +266,17 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 // --- objects
 
 GameObject& Engine::createObject(std::string name, Transform* parent) {
+    if (parent && parent->owner_.refilling_) {
+        // A pooled instance built again: its children come back in the order they were made.
+        GameObject& p = parent->owner_;
+        if (p.refillChild_ < parent->children_.size()) {
+            GameObject& child = *parent->children_[p.refillChild_++];
+            reviveObject(child, name);
+            return child;
+        }
+        refillFailed_ = true;
+        p.refilling_ = false;
+    }
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *obj;
     nameIndex_.add(ref.name(), ref);
@@ -267,21 +290,105 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
     return ref;
 }
 
-void Engine::registerTemplate(const std::string& path, TemplateBuilder builder) {
-    templates_[path] = std::move(builder);
+void Engine::registerTemplate(const std::string& path, TemplateBuilder builder, Pooling pooling) {
+    TemplateEntry& entry = templates_[path];
+    entry.builder = std::move(builder);
+    entry.pooling = pooling;
+    // Instances still out keep pointing here; those waiting were made by the old builder.
+    entry.spares.clear();
+}
+
+std::size_t Engine::pooledCount(const std::string& path) const {
+    auto it = templates_.find(path);
+    return it == templates_.end() ? 0 : it->second.spares.size();
 }
 
 GameObject& Engine::instantiate(const std::string& path, Vec3 position, Quat rotation,
                                 Transform* parent) {
     auto it = templates_.find(path);
     if (it == templates_.end()) throw EngineError("no object template at '" + path + "'");
+    TemplateEntry& entry = it->second;
     beginBatch();
-    GameObject& root = createObject(lastSegment(path), parent);
+    GameObject* root = nullptr;
+    if (entry.pooling == Pooling::Pooled) {
+        root = refill(entry, lastSegment(path), position, rotation, parent);
+    }
+    if (!root) {
+        root = &createObject(std::string(lastSegment(path)), parent);
+        if (entry.pooling == Pooling::Pooled) root->pool_ = &entry;
+        root->transform().setPosition(position);
+        root->transform().setRotation(rotation);
+        guardedLazy([&] { return "building template '" + path + "'"; },
+                    [&] { entry.builder(*root); });
+    }
+    endBatch();
+    return *root;
+}
+
+GameObject* Engine::refill(TemplateEntry& entry, std::string_view name, Vec3 position,
+                           Quat rotation, Transform* parent) {
+    if (entry.spares.empty()) return nullptr;
+    std::unique_ptr<GameObject> taken = std::move(entry.spares.back());
+    entry.spares.pop_back();
+    GameObject& root = *taken;
+    reviveObject(root, name);
+    if (parent) {
+        root.transform_.parent_ = parent;
+        parent->children_.push_back(std::move(taken));
+    } else {
+        root.scene_ = activeScene_.get();
+        activeScene_->roots_.push_back(std::move(taken));
+    }
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
-    guardedLazy([&] { return "building template '" + path + "'"; }, [&] { it->second(root); });
-    endBatch();
-    return root;
+    // A template built inside a builder has a pass of its own.
+    const bool outerFailed = std::exchange(refillFailed_, false);
+    guardedLazy([&] { return "building template '" + std::string(name) + "'"; },
+                [&] { entry.builder(root); });
+    const bool matched = finishRefill(root) && !refillFailed_;
+    refillFailed_ = outerFailed;
+    if (matched) return &root;
+    // Not the tree the builder makes now: it goes, and a new instance is built in its place.
+    Log::warning("template instance '" + std::string(name) +
+                 "' did not match its builder; built anew");
+    root.pool_ = nullptr;
+    destroyNow(root);
+    return nullptr;
+}
+
+void Engine::reviveObject(GameObject& o, std::string_view name) {
+    o.id_ = nextObjectId_++;
+    o.name_.assign(name);
+    nameIndex_.add(o.name_, o);
+    o.tag_.assign("Untagged");
+    o.activeSelf_ = true;
+    o.pendingDestroy_ = false;
+    Transform& t = o.transform_;
+    t.localPosition_ = {};
+    t.localRotation_ = {};
+    t.localScale_ = {1, 1, 1};
+    t.changed();
+    o.reviveHandles();
+    o.refilling_ = true;
+    o.refillChild_ = 0;
+    o.refillComponent_ = 0;
+}
+
+bool Engine::finishRefill(GameObject& o) {
+    bool matched = o.refillChild_ == o.transform_.children_.size() &&
+                   o.refillComponent_ == o.components_.size();
+    o.refilling_ = false;
+    for (auto& child : o.transform_.children_) matched = finishRefill(*child) && matched;
+    return matched;
+}
+
+void Engine::retire(std::unique_ptr<GameObject> object) {
+    if (!object) return;
+    TemplateEntry* pool = object->pool_;
+    if (!pool || pool->pooling != Pooling::Pooled || shuttingDown_) return;  // deleted here
+    object->scene_ = nullptr;
+    object->transform_.parent_ = nullptr;
+    pool->spares.push_back(std::move(object));
 }
 
 void Engine::destroy(GameObject& object, float delay) {
@@ -566,7 +673,11 @@ void Engine::destroyNow(GameObject& object) {
 void Engine::eraseObject(GameObject& object) {
     Transform* parent = object.transform().parent();
     auto& list = parent ? parent->children_ : object.scene()->roots_;
-    std::erase_if(list, [&](auto& p) { return p.get() == &object; });
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> freed = std::move(*it);
+    list.erase(it);
+    retire(std::move(freed));
 }
 
 }  // namespace engine

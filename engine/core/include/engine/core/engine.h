@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -83,10 +84,25 @@ concept ScheduledSystem = std::derived_from<T, EngineSystem> && requires {
     { T::kSchedule } -> std::convertible_to<SystemSchedule>;
 };
 
+/// Whether the instances of a template are made anew each time or come from a pool: a pooled
+/// instance that is destroyed waits, torn down, for the next instantiation of its template,
+/// which builds it again in the same storage (same objects, same components, each one made
+/// afresh from the template's values) instead of allocating it. Its components hear the same
+/// steps in the same order as a new instance's; handles to its earlier life stay empty.
+/// A pooled template's builder must make the same objects and components every time.
+enum class Pooling { None, Pooled };
+
 /// A scene name, template path or object that does not exist.
 class EngineError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+/// A registered template: its builder and, when pooled, its destroyed instances waiting.
+struct TemplateEntry {
+    TemplateBuilder builder;
+    Pooling pooling = Pooling::None;
+    std::vector<std::unique_ptr<GameObject>> spares;
 };
 
 class Engine {
@@ -172,11 +188,16 @@ class Engine {
     // --- objects
     /// A new active object, at the root of the active scene or under `parent`.
     GameObject& createObject(std::string name, Transform* parent = nullptr);
-    void registerTemplate(const std::string& path, TemplateBuilder builder);
+    /// Registers (or replaces) the builder of the template at `path`.
+    void registerTemplate(const std::string& path, TemplateBuilder builder,
+                          Pooling pooling = Pooling::None);
     bool hasTemplate(const std::string& path) const { return templates_.count(path) != 0; }
     /// Builds an instance of the template named by resource path; throws EngineError when none.
+    /// A pooled template's instance comes from its pool when one is waiting there.
     GameObject& instantiate(const std::string& path, Vec3 position = {}, Quat rotation = {},
                             Transform* parent = nullptr);
+    /// Destroyed instances of the template waiting in its pool (0 for a template not pooled).
+    std::size_t pooledCount(const std::string& path) const;
     /// Destroys the object (and its children) at the end of this frame, or `delay` seconds of
     /// game time later.
     void destroy(GameObject& object, float delay = 0);
@@ -234,6 +255,18 @@ class Engine {
     void teardown(GameObject& object);
     void teardownComponent(Component& c);
     void eraseObject(GameObject& object);
+    /// Where a freed object goes: the pool of its template when it is a pooled instance's root,
+    /// else nowhere (it is deleted).
+    void retire(std::unique_ptr<GameObject> object);
+    /// A waiting instance of the template built again at the given place; null when none is
+    /// waiting or the builder did not make the same objects and components as before.
+    GameObject* refill(TemplateEntry& entry, std::string_view name, Vec3 position,
+                       Quat rotation, Transform* parent);
+    /// Gives a torn-down object of a pool its next life: a new id, the name, no tag, active, the
+    /// identity pose, live handles, and ready for its builder to make it again.
+    void reviveObject(GameObject& object, std::string_view name);
+    /// Ends the builder's pass over a refilled tree; false when it did not match the tree.
+    static bool finishRefill(GameObject& object);
     /// Frees root objects already torn down, with one pass over each scene's roots.
     void eraseRoots(std::vector<GameObject*>& torn);
     void retag(GameObject& object, const std::string& from, const std::string& to);
@@ -252,7 +285,9 @@ class Engine {
     std::vector<SystemEntry> systems_;  ///< sorted by schedule order, then by arrival
     std::vector<std::pair<FramePhase, std::function<void()>>> hooks_;
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
-    std::map<std::string, TemplateBuilder, std::less<>> templates_;
+    std::map<std::string, TemplateEntry, std::less<>> templates_;
+    /// Set when a builder's pass over a refilled tree asked for something the tree lacks.
+    bool refillFailed_ = false;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> activeScene_;
     std::optional<std::string> pendingScene_;
