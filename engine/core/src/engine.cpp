@@ -102,7 +102,7 @@ void Engine::runPhase(FramePhase phase) {
 }
 
 void Engine::runStartSteps() {
-    std::vector<Component*> batch;
+    std::vector<Component*> batch = takeScratch(startScratch_);
     batch.swap(pendingStart_);
     for (Component* c : batch) {
         c->pendingStart_ = false;
@@ -110,6 +110,7 @@ void Engine::runStartSteps() {
         c->started_ = true;
         guardedLazy([&] { return describe(*c, "start"); }, [c] { c->start(); });
     }
+    giveScratch(startScratch_, batch);
 }
 
 void Engine::runUpdates(bool late) {
@@ -148,9 +149,9 @@ void Engine::processDestroyQueue() {
     });
     // Destruction may queue more (an onDestroy that destroys another object). Torn-down roots
     // stay in their scene's list, marked destroyed, until every round is done.
-    std::vector<GameObject*> roots;
+    std::vector<GameObject*> roots = takeScratch(rootScratch_);
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Ref<Component>> comps;
+        std::vector<Ref<Component>> comps = takeScratch(componentScratch_);
         comps.swap(componentDestroyQueue_);
         for (auto& ref : comps) {
             Component* c = ref.get();
@@ -159,7 +160,8 @@ void Engine::processDestroyQueue() {
             teardownComponent(*c);
             std::erase_if(owner.components_, [c](auto& p) { return p.get() == c; });
         }
-        std::vector<Ref<GameObject>> objs;
+        giveScratch(componentScratch_, comps);
+        std::vector<Ref<GameObject>> objs = takeScratch(objectScratch_);
         objs.swap(destroyQueue_);
         for (auto& ref : objs) {
             GameObject* o = ref.get();
@@ -171,8 +173,10 @@ void Engine::processDestroyQueue() {
                 roots.push_back(o);
             }
         }
+        giveScratch(objectScratch_, objs);
     }
     eraseRoots(roots);
+    giveScratch(rootScratch_, roots);
 }
 
 void Engine::eraseRoots(std::vector<GameObject*>& torn) {
@@ -530,7 +534,7 @@ void Engine::forEachObject(const std::function<bool(GameObject&)>& fn) const {
 void Engine::endBatch() {
     if (batchDepth_ > 0) --batchDepth_;
     if (batchDepth_ > 0) return;
-    std::vector<Component*> queue;
+    std::vector<Component*> queue = takeScratch(batchScratch_);
     queue.swap(batchQueue_);
     // An awake may destroy its own or another object of the batch: that waits until every
     // component of the batch has been visited.
@@ -540,6 +544,7 @@ void Engine::endBatch() {
             activate(*c);
     }
     --awakening_;
+    giveScratch(batchScratch_, queue);
     if (!deferDestroy()) processDestroyQueue();
 }
 
@@ -616,16 +621,8 @@ void Engine::deactivate(Component& c) {
 
 void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
     // Collect first: callbacks may change the hierarchy.
-    std::vector<Ref<Component>> affected;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        for (auto& c : o.components_) affected.emplace_back(*c);
-        Transform& t = o.transform();
-        for (int i = 0; i < t.childCount(); ++i) {
-            GameObject& child = t.child(i).gameObject();
-            if (child.activeSelf_) collect(child);
-        }
-    };
-    collect(root);
+    std::vector<Ref<Component>> affected = takeScratch(activeScratch_);
+    collectActive(root, affected);
     for (auto& ref : affected) {
         Component* c = ref.get();
         if (!c) continue;
@@ -634,6 +631,16 @@ void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
         } else {
             deactivate(*c);
         }
+    }
+    giveScratch(activeScratch_, affected);
+}
+
+void Engine::collectActive(GameObject& o, std::vector<Ref<Component>>& out) {
+    for (auto& c : o.components_) out.emplace_back(*c);
+    Transform& t = o.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& child = t.child(i).gameObject();
+        if (child.activeSelf_) collectActive(child, out);
     }
 }
 

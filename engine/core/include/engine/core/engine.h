@@ -251,6 +251,21 @@ class Engine {
     void activate(Component& c);
     void deactivate(Component& c);
     void hierarchyActiveChanged(GameObject& root, bool nowActive);
+    static void collectActive(GameObject& object, std::vector<Ref<Component>>& out);
+    /// Working lists keep their memory from one use to the next: `takeScratch` hands out the
+    /// kept one (empty), `giveScratch` keeps it again. A nested use while it is out gets a new
+    /// one, so the pair is safe when a callback inside re-enters.
+    template <class V>
+    static V takeScratch(V& kept) {
+        V out = std::move(kept);
+        out.clear();
+        return out;
+    }
+    template <class V>
+    static void giveScratch(V& kept, V& used) {
+        used.clear();
+        if (used.capacity() > kept.capacity()) kept = std::move(used);
+    }
     void destroyNow(GameObject& object);
     void teardown(GameObject& object);
     void teardownComponent(Component& c);
@@ -303,6 +318,12 @@ class Engine {
     StepList lateUpdaters_;
     std::vector<Component*> pendingStart_;  ///< enabled since the last start phase
     std::vector<Component*> batchQueue_;
+    std::vector<Component*> startScratch_;
+    std::vector<Component*> batchScratch_;
+    std::vector<GameObject*> rootScratch_;
+    std::vector<Ref<GameObject>> objectScratch_;
+    std::vector<Ref<Component>> componentScratch_;
+    std::vector<Ref<Component>> activeScratch_;
     int batchDepth_ = 0;
     int awakening_ = 0;  ///< inside an activation or endBatch's awake loop
     /// Destruction waits for the end of the frame, of an open batch or of a batch's awakes.
