@@ -91,14 +91,13 @@ TEST_F(PoolTest, ReusedInstanceHearsTheStepsOfANewOneInOrder) {
 
     shot();
     // Awake and onEnable once the whole instance exists, start in the next frame.
-    EXPECT_EQ(journal_.lines, (std::vector<std::string>{"root.awake", "root.onEnable",
-                                                        "body.awake", "body.onEnable"}));
+    EXPECT_EQ(journal_.lines, (std::vector<std::string>{"root.awake", "root.onEnable", "body.awake",
+                                                        "body.onEnable"}));
     engine_.stepFrames(1);
     EXPECT_EQ(journal_.lines,
               (std::vector<std::string>{"root.awake", "root.onEnable", "body.awake",
-                                        "body.onEnable", "root.start", "body.start",
-                                        "root.update", "body.update", "root.lateUpdate",
-                                        "body.lateUpdate"}));
+                                        "body.onEnable", "root.start", "body.start", "root.update",
+                                        "body.update", "root.lateUpdate", "body.lateUpdate"}));
 }
 
 TEST_F(PoolTest, HandlesToTheEarlierLifeStayEmptyAfterReuse) {
@@ -248,7 +247,8 @@ TEST_F(PoolTest, InstanceWhoseShapeChangedIsBuiltAnew) {
         {"a component destroyed",
          [](Engine& e, GameObject& o) { e.destroy(*o.getComponent<Speed>()); }},
         {"a component added", [](Engine&, GameObject& o) { o.addComponent<Speed>(1.0f); }},
-        {"a child added", [](Engine& e, GameObject& o) { e.createObject("Extra", &o.transform()); }},
+        {"a child added",
+         [](Engine& e, GameObject& o) { e.createObject("Extra", &o.transform()); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -302,15 +302,16 @@ void Engine::registerTemplate(const std::string& path, TemplateBuilder builder, 
     entry.spares.clear();
 }
 
-std::size_t Engine::pooledCount(const std::string& path) const {
+std::size_t Engine::pooledCount(std::string_view path) const {
     auto it = templates_.find(path);
     return it == templates_.end() ? 0 : it->second.spares.size();
 }
 
-GameObject& Engine::instantiate(const std::string& path, Vec3 position, Quat rotation,
+GameObject& Engine::instantiate(std::string_view path, Vec3 position, Quat rotation,
                                 Transform* parent) {
     auto it = templates_.find(path);
-    if (it == templates_.end()) throw EngineError("no object template at '" + path + "'");
+    if (it == templates_.end())
+        throw EngineError("no object template at '" + std::string(path) + "'");
     TemplateEntry& entry = it->second;
     beginBatch();
     GameObject* root = nullptr;
@@ -322,7 +323,7 @@ GameObject& Engine::instantiate(const std::string& path, Vec3 position, Quat rot
         if (entry.pooling == Pooling::Pooled) root->pool_ = &entry;
         root->transform().setPosition(position);
         root->transform().setRotation(rotation);
-        guardedLazy([&] { return "building template '" + path + "'"; },
+        guardedLazy([&] { return "building template '" + std::string(path) + "'"; },
                     [&] { entry.builder(*root); });
     }
     endBatch();

@@ -191,13 +191,15 @@ class Engine {
     /// Registers (or replaces) the builder of the template at `path`.
     void registerTemplate(const std::string& path, TemplateBuilder builder,
                           Pooling pooling = Pooling::None);
-    bool hasTemplate(const std::string& path) const { return templates_.count(path) != 0; }
+    bool hasTemplate(std::string_view path) const {
+        return templates_.find(path) != templates_.end();
+    }
     /// Builds an instance of the template named by resource path; throws EngineError when none.
     /// A pooled template's instance comes from its pool when one is waiting there.
-    GameObject& instantiate(const std::string& path, Vec3 position = {}, Quat rotation = {},
+    GameObject& instantiate(std::string_view path, Vec3 position = {}, Quat rotation = {},
                             Transform* parent = nullptr);
     /// Destroyed instances of the template waiting in its pool (0 for a template not pooled).
-    std::size_t pooledCount(const std::string& path) const;
+    std::size_t pooledCount(std::string_view path) const;
     /// Destroys the object (and its children) at the end of this frame, or `delay` seconds of
     /// game time later.
     void destroy(GameObject& object, float delay = 0);
@@ -275,8 +277,8 @@ class Engine {
     void retire(std::unique_ptr<GameObject> object);
     /// A waiting instance of the template built again at the given place; null when none is
     /// waiting or the builder did not make the same objects and components as before.
-    GameObject* refill(TemplateEntry& entry, std::string_view name, Vec3 position,
-                       Quat rotation, Transform* parent);
+    GameObject* refill(TemplateEntry& entry, std::string_view name, Vec3 position, Quat rotation,
+                       Transform* parent);
     /// Gives a torn-down object of a pool its next life: a new id, the name, no tag, active, the
     /// identity pose, live handles, and ready for its builder to make it again.
     void reviveObject(GameObject& object, std::string_view name);

@@ -46,6 +46,7 @@ class Trackable {
     }
     /// The storage holds a new life: handles made from now on read it; older ones stay empty.
     void reviveHandles() { invalid_ = false; }
+
   public:
     /// What a new object made in the same storage takes over from the one it replaces: the
     /// token (not made again) and the next generation (old handles stay empty).
@@ -55,9 +56,7 @@ class Trackable {
     };
 
   protected:
-    Identity takeIdentity() {
-        return {std::move(token_), generation_ + (invalid_ ? 0u : 1u)};
-    }
+    Identity takeIdentity() { return {std::move(token_), generation_ + (invalid_ ? 0u : 1u)}; }
     void adoptIdentity(Identity identity) {
         token_ = std::move(identity.token);
         generation_ = identity.generation;
