@@ -127,7 +127,7 @@ class GameObject : public Trackable {
         try {
             fresh = std::construct_at(&old, std::forward<Args>(args)...);
         } catch (...) {
-            ::operator delete(static_cast<void*>(&old), sizeof(T));
+            ::operator delete(static_cast<void*>(&old));
             dropRefillSlot();
             throw;
         }
