@@ -127,6 +127,19 @@ TEST_F(PoolTest, HandlesToTheEarlierLifeStayEmptyAfterReuse) {
     EXPECT_FALSE(newSpeed);
 }
 
+TEST_F(PoolTest, ReusedInstanceKeepsTheHandleTokensOfItsEarlierLife) {
+    // A handle's token is made once per storage: taking handles to a reused instance allocates
+    // nothing new.
+    GameObject& first = shot();
+    const void* objectToken = first.aliveToken().lock().get();
+    const void* speedToken = first.getComponent<Speed>()->aliveToken().lock().get();
+    destroyInFrame(first);
+    GameObject& second = shot();
+    ASSERT_EQ(&second, &first);
+    EXPECT_EQ(second.aliveToken().lock().get(), objectToken);
+    EXPECT_EQ(second.getComponent<Speed>()->aliveToken().lock().get(), speedToken);
+}
+
 TEST_F(PoolTest, AHandleTakenBetweenDestroyAndReuseIsEmpty) {
     GameObject& first = shot();
     Speed* speed = first.getComponent<Speed>();

@@ -34,17 +34,16 @@ struct TweenSystem::Tween {
     bool done = false;
 
     /// A float carried from `from` to `to`, handed to `set`.
-    static std::unique_ptr<Tween> ofValue(float from, float to, std::function<void(float)> set) {
-        auto t = std::make_unique<Tween>();
+    static std::unique_ptr<Tween> ofValue(std::unique_ptr<Tween> t, float from, float to,
+                                          std::function<void(float)> set) {
         t->valueFrom = from;
         t->valueTo = to;
         t->set = std::move(set);
         return t;
     }
     /// A float carried from what `get` reads when the tween begins to `to`, handed to `set`.
-    static std::unique_ptr<Tween> ofFade(std::function<float()> get, std::function<void(float)> set,
-                                         float to) {
-        auto t = std::make_unique<Tween>();
+    static std::unique_ptr<Tween> ofFade(std::unique_ptr<Tween> t, std::function<float()> get,
+                                         std::function<void(float)> set, float to) {
         t->get = std::move(get);
         t->valueTo = to;
         t->set = std::move(set);
@@ -97,7 +96,7 @@ TweenId TweenSystem::add(std::unique_ptr<Tween> t, GameObject& target, float dur
 
 TweenId TweenSystem::axisMove(GameObject& target, bool world, int axis, float to, float duration,
                               TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->property = world ? Property::Position : Property::LocalPosition;
     t->axis = axis;
     t->to = withAxis({}, axis, to);
@@ -115,28 +114,28 @@ TweenId TweenSystem::moveZ(GameObject& target, float to, float duration, TweenOp
 }
 
 TweenId TweenSystem::moveLocal(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->property = Property::LocalPosition;
     t->to = to;
     return add(std::move(t), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::move(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->property = Property::Position;
     t->to = to;
     return add(std::move(t), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::scale(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->property = Property::LocalScale;
     t->to = to;
     return add(std::move(t), target, duration, std::move(options));
 }
 
 TweenId TweenSystem::rotate(GameObject& target, Quat to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->property = Property::Rotation;
     t->rotTo = to;
     return add(std::move(t), target, duration, std::move(options));
@@ -144,25 +143,27 @@ TweenId TweenSystem::rotate(GameObject& target, Quat to, float duration, TweenOp
 
 TweenId TweenSystem::value(GameObject& target, float from, float to, float duration,
                            std::function<void(float)> set, TweenOptions options) {
-    return add(Tween::ofValue(from, to, std::move(set)), target, duration, std::move(options));
+    return add(Tween::ofValue(record(), from, to, std::move(set)), target, duration,
+               std::move(options));
 }
 
 TweenId TweenSystem::value(Component& target, float from, float to, float duration,
                            std::function<void(float)> set, TweenOptions options) {
-    return addBound(Tween::ofValue(from, to, std::move(set)), target, duration, std::move(options));
+    return addBound(Tween::ofValue(record(), from, to, std::move(set)), target, duration,
+                    std::move(options));
 }
 
 TweenId TweenSystem::fade(Component& target, std::function<float()> get,
                           std::function<void(float)> set, float to, float duration,
                           TweenOptions options) {
-    return addBound(Tween::ofFade(std::move(get), std::move(set), to), target, duration,
+    return addBound(Tween::ofFade(record(), std::move(get), std::move(set), to), target, duration,
                     std::move(options));
 }
 
 TweenId TweenSystem::fade(GameObject& target, std::function<float()> get,
                           std::function<void(float)> set, float to, float duration,
                           TweenOptions options) {
-    return add(Tween::ofFade(std::move(get), std::move(set), to), target, duration,
+    return add(Tween::ofFade(record(), std::move(get), std::move(set), to), target, duration,
                std::move(options));
 }
 
@@ -292,7 +293,27 @@ void TweenSystem::onPhase(FramePhase phase) {
             guardedLazy([&] { return what(" completion"); }, t->options.onComplete);
         }
     }
-    std::erase_if(tweens_, [](const auto& t) { return t->done; });
+    // Finished records are kept for the next tweens: a fight starts one with every kill.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->done) {
+            if (spare_.size() < kSpareRecords) {
+                *tweens_[i] = Tween{};
+                spare_.push_back(std::move(tweens_[i]));
+            }
+            continue;
+        }
+        if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+        ++kept;
+    }
+    tweens_.resize(kept);
+}
+
+std::unique_ptr<TweenSystem::Tween> TweenSystem::record() {
+    if (spare_.empty()) return std::make_unique<Tween>();
+    std::unique_ptr<Tween> t = std::move(spare_.back());
+    spare_.pop_back();
+    return t;
 }
 
 }  // namespace engine
