@@ -31,6 +31,7 @@
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/enemy_crowd.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/offscreen_markers.h"
 #include "game/gameplay/player.h"
@@ -138,9 +139,15 @@ class PlayScene {
         if (harness_ == Harness::Steady && frame_ > 0) return;
         if (frame_ % 15 == 0) topUpEnemies();
         if (harness_ == Harness::Steady) return;
-        int flying = static_cast<int>(engine_->findAllWithTag("Bullet").size());
+        // Counted without collecting them: the harness itself allocates nothing a frame.
+        int flying = 0;
+        engine_->forEachWithTag("Bullet", [&flying](engine::GameObject&) {
+            ++flying;
+            return true;
+        });
         for (int i = flying; i < kBullets; ++i) {
             gun_->Fire();
+            ++shots_;
             player_->transform().setRotation(player_->transform().rotation() *
                                              engine::Quat::euler(0, 7, 0));
         }
@@ -174,6 +181,12 @@ class PlayScene {
     }
 
     int enemyCount() { return static_cast<int>(engine_->findAllWithTag("Enemy").size()); }
+    /// Bullets fired and enemies killed so far: the same from run to run of one seed.
+    std::int64_t shots() const { return shots_; }
+    int kills() const {
+        game::GameFeedback* fx = game::gameFeedback(*engine_);
+        return fx ? fx->kills() : 0;
+    }
 
   private:
     int target_;
@@ -190,6 +203,7 @@ class PlayScene {
     engine::Vec2 touch_{};
     float angle_ = 0;
     std::int64_t frame_ = 0;
+    std::int64_t shots_ = 0;
 };
 
 /// Frames a steady run makes before it is measured: the crowd has gathered, every buffer has
@@ -227,6 +241,8 @@ void gameFrames(benchmark::State& state, bool effects, Harness harness = Harness
     }
     state.counters["enemies"] = scene.enemyCount();
     state.counters["bodies"] = static_cast<double>(scene.physics().bodyCount());
+    state.counters["shots"] = static_cast<double>(scene.shots());
+    state.counters["kills"] = scene.kills();
     state.SetComplexityN(state.range(0));
 }
 

@@ -99,22 +99,30 @@ void registerGameTemplates(engine::Engine& engine, const std::shared_ptr<SceneMe
     }
     auto explosion = std::make_shared<engine::AudioClip>(game::explosion());
     for (int k = 0; k < art::enemyKindCount(); ++k) {
-        engine.registerTemplate(templates::enemyPath(k),
-                                [k, meshes, explosion](engine::GameObject& root) {
-                                    buildEnemy(root, k, *meshes, *explosion);
-                                });
+        engine.registerTemplate(
+            templates::enemyPath(k),
+            [k, meshes, explosion](engine::GameObject& root) {
+                buildEnemy(root, k, *meshes, *explosion);
+            },
+            engine::Pooling::Pooled);
     }
-    engine.registerTemplate(GameFeedback::kFlashTemplate, [meshes](engine::GameObject& root) {
-        // Drawn over-bright so it reads white whatever the light.
-        root.addComponent<engine::MeshRenderer>(
-            meshes->get("flash",
-                        [] {
-                            return art::icosphere(0.5f, {1, 1, 1}, 1);
-                        }),
-            engine::Color{2.2f, 2.2f, 2.0f, 1});
-    });
-    engine.registerTemplate(templates::kBullet,
-                            [meshes](engine::GameObject& root) { buildBullet(root, *meshes); });
+    // Enemies, bullets and flashes come and go by the dozen a second in a fight: they come
+    // from pools, so a fight frame allocates next to nothing for them.
+    engine.registerTemplate(
+        GameFeedback::kFlashTemplate,
+        [meshes](engine::GameObject& root) {
+            // Drawn over-bright so it reads white whatever the light.
+            root.addComponent<engine::MeshRenderer>(
+                meshes->get("flash",
+                            [] {
+                                return art::icosphere(0.5f, {1, 1, 1}, 1);
+                            }),
+                engine::Color{2.2f, 2.2f, 2.0f, 1});
+        },
+        engine::Pooling::Pooled);
+    engine.registerTemplate(
+        templates::kBullet, [meshes](engine::GameObject& root) { buildBullet(root, *meshes); },
+        engine::Pooling::Pooled);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/guard.h"
 #include "engine/core/log.h"
@@ -10,9 +11,9 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 
-std::string lastSegment(const std::string& path) {
+std::string_view lastSegment(std::string_view path) {
     auto pos = path.rfind('/');
-    return pos == std::string::npos ? path : path.substr(pos + 1);
+    return pos == std::string_view::npos ? path : path.substr(pos + 1);
 }
 
 std::string describe(const Component& c, std::string_view step) {
@@ -35,6 +36,7 @@ Engine::~Engine() {
     }
     activeScene_.reset();
     persistent_.reset();
+    templates_.clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
@@ -100,7 +102,7 @@ void Engine::runPhase(FramePhase phase) {
 }
 
 void Engine::runStartSteps() {
-    std::vector<Component*> batch;
+    std::vector<Component*> batch = takeScratch(startScratch_);
     batch.swap(pendingStart_);
     for (Component* c : batch) {
         c->pendingStart_ = false;
@@ -108,6 +110,7 @@ void Engine::runStartSteps() {
         c->started_ = true;
         guardedLazy([&] { return describe(*c, "start"); }, [c] { c->start(); });
     }
+    giveScratch(startScratch_, batch);
 }
 
 void Engine::runUpdates(bool late) {
@@ -146,9 +149,9 @@ void Engine::processDestroyQueue() {
     });
     // Destruction may queue more (an onDestroy that destroys another object). Torn-down roots
     // stay in their scene's list, marked destroyed, until every round is done.
-    std::vector<GameObject*> roots;
+    std::vector<GameObject*> roots = takeScratch(rootScratch_);
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-        std::vector<Ref<Component>> comps;
+        std::vector<Ref<Component>> comps = takeScratch(componentScratch_);
         comps.swap(componentDestroyQueue_);
         for (auto& ref : comps) {
             Component* c = ref.get();
@@ -157,7 +160,8 @@ void Engine::processDestroyQueue() {
             teardownComponent(*c);
             std::erase_if(owner.components_, [c](auto& p) { return p.get() == c; });
         }
-        std::vector<Ref<GameObject>> objs;
+        giveScratch(componentScratch_, comps);
+        std::vector<Ref<GameObject>> objs = takeScratch(objectScratch_);
         objs.swap(destroyQueue_);
         for (auto& ref : objs) {
             GameObject* o = ref.get();
@@ -169,8 +173,10 @@ void Engine::processDestroyQueue() {
                 roots.push_back(o);
             }
         }
+        giveScratch(objectScratch_, objs);
     }
     eraseRoots(roots);
+    giveScratch(rootScratch_, roots);
 }
 
 void Engine::eraseRoots(std::vector<GameObject*>& torn) {
@@ -193,11 +199,19 @@ void Engine::eraseRoots(std::vector<GameObject*>& torn) {
     for (const GameObject* o : torn) filter[bit(o) >> 6] |= 1ull << (bit(o) & 63);
     for (Scene* s : {activeScene_.get(), persistent_.get()}) {
         if (!s) continue;
-        std::erase_if(s->roots_, [&](const std::unique_ptr<GameObject>& p) {
-            const unsigned b = bit(p.get());
-            return (filter[b >> 6] >> (b & 63) & 1) &&
-                   std::binary_search(torn.begin(), torn.end(), p.get());
-        });
+        auto& roots = s->roots_;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            const unsigned b = bit(roots[i].get());
+            if ((filter[b >> 6] >> (b & 63) & 1) &&
+                std::binary_search(torn.begin(), torn.end(), roots[i].get())) {
+                retire(std::move(roots[i]));
+            } else {
+                if (kept != i) roots[kept] = std::move(roots[i]);
+                ++kept;
+            }
+        }
+        roots.resize(kept);
     }
 }
 
@@ -227,6 +241,8 @@ void Engine::performSceneLoad(const std::string& name) {
         for (auto& root : activeScene_->roots_) teardown(*root);
         activeScene_.reset();
     }
+    // What a pool keeps was made for the scene that is going; the next one starts with none.
+    for (auto& [path, entry] : templates_) entry.spares.clear();
     activeScene_ = std::make_unique<Scene>(*this, name);
     Log::info("scene loaded: " + name);
     beginBatch();
@@ -254,6 +270,17 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
 // --- objects
 
 GameObject& Engine::createObject(std::string name, Transform* parent) {
+    if (parent && parent->owner_.refilling_) {
+        // A pooled instance built again: its children come back in the order they were made.
+        GameObject& p = parent->owner_;
+        if (p.refillChild_ < parent->children_.size()) {
+            GameObject& child = *parent->children_[p.refillChild_++];
+            reviveObject(child, name);
+            return child;
+        }
+        refillFailed_ = true;
+        p.refilling_ = false;
+    }
     auto obj = std::make_unique<GameObject>(*this, std::move(name));
     GameObject& ref = *obj;
     nameIndex_.add(ref.name(), ref);
@@ -267,21 +294,106 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
     return ref;
 }
 
-void Engine::registerTemplate(const std::string& path, TemplateBuilder builder) {
-    templates_[path] = std::move(builder);
+void Engine::registerTemplate(const std::string& path, TemplateBuilder builder, Pooling pooling) {
+    TemplateEntry& entry = templates_[path];
+    entry.builder = std::move(builder);
+    entry.pooling = pooling;
+    // Instances still out keep pointing here; those waiting were made by the old builder.
+    entry.spares.clear();
 }
 
-GameObject& Engine::instantiate(const std::string& path, Vec3 position, Quat rotation,
+std::size_t Engine::pooledCount(std::string_view path) const {
+    auto it = templates_.find(path);
+    return it == templates_.end() ? 0 : it->second.spares.size();
+}
+
+GameObject& Engine::instantiate(std::string_view path, Vec3 position, Quat rotation,
                                 Transform* parent) {
     auto it = templates_.find(path);
-    if (it == templates_.end()) throw EngineError("no object template at '" + path + "'");
+    if (it == templates_.end())
+        throw EngineError("no object template at '" + std::string(path) + "'");
+    TemplateEntry& entry = it->second;
     beginBatch();
-    GameObject& root = createObject(lastSegment(path), parent);
+    GameObject* root = nullptr;
+    if (entry.pooling == Pooling::Pooled) {
+        root = refill(entry, lastSegment(path), position, rotation, parent);
+    }
+    if (!root) {
+        root = &createObject(std::string(lastSegment(path)), parent);
+        if (entry.pooling == Pooling::Pooled) root->pool_ = &entry;
+        root->transform().setPosition(position);
+        root->transform().setRotation(rotation);
+        guardedLazy([&] { return "building template '" + std::string(path) + "'"; },
+                    [&] { entry.builder(*root); });
+    }
+    endBatch();
+    return *root;
+}
+
+GameObject* Engine::refill(TemplateEntry& entry, std::string_view name, Vec3 position,
+                           Quat rotation, Transform* parent) {
+    if (entry.spares.empty()) return nullptr;
+    std::unique_ptr<GameObject> taken = std::move(entry.spares.back());
+    entry.spares.pop_back();
+    GameObject& root = *taken;
+    reviveObject(root, name);
+    if (parent) {
+        root.transform_.parent_ = parent;
+        parent->children_.push_back(std::move(taken));
+    } else {
+        root.scene_ = activeScene_.get();
+        activeScene_->roots_.push_back(std::move(taken));
+    }
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
-    guardedLazy([&] { return "building template '" + path + "'"; }, [&] { it->second(root); });
-    endBatch();
-    return root;
+    // A template built inside a builder has a pass of its own.
+    const bool outerFailed = std::exchange(refillFailed_, false);
+    guardedLazy([&] { return "building template '" + std::string(name) + "'"; },
+                [&] { entry.builder(root); });
+    const bool matched = finishRefill(root) && !refillFailed_;
+    refillFailed_ = outerFailed;
+    if (matched) return &root;
+    // Not the tree the builder makes now: it goes, and a new instance is built in its place.
+    Log::warning("template instance '" + std::string(name) +
+                 "' did not match its builder; built anew");
+    root.pool_ = nullptr;
+    destroyNow(root);
+    return nullptr;
+}
+
+void Engine::reviveObject(GameObject& o, std::string_view name) {
+    o.id_ = nextObjectId_++;
+    o.name_.assign(name);
+    nameIndex_.add(o.name_, o);
+    o.tag_.assign("Untagged");
+    o.activeSelf_ = true;
+    o.pendingDestroy_ = false;
+    Transform& t = o.transform_;
+    t.localPosition_ = {};
+    t.localRotation_ = {};
+    t.localScale_ = {1, 1, 1};
+    t.changed();
+    o.reviveHandles();
+    o.refilling_ = true;
+    o.refillChild_ = 0;
+    o.refillComponent_ = 0;
+}
+
+bool Engine::finishRefill(GameObject& o) {
+    bool matched = o.refillChild_ == o.transform_.children_.size() &&
+                   o.refillComponent_ == o.components_.size();
+    o.refilling_ = false;
+    for (auto& child : o.transform_.children_) matched = finishRefill(*child) && matched;
+    return matched;
+}
+
+void Engine::retire(std::unique_ptr<GameObject> object) {
+    if (!object) return;
+    TemplateEntry* pool = object->pool_;
+    if (!pool || pool->pooling != Pooling::Pooled || shuttingDown_) return;  // deleted here
+    object->scene_ = nullptr;
+    object->transform_.parent_ = nullptr;
+    pool->spares.push_back(std::move(object));
 }
 
 void Engine::destroy(GameObject& object, float delay) {
@@ -423,7 +535,7 @@ void Engine::forEachObject(const std::function<bool(GameObject&)>& fn) const {
 void Engine::endBatch() {
     if (batchDepth_ > 0) --batchDepth_;
     if (batchDepth_ > 0) return;
-    std::vector<Component*> queue;
+    std::vector<Component*> queue = takeScratch(batchScratch_);
     queue.swap(batchQueue_);
     // An awake may destroy its own or another object of the batch: that waits until every
     // component of the batch has been visited.
@@ -433,6 +545,7 @@ void Engine::endBatch() {
             activate(*c);
     }
     --awakening_;
+    giveScratch(batchScratch_, queue);
     if (!deferDestroy()) processDestroyQueue();
 }
 
@@ -509,16 +622,8 @@ void Engine::deactivate(Component& c) {
 
 void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
     // Collect first: callbacks may change the hierarchy.
-    std::vector<Ref<Component>> affected;
-    std::function<void(GameObject&)> collect = [&](GameObject& o) {
-        for (auto& c : o.components_) affected.emplace_back(*c);
-        Transform& t = o.transform();
-        for (int i = 0; i < t.childCount(); ++i) {
-            GameObject& child = t.child(i).gameObject();
-            if (child.activeSelf_) collect(child);
-        }
-    };
-    collect(root);
+    std::vector<Ref<Component>> affected = takeScratch(activeScratch_);
+    collectActive(root, affected);
     for (auto& ref : affected) {
         Component* c = ref.get();
         if (!c) continue;
@@ -527,6 +632,16 @@ void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
         } else {
             deactivate(*c);
         }
+    }
+    giveScratch(activeScratch_, affected);
+}
+
+void Engine::collectActive(GameObject& o, std::vector<Ref<Component>>& out) {
+    for (auto& c : o.components_) out.emplace_back(*c);
+    Transform& t = o.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& child = t.child(i).gameObject();
+        if (child.activeSelf_) collectActive(child, out);
     }
 }
 
@@ -566,7 +681,11 @@ void Engine::destroyNow(GameObject& object) {
 void Engine::eraseObject(GameObject& object) {
     Transform* parent = object.transform().parent();
     auto& list = parent ? parent->children_ : object.scene()->roots_;
-    std::erase_if(list, [&](auto& p) { return p.get() == &object; });
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> freed = std::move(*it);
+    list.erase(it);
+    retire(std::move(freed));
 }
 
 }  // namespace engine

@@ -44,10 +44,44 @@ void GameObject::setActive(bool active) {
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {
-    component->owner_ = this;
     Component& c = *component;
     components_.push_back(std::move(component));
+    reattach(c);
+}
+
+void GameObject::reattach(Component& c) {
+    c.owner_ = this;
     engine_.componentAttached(c);
+}
+
+Component* GameObject::reusableSlot(const std::type_info& type) {
+    if (refillComponent_ < components_.size()) {
+        Component* c = components_[refillComponent_].get();
+        if (typeid(*c) == type) {
+            ++refillComponent_;
+            return c;
+        }
+    }
+    // The builder asks for something the earlier life did not have: the rest is made new and
+    // the engine throws this tree away once the builder is done.
+    engine_.refillFailed_ = true;
+    refilling_ = false;
+    return nullptr;
+}
+
+Trackable::Identity GameObject::takeIdentity(Component& c) {
+    return c.takeIdentity();
+}
+
+void GameObject::giveIdentity(Component& c, Trackable::Identity identity) {
+    c.adoptIdentity(std::move(identity));
+}
+
+void GameObject::dropRefillSlot() {
+    components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(refillComponent_ - 1));
+    --refillComponent_;
+    engine_.refillFailed_ = true;
+    refilling_ = false;
 }
 
 std::string GameObject::path() const {

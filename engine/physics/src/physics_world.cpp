@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "crowd_broadphase.h"
 #include "engine_world.h"
@@ -114,7 +115,54 @@ void PhysicsSystem::Impl::removeBody(PhysicsBody& b, bool queueRebuild) {
         std::swap(list[i], list.back());
         list[i]->index = i;
     }
-    list.pop_back();  // frees `b`
+    std::unique_ptr<PhysicsBody> removed = std::move(list.back());
+    list.pop_back();
+    keepRecord(std::move(removed));
+}
+
+void PhysicsSystem::Impl::keepRecord(std::unique_ptr<PhysicsBody> record) {
+    if (keptRecords.size() >= kKeptRecords) return;  // freed here
+    // Only the storage stays: the shape, the body (out of the world) and the collider list.
+    std::unique_ptr<btCollisionShape> shape = std::move(record->shape);
+    std::vector<std::unique_ptr<btCollisionShape>> childShapes = std::move(record->childShapes);
+    std::unique_ptr<btRigidBody> body = std::move(record->body);
+    std::vector<Collider*> colliders = std::move(record->colliders);
+    const ShapeKey key = record->shapeKey;
+    const float inner = record->innerRadius;
+    *record = PhysicsBody{};
+    record->shape = std::move(shape);
+    record->childShapes = std::move(childShapes);
+    record->body = std::move(body);
+    colliders.clear();
+    record->colliders = std::move(colliders);
+    record->shapeKey = key;
+    record->innerRadius = inner;
+    keptRecords.push_back(std::move(record));
+}
+
+std::unique_ptr<PhysicsBody> PhysicsSystem::Impl::takeRecord(const ShapeKey& key) {
+    if (keptRecords.empty()) return std::make_unique<PhysicsBody>();
+    // The latest ones first, a few at most: objects of one kind come and go together.
+    constexpr std::size_t kLook = 16;
+    std::size_t found = keptRecords.size() - 1;
+    if (key.kind != 0) {
+        for (std::size_t n = 0; n < std::min(kLook, keptRecords.size()); ++n) {
+            std::size_t i = keptRecords.size() - 1 - n;
+            if (keptRecords[i]->shapeKey == key) {
+                found = i;
+                break;
+            }
+        }
+    }
+    std::swap(keptRecords[found], keptRecords.back());
+    std::unique_ptr<PhysicsBody> record = std::move(keptRecords.back());
+    keptRecords.pop_back();
+    if (key.kind == 0 || !(record->shapeKey == key)) {
+        record->shape.reset();
+        record->childShapes.clear();
+        record->shapeKey = {};
+    }
+    return record;
 }
 
 void PhysicsSystem::Impl::flushPending() {
@@ -137,7 +185,8 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     if (existing && existing->buildSerial == serial) return;
     if (existing) removeBody(*existing, false);
 
-    std::vector<Collider*> active;
+    std::vector<Collider*>& active = activeScratch;
+    active.clear();
     if (o.activeInHierarchy() && !o.isDestroyed()) {
         for (auto& c : o.components()) {
             auto* col = colliderKind.as(*c);
@@ -151,12 +200,14 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     Rigidbody* rb = o.getComponent<Rigidbody>();
     if (rb && !rb->isActiveAndEnabled()) rb = nullptr;
 
-    auto b = std::make_unique<PhysicsBody>();
+    const ShapeKey key =
+        active.size() == 1 ? shapeKeyOf(*active[0], o.transform().lossyScale()) : ShapeKey{};
+    std::unique_ptr<PhysicsBody> b = takeRecord(key);
     b->object = &o;
     b->handle = Ref<GameObject>(o);
     b->objectId = id;
     b->transform = &o.transform();
-    b->colliders = active;
+    b->colliders.assign(active.begin(), active.end());
     b->rigidbody = rb;
     b->dynamic = rb && !rb->isKinematic();
     b->buildSerial = serial;
@@ -168,7 +219,12 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     int group = 0, mask = 0;
     float inner = 0;
     if (active.size() == 1) {
-        b->shape = makeShape(*active[0], b->lastScale, inner);
+        if (b->shape) {
+            inner = b->innerRadius;  // kept with the shape, made from the same key
+        } else {
+            b->shape = makeShape(*active[0], b->lastScale, inner);
+            b->shapeKey = key;
+        }
         b->offset = scale(active[0]->center(), b->lastScale);
         group = active[0]->collisionGroup();
         mask = active[0]->collisionMask();
@@ -198,7 +254,13 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     if (b->dynamic) b->shape->calculateLocalInertia(mass, inertia);
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->shape.get(), inertia);
     info.m_startWorldTransform = b->worldTransformFor(b->lastPosition, b->lastRotation);
-    b->body = std::make_unique<btRigidBody>(info);
+    if (b->body) {
+        // A kept body's storage, made afresh: nothing of its earlier life stays.
+        std::destroy_at(b->body.get());
+        std::construct_at(b->body.get(), info);
+    } else {
+        b->body = std::make_unique<btRigidBody>(info);
+    }
     b->body->setUserPointer(b.get());
     if (b->dynamic) {
         b->body->setLinearVelocity(toBt(rb->velocity_));

@@ -17,6 +17,7 @@
 #include "engine/physics/physics_system.h"
 #include "engine/physics/rigidbody.h"
 #include "engine_world.h"
+#include "shapes.h"
 
 namespace engine {
 
@@ -63,6 +64,7 @@ struct PhysicsBody {
     bool kinematicMoving = false;
     std::size_t index = 0;          ///< position in its dense array
     std::uint64_t buildSerial = 0;  ///< the rebuild pass that made it
+    ShapeKey shapeKey;              ///< what `shape` was made from (kind 0: a compound, not reused)
 
     btTransform worldTransformFor(Vec3 position, Quat rotation) const {
         return btTransform(toBt(rotation), toBt(position + rotation.rotate(offset)));
@@ -104,6 +106,11 @@ struct PhysicsSystem::Impl {
     detail::PhysicsBody* bodyOf(const GameObject& object) const;
     /// Takes the body out of the world; `queue` asks for a rebuild pass to settle the object.
     void removeBody(detail::PhysicsBody& body, bool queue);
+    /// A record for a new body: a kept one whose shape was made from `key` when there is one
+    /// (its shape and body storage serve again), else another kept one, else a new one.
+    std::unique_ptr<detail::PhysicsBody> takeRecord(const ShapeKey& key);
+    /// Keeps a removed body's record, shape and body storage for the next body made.
+    void keepRecord(std::unique_ptr<detail::PhysicsBody> record);
     void queue(GameObject& object) { pending.push_back({Ref<GameObject>(object), object.id()}); }
 
     PhysicsSystem& owner;
@@ -123,6 +130,11 @@ struct PhysicsSystem::Impl {
     };
     std::vector<Pending> pending;
     std::vector<Pending> pendingWork;
+    /// Records of removed bodies, out of the world: objects that come and go (bullets, enemies)
+    /// get their bodies without allocating.
+    std::vector<std::unique_ptr<detail::PhysicsBody>> keptRecords;
+    static constexpr std::size_t kKeptRecords = 256;
+    std::vector<Collider*> activeScratch;  ///< rebuild's list of an object's active colliders
     bool needsScan = true;
     std::uint64_t serial = 0;
     std::size_t transformsRead = 0;  ///< by the last sync

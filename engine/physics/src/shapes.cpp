@@ -50,6 +50,16 @@ std::unique_ptr<btCollisionShape> makeCapsule(const CapsuleCollider& c, Vec3 s, 
 
 }  // namespace
 
+ShapeKey shapeKeyOf(const Collider& collider, Vec3 worldScale) {
+    Vec3 s = absolute(worldScale);
+    if (auto* b = dynamic_cast<const BoxCollider*>(&collider)) return {1, b->size(), s};
+    if (auto* sp = dynamic_cast<const SphereCollider*>(&collider))
+        return {2, {sp->radius(), 0, 0}, s};
+    if (auto* c = dynamic_cast<const CapsuleCollider*>(&collider))
+        return {3 + static_cast<int>(c->axis()), {c->radius(), c->height(), 0}, s};
+    return {};
+}
+
 std::unique_ptr<btCollisionShape> makeShape(const Collider& collider, Vec3 worldScale,
                                             float& innerRadius) {
     Vec3 s = absolute(worldScale);

@@ -34,8 +34,7 @@ struct TweenSystem::Tween {
     bool done = false;
 
     /// A position or scale carried to `to` on all three axes.
-    static std::unique_ptr<Tween> toward(Property property, Vec3 to) {
-        auto t = std::make_unique<Tween>();
+    static std::unique_ptr<Tween> toward(std::unique_ptr<Tween> t, Property property, Vec3 to) {
         t->property = property;
         t->to = to;
         return t;
@@ -84,7 +83,7 @@ TweenId TweenSystem::add(std::unique_ptr<Tween> t, TweenTarget target, float dur
 
 TweenId TweenSystem::axisMove(GameObject& target, bool world, int axis, float to, float duration,
                               TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->property = world ? Property::Position : Property::LocalPosition;
     t->axis = axis;
     t->to = withAxis({}, axis, to);
@@ -102,19 +101,22 @@ TweenId TweenSystem::moveZ(GameObject& target, float to, float duration, TweenOp
 }
 
 TweenId TweenSystem::moveLocal(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    return add(Tween::toward(Property::LocalPosition, to), target, duration, std::move(options));
+    return add(Tween::toward(record(), Property::LocalPosition, to), target, duration,
+               std::move(options));
 }
 
 TweenId TweenSystem::move(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    return add(Tween::toward(Property::Position, to), target, duration, std::move(options));
+    return add(Tween::toward(record(), Property::Position, to), target, duration,
+               std::move(options));
 }
 
 TweenId TweenSystem::scale(GameObject& target, Vec3 to, float duration, TweenOptions options) {
-    return add(Tween::toward(Property::LocalScale, to), target, duration, std::move(options));
+    return add(Tween::toward(record(), Property::LocalScale, to), target, duration,
+               std::move(options));
 }
 
 TweenId TweenSystem::rotate(GameObject& target, Quat to, float duration, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->property = Property::Rotation;
     t->rotTo = to;
     return add(std::move(t), target, duration, std::move(options));
@@ -122,7 +124,7 @@ TweenId TweenSystem::rotate(GameObject& target, Quat to, float duration, TweenOp
 
 TweenId TweenSystem::value(TweenTarget target, float from, float to, float duration,
                            std::function<void(float)> set, TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->valueFrom = from;
     t->valueTo = to;
     t->set = std::move(set);
@@ -132,7 +134,7 @@ TweenId TweenSystem::value(TweenTarget target, float from, float to, float durat
 TweenId TweenSystem::fade(TweenTarget target, std::function<float()> get,
                           std::function<void(float)> set, float to, float duration,
                           TweenOptions options) {
-    auto t = std::make_unique<Tween>();
+    auto t = record();
     t->get = std::move(get);
     t->valueTo = to;
     t->set = std::move(set);
@@ -265,7 +267,27 @@ void TweenSystem::onPhase(FramePhase phase) {
             guardedLazy([&] { return what(" completion"); }, t->options.onComplete);
         }
     }
-    std::erase_if(tweens_, [](const auto& t) { return t->done; });
+    // Finished records are kept for the next tweens: a fight starts one with every kill.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < tweens_.size(); ++i) {
+        if (tweens_[i]->done) {
+            if (spare_.size() < kSpareRecords) {
+                *tweens_[i] = Tween{};
+                spare_.push_back(std::move(tweens_[i]));
+            }
+            continue;
+        }
+        if (kept != i) tweens_[kept] = std::move(tweens_[i]);
+        ++kept;
+    }
+    tweens_.resize(kept);
+}
+
+std::unique_ptr<TweenSystem::Tween> TweenSystem::record() {
+    if (spare_.empty()) return std::make_unique<Tween>();
+    std::unique_ptr<Tween> t = std::move(spare_.back());
+    spare_.pop_back();
+    return t;
 }
 
 }  // namespace engine

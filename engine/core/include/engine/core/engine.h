@@ -14,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -83,10 +84,25 @@ concept ScheduledSystem = std::derived_from<T, EngineSystem> && requires {
     { T::kSchedule } -> std::convertible_to<SystemSchedule>;
 };
 
+/// Whether the instances of a template are made anew each time or come from a pool: a pooled
+/// instance that is destroyed waits, torn down, for the next instantiation of its template,
+/// which builds it again in the same storage (same objects, same components, each one made
+/// afresh from the template's values) instead of allocating it. Its components hear the same
+/// steps in the same order as a new instance's; handles to its earlier life stay empty.
+/// A pooled template's builder must make the same objects and components every time.
+enum class Pooling { None, Pooled };
+
 /// A scene name, template path or object that does not exist.
 class EngineError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+/// A registered template: its builder and, when pooled, its destroyed instances waiting.
+struct TemplateEntry {
+    TemplateBuilder builder;
+    Pooling pooling = Pooling::None;
+    std::vector<std::unique_ptr<GameObject>> spares;
 };
 
 class Engine {
@@ -172,11 +188,18 @@ class Engine {
     // --- objects
     /// A new active object, at the root of the active scene or under `parent`.
     GameObject& createObject(std::string name, Transform* parent = nullptr);
-    void registerTemplate(const std::string& path, TemplateBuilder builder);
-    bool hasTemplate(const std::string& path) const { return templates_.count(path) != 0; }
+    /// Registers (or replaces) the builder of the template at `path`.
+    void registerTemplate(const std::string& path, TemplateBuilder builder,
+                          Pooling pooling = Pooling::None);
+    bool hasTemplate(std::string_view path) const {
+        return templates_.find(path) != templates_.end();
+    }
     /// Builds an instance of the template named by resource path; throws EngineError when none.
-    GameObject& instantiate(const std::string& path, Vec3 position = {}, Quat rotation = {},
+    /// A pooled template's instance comes from its pool when one is waiting there.
+    GameObject& instantiate(std::string_view path, Vec3 position = {}, Quat rotation = {},
                             Transform* parent = nullptr);
+    /// Destroyed instances of the template waiting in its pool (0 for a template not pooled).
+    std::size_t pooledCount(std::string_view path) const;
     /// Destroys the object (and its children) at the end of this frame, or `delay` seconds of
     /// game time later.
     void destroy(GameObject& object, float delay = 0);
@@ -230,10 +253,37 @@ class Engine {
     void activate(Component& c);
     void deactivate(Component& c);
     void hierarchyActiveChanged(GameObject& root, bool nowActive);
+    static void collectActive(GameObject& object, std::vector<Ref<Component>>& out);
+    /// Working lists keep their memory from one use to the next: `takeScratch` hands out the
+    /// kept one (empty), `giveScratch` keeps it again. A nested use while it is out gets a new
+    /// one, so the pair is safe when a callback inside re-enters.
+    template <class V>
+    static V takeScratch(V& kept) {
+        V out = std::move(kept);
+        out.clear();
+        return out;
+    }
+    template <class V>
+    static void giveScratch(V& kept, V& used) {
+        used.clear();
+        if (used.capacity() > kept.capacity()) kept = std::move(used);
+    }
     void destroyNow(GameObject& object);
     void teardown(GameObject& object);
     void teardownComponent(Component& c);
     void eraseObject(GameObject& object);
+    /// Where a freed object goes: the pool of its template when it is a pooled instance's root,
+    /// else nowhere (it is deleted).
+    void retire(std::unique_ptr<GameObject> object);
+    /// A waiting instance of the template built again at the given place; null when none is
+    /// waiting or the builder did not make the same objects and components as before.
+    GameObject* refill(TemplateEntry& entry, std::string_view name, Vec3 position, Quat rotation,
+                       Transform* parent);
+    /// Gives a torn-down object of a pool its next life: a new id, the name, no tag, active, the
+    /// identity pose, live handles, and ready for its builder to make it again.
+    void reviveObject(GameObject& object, std::string_view name);
+    /// Ends the builder's pass over a refilled tree; false when it did not match the tree.
+    static bool finishRefill(GameObject& object);
     /// Frees root objects already torn down, with one pass over each scene's roots.
     void eraseRoots(std::vector<GameObject*>& torn);
     void retag(GameObject& object, const std::string& from, const std::string& to);
@@ -252,7 +302,9 @@ class Engine {
     std::vector<SystemEntry> systems_;  ///< sorted by schedule order, then by arrival
     std::vector<std::pair<FramePhase, std::function<void()>>> hooks_;
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
-    std::map<std::string, TemplateBuilder, std::less<>> templates_;
+    std::map<std::string, TemplateEntry, std::less<>> templates_;
+    /// Set when a builder's pass over a refilled tree asked for something the tree lacks.
+    bool refillFailed_ = false;
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> activeScene_;
     std::optional<std::string> pendingScene_;
@@ -268,6 +320,12 @@ class Engine {
     StepList lateUpdaters_;
     std::vector<Component*> pendingStart_;  ///< enabled since the last start phase
     std::vector<Component*> batchQueue_;
+    std::vector<Component*> startScratch_;
+    std::vector<Component*> batchScratch_;
+    std::vector<GameObject*> rootScratch_;
+    std::vector<Ref<GameObject>> objectScratch_;
+    std::vector<Ref<Component>> componentScratch_;
+    std::vector<Ref<Component>> activeScratch_;
     int batchDepth_ = 0;
     int awakening_ = 0;  ///< inside an activation or endBatch's awake loop
     /// Destruction waits for the end of the frame, of an open batch or of a batch's awakes.

@@ -2,8 +2,11 @@
 /// A scene object: name, tag, active flag, transform and components. Owned by its parent or, at
 /// the root, by its scene; others hold Ref<GameObject>.
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -15,6 +18,7 @@ namespace engine {
 
 class Engine;
 class Scene;
+struct TemplateEntry;
 
 class GameObject : public Trackable {
   public:
@@ -45,6 +49,12 @@ class GameObject : public Trackable {
     /// scene build / instantiation that creates it).
     template <class T, class... Args>
     T& addComponent(Args&&... args) {
+        // A pooled instance built again: the component of its earlier life is made afresh in
+        // its own storage.
+        if (refilling_) {
+            if (Component* old = reusableSlot(typeid(T)))
+                return renew(*static_cast<T*>(old), std::forward<Args>(args)...);
+        }
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *c;
         static_cast<Component&>(ref).frameSteps_ = frameStepsOf<T>();
@@ -102,6 +112,38 @@ class GameObject : public Trackable {
     friend class Scene;
 
     void attach(std::unique_ptr<Component> component);
+    /// While refilling: the next component of the earlier life when it is a `type`; otherwise
+    /// null, and the refill has failed (the rest is added as new).
+    Component* reusableSlot(const std::type_info& type);
+    /// Replaces `old` (the component in slot refillComponent_ - 1) with a T made from `args` in
+    /// the same storage, keeping its handle token.
+    template <class T, class... Args>
+    T& renew(T& old, Args&&... args) {
+        std::unique_ptr<Component>& holder = components_[refillComponent_ - 1];
+        Component* storage = holder.release();
+        Trackable::Identity identity = takeIdentity(*storage);
+        std::destroy_at(&old);
+        T* fresh = nullptr;
+        try {
+            fresh = std::construct_at(&old, std::forward<Args>(args)...);
+        } catch (...) {
+            ::operator delete(static_cast<void*>(&old));
+            dropRefillSlot();
+            throw;
+        }
+        holder.reset(fresh);
+        Component& c = *fresh;
+        giveIdentity(c, std::move(identity));
+        c.frameSteps_ = frameStepsOf<T>();
+        reattach(c);
+        return *fresh;
+    }
+    static Trackable::Identity takeIdentity(Component& c);
+    static void giveIdentity(Component& c, Trackable::Identity identity);
+    /// The refill's last slot lost its component (its constructor threw).
+    void dropRefillSlot();
+    /// Hands a component already in components_ to the engine, as attach does.
+    void reattach(Component& c);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy()) return;
@@ -121,6 +163,13 @@ class GameObject : public Trackable {
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     Scene* scene_ = nullptr;  ///< set on roots; children ask their root
+    /// The template pool a root instance goes back to when it is destroyed; null when not pooled.
+    TemplateEntry* pool_ = nullptr;
+    /// Being built again by its template's builder: children and components of the earlier
+    /// life are handed out in order from these cursors.
+    bool refilling_ = false;
+    std::size_t refillChild_ = 0;
+    std::size_t refillComponent_ = 0;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -90,9 +90,13 @@ class TweenSystem : public EngineSystem {
                      TweenOptions options);
     float now(const Tween& t) const;
     bool advance(Tween& t);
+    /// A blank record: a finished one kept from earlier, else a new one.
+    std::unique_ptr<Tween> record();
 
     Engine& engine_;
     std::vector<std::unique_ptr<Tween>> tweens_;
+    std::vector<std::unique_ptr<Tween>> spare_;  ///< finished records, blank
+    static constexpr std::size_t kSpareRecords = 64;
     TweenId nextId_ = 1;
 };
 
