@@ -5,12 +5,21 @@
 #include <algorithm>
 #include <cmath>
 
-#include "crowd_broadphase.h"
 #include "engine_world.h"
 #include "shapes.h"
 
 namespace engine {
 namespace {
+
+// Bullet's group and mask test, and never two crowd members kept in the world.
+struct CrowdFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterGroup & detail::kCrowdBit) != 0)
+            return false;
+        return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+               (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+    }
+};
 
 std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) {
     btVector3 lo = toBt(s.worldMin), hi = toBt(s.worldMax);
@@ -23,12 +32,17 @@ std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) 
         case Broadphase::DynamicTreeDeferred:
             break;
     }
-    auto tree = s.broadphase == Broadphase::DynamicTree
-                    ? std::make_unique<detail::CrowdBroadphase>()
-                    : std::make_unique<btDbvtBroadphase>();
+    auto tree = std::make_unique<btDbvtBroadphase>();
     tree->m_deferedcollide = s.broadphase == Broadphase::DynamicTreeDeferred;
     tree->m_prediction = s.treePrediction;
     return tree;
+}
+
+// The shape's half-size in its own frame (its margin included).
+Vec3 localHalfSize(const btCollisionShape& shape) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    return fromBt((hi - lo) * btScalar(0.5));
 }
 
 // Sweep settings: a body is swept when one step moves it farther than the threshold, with a
@@ -72,16 +86,20 @@ PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : o
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = makeBroadphase(settings);
+    filter = std::make_unique<CrowdFilter>();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<detail::EngineWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                   configuration.get());
     world->setGravity(toBt(settings.gravity));
+    world->setCrowd(&crowdGrid);
 }
 
 PhysicsSystem::Impl::~Impl() {
-    for (auto* list : {&kinematic, &dynamic}) {
+    world->releaseCrowdContacts();
+    for (auto* list : {&kinematic, &dynamic, &crowd}) {
         for (auto& b : *list) {
-            world->removeRigidBody(b->body.get());
+            if (b->body) world->removeRigidBody(b->body.get());
             for (Collider* c : b->colliders) c->body_ = nullptr;
             if (b->rigidbody) b->rigidbody->body_ = nullptr;
         }
@@ -98,7 +116,7 @@ PhysicsBody* PhysicsSystem::Impl::bodyOf(const GameObject& object) const {
 
 void PhysicsSystem::Impl::removeBody(PhysicsBody& b, bool queueRebuild) {
     if (delivering) removedWhileDelivering.push_back(b.objectId);
-    world->removeRigidBody(b.body.get());
+    if (b.body) world->removeRigidBody(b.body.get());
     for (Collider* c : b.colliders) c->body_ = nullptr;
     if (b.rigidbody) {
         if (b.dynamic) {
@@ -108,8 +126,9 @@ void PhysicsSystem::Impl::removeBody(PhysicsBody& b, bool queueRebuild) {
         b.rigidbody->body_ = nullptr;
     }
     if (queueRebuild && b.handle) pending.push_back({b.handle, b.objectId});
-    auto& list = b.dynamic ? dynamic : kinematic;
+    auto& list = b.crowd ? crowd : b.dynamic ? dynamic : kinematic;
     std::size_t i = b.index;
+    if (b.crowd) crowdGrid.removeAt(i);
     if (i != list.size() - 1) {
         std::swap(list[i], list.back());
         list[i]->index = i;
@@ -192,6 +211,13 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     }
     if (!b->shape) return;
     b->innerRadius = inner;
+    // A crowd member moved by its Transform lives in the crowd grid, not in Bullet's world; one
+    // moved by the step stays a Bullet body that meets no other crowd member.
+    if ((group & detail::kCrowdBit) != 0 && !b->dynamic) {
+        addCrowdMember(std::move(b), static_cast<std::uint16_t>(group),
+                       static_cast<std::uint16_t>(mask));
+        return;
+    }
 
     float mass = b->dynamic ? rb->mass() : 0.0f;
     btVector3 inertia(0, 0, 0);
@@ -222,6 +248,27 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     auto& list = b->dynamic ? dynamic : kinematic;
     b->index = list.size();
     list.push_back(std::move(b));
+}
+
+void PhysicsSystem::Impl::addCrowdMember(std::unique_ptr<PhysicsBody> b, std::uint16_t group,
+                                         std::uint16_t mask) {
+    b->crowd = true;
+    b->crowdObject = std::make_unique<btCollisionObject>();
+    b->crowdObject->setCollisionShape(b->shape.get());
+    b->crowdObject->setUserPointer(b.get());
+    b->crowdObject->setActivationState(DISABLE_DEACTIVATION);
+    crowdGrid.add(*b, *b->transform, b->seenVersion, localHalfSize(*b->shape), b->offset, group,
+                  mask, b->lastPosition, b->lastRotation);
+    for (Collider* c : b->colliders) c->body_ = b.get();
+    if (b->rigidbody) b->rigidbody->body_ = b.get();
+    b->index = crowd.size();
+    crowd.push_back(std::move(b));
+}
+
+void PhysicsSystem::Impl::syncCrowd() {
+    rescaled.clear();
+    transformsRead += crowdGrid.sync(rescaled);
+    for (PhysicsBody* b : rescaled) pending.push_back({b->handle, b->objectId});
 }
 
 void PhysicsSystem::Impl::readTransform(PhysicsBody& b, bool boundsNow) {
@@ -258,6 +305,7 @@ void PhysicsSystem::Impl::syncFromTransforms() {
     for (auto* list : {&kinematic, &dynamic}) {
         for (auto& b : *list) readTransform(*b, true);
     }
+    syncCrowd();
 }
 
 void PhysicsSystem::Impl::syncForStep(double dt) {
@@ -279,6 +327,7 @@ void PhysicsSystem::Impl::syncForStep(double dt) {
         setKinematicVelocity(b, inv);
     }
     for (auto& b : dynamic) readTransform(*b, false);
+    syncCrowd();
 }
 
 void PhysicsSystem::Impl::writeBack() {
@@ -331,6 +380,7 @@ void PhysicsSystem::Impl::step(double dt) {
     flushPending();
     syncForStep(dt);
     flushPending();
+    crowdGrid.rebuild();
     world->stepSimulation(btScalar(dt), 0, btScalar(dt));
     writeBack();
     collectContacts();
