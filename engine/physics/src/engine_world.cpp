@@ -128,8 +128,9 @@ void EngineWorld::sweepBody(btRigidBody& body, btScalar timeStep) {
             if (!meets(proxy.m_collisionFilterGroup, proxy.m_collisionFilterMask, *crowd_, i))
                 return;
             btCollisionObject& member = crowd_->placed(i);
+            // No penetration allowed in the cast itself, as the world's sweep above.
             objectQuerySingle(&sphere, start, end, &member, member.getCollisionShape(),
-                              member.getWorldTransform(), hit, hit.m_allowedPenetration);
+                              member.getWorldTransform(), hit, 0);
         });
     }
     if (!hit.hasHit() || !(hit.m_closestHitFraction < 1)) return;
