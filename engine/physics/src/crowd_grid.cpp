@@ -80,7 +80,7 @@ void CrowdGrid::removeAt(std::size_t i) {
     cellOf_.pop_back();
 }
 
-void CrowdGrid::place(std::size_t i) {
+inline void CrowdGrid::place(std::size_t i) {
     const Quat r = rotation_[i];
     center_[i] = position_[i] + r.rotate(offset_[i]);
     half_[i] = r == Quat{} ? localHalf_[i] : turnedHalf(r, localHalf_[i]);
@@ -91,7 +91,12 @@ std::size_t CrowdGrid::sync(std::vector<PhysicsBody*>& rescaled) {
     const std::size_t n = records_.size();
     for (std::size_t i = 0; i < n; ++i) {
         // Transforms are far apart in memory: the ones a few places ahead are fetched early.
-        if (i + 6 < n) __builtin_prefetch(transforms_[i + 6]);
+        if (i + 8 < n) {
+            // A Transform's pose and version straddle two cache lines.
+            const auto* ahead = reinterpret_cast<const char*>(transforms_[i + 8]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         const Transform& t = *transforms_[i];
         const std::uint64_t version = t.worldVersion();
         if (version == seen_[i]) continue;
