@@ -90,18 +90,18 @@ void EngineWorld::integrateTransforms(btScalar timeStep) {
     }
 }
 
-void EngineWorld::createPredictiveContacts(btScalar timeStep) {
+void EngineWorld::createPredictiveContacts(btScalar) {
     releasePredictiveContacts();
-    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
-        sweepBody(*m_nonStaticRigidBodies[i], timeStep);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) sweepBody(*m_nonStaticRigidBodies[i]);
 }
 
-void EngineWorld::sweepBody(btRigidBody& body, btScalar timeStep) {
+void EngineWorld::sweepBody(btRigidBody& body) {
     body.setHitFraction(1);
     if (!body.isActive() || body.isStaticOrKinematicObject()) return;
     if (!getDispatchInfo().m_useContinuous || !body.getCollisionShape()->isConvex()) return;
-    btTransform predicted;
-    body.predictIntegratedTransform(timeStep, predicted);
+    // Where the step's motion prediction put the body (the world predicted every moving body
+    // just before this pass, from the same velocities).
+    const btTransform& predicted = body.getInterpolationWorldTransform();
     const btTransform& start = body.getWorldTransform();
     const btScalar threshold = body.getCcdSquareMotionThreshold();
     if (threshold == 0 || threshold >= (predicted.getOrigin() - start.getOrigin()).length2())

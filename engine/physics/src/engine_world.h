@@ -47,7 +47,7 @@ class EngineWorld : public btDiscreteDynamicsWorld {
     void performDiscreteCollisionDetection() override;
 
   private:
-    void sweepBody(btRigidBody& body, btScalar timeStep);
+    void sweepBody(btRigidBody& body);
     void touchCrowd(btCollisionObject& object);
 
     std::vector<btCollisionObject*> boundsDue_;

@@ -33,10 +33,10 @@ class Collider : public Component {
     /// One of a crowd: many alike (an arena's enemies) whose masks never pair them with each
     /// other. A crowd member moved by its Transform is kept outside the Bullet world, in flat
     /// arrays and a grid over the ground rebuilt each step: its moves cost a read of its pose,
-    /// and the other bodies (a fast one sweeping, one resting on it, a ray) find it there. It
-    /// does not push what it meets (a fast body's sweep still stops at it); one moved by a
-    /// non-kinematic Rigidbody stays a Bullet body. Two crowd members never meet, whatever their
-    /// masks say. Off by default.
+    /// and the other bodies (a fast one sweeping, one resting on it, a ray) find it there. A
+    /// moving body that meets it is stopped or held off as by a body at rest: the member's own
+    /// moves lend it no speed. One moved by a non-kinematic Rigidbody stays a Bullet body. Two
+    /// crowd members never meet, whatever their masks say. Off by default.
     bool crowd() const { return crowd_; }
     void setCrowd(bool crowd);
 
