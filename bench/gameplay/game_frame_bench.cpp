@@ -31,6 +31,7 @@
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/enemy_crowd.h"
 #include "game/gameplay/game_controller.h"
+#include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_panel_manager.h"
 #include "game/gameplay/offscreen_markers.h"
 #include "game/gameplay/player.h"
@@ -174,6 +175,11 @@ class PlayScene {
     }
 
     int enemyCount() { return static_cast<int>(engine_->findAllWithTag("Enemy").size()); }
+    /// Enemies shot so far (counted by the kill feedback, which the scene without effects lacks).
+    int kills() {
+        const game::GameFeedback* fx = game::gameFeedback(*engine_);
+        return fx ? fx->kills() : 0;
+    }
 
   private:
     int target_;
@@ -211,6 +217,7 @@ void gameFrames(benchmark::State& state, bool effects, Harness harness = Harness
         }
     }
     std::int64_t allocations = 0;
+    const int killsBefore = scene.kills();
     for (auto _ : state) {
         bench_alloc::start();
         scene.engine().frame(engine::Engine::kFixedDelta);
@@ -226,6 +233,8 @@ void gameFrames(benchmark::State& state, bool effects, Harness harness = Harness
             static_cast<double>(allocations) / static_cast<double>(state.iterations());
     }
     state.counters["enemies"] = scene.enemyCount();
+    // The same frames from the same seed: a change of collision that kills otherwise shows here.
+    state.counters["kills"] = scene.kills() - killsBefore;
     state.counters["bodies"] = static_cast<double>(scene.physics().bodyCount());
     state.SetComplexityN(state.range(0));
 }
