@@ -33,14 +33,14 @@ struct NearestAhead : btCollisionWorld::ClosestConvexResultCallback {
             return 1;
         // Moving away from the surface (or hardly into it): no impact to stop at.
         const btVector3 motion = m_convexToWorld - m_convexFromWorld;
-        if (hit.m_hitNormalLocal.dot(motion) >= -m_allowedPenetration) return 1;
+        if (hit.m_hitNormalLocal.dot(motion) >= -allowedPenetration) return 1;
         return ClosestConvexResultCallback::addSingleResult(hit, normalInWorldSpace);
     }
 
     btCollisionObject& self;
     btOverlappingPairCache& pairs;
     btDispatcher& dispatcher;
-    btScalar m_allowedPenetration = 0;  // NOLINT(readability-identifier-naming): Bullet's name
+    btScalar allowedPenetration = 0;  ///< how far into a surface a hit may start
 };
 
 // A body of the world meets a crowd member when each one's group is in the other's mask; a
@@ -112,7 +112,7 @@ void EngineWorld::sweepBody(btRigidBody& body) {
     btSphereShape sphere(body.getCcdSweptSphereRadius());
     NearestAhead hit(body, start.getOrigin(), end.getOrigin(),
                      *getBroadphase()->getOverlappingPairCache(), *m_dispatcher1);
-    hit.m_allowedPenetration = getDispatchInfo().m_allowedCcdPenetration;
+    hit.allowedPenetration = getDispatchInfo().m_allowedCcdPenetration;
     const btBroadphaseProxy& proxy = *body.getBroadphaseHandle();
     hit.m_collisionFilterGroup = proxy.m_collisionFilterGroup;
     hit.m_collisionFilterMask = proxy.m_collisionFilterMask;
