@@ -225,6 +225,7 @@ void gameFrames(benchmark::State& state, bool effects, Harness harness = Harness
         }
     }
     std::int64_t allocations = 0;
+    const int killsBefore = scene.kills();
     for (auto _ : state) {
         bench_alloc::start();
         scene.engine().frame(engine::Engine::kFixedDelta);
@@ -240,9 +241,10 @@ void gameFrames(benchmark::State& state, bool effects, Harness harness = Harness
             static_cast<double>(allocations) / static_cast<double>(state.iterations());
     }
     state.counters["enemies"] = scene.enemyCount();
+    // The same frames from the same seed: a change of collision that kills otherwise shows here.
+    state.counters["kills"] = scene.kills() - killsBefore;
     state.counters["bodies"] = static_cast<double>(scene.physics().bodyCount());
     state.counters["shots"] = static_cast<double>(scene.shots());
-    state.counters["kills"] = scene.kills();
     state.SetComplexityN(state.range(0));
 }
 

@@ -43,6 +43,8 @@ void PhysicsSystem::Impl::collectContacts() {
         if (!a || !b) continue;
         contacts.add(a->objectId, a, b->objectId, b);
     }
+    // The contacts with crowd members are over with the step: a callback may remove a member.
+    world->releaseCrowdContacts();
     began.clear();
     contacts.finishStep(began);
 }

@@ -1,5 +1,6 @@
 #include "engine/physics/physics_system.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "physics_world.h"
@@ -109,6 +110,20 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
     hit.m_collisionFilterGroup = kAllCollisionGroups;
     hit.m_collisionFilterMask = mask;
     impl_->world->rayTest(from, to, hit);
+    // The crowd is outside the world: its members whose bounds the ray's box touches are tried
+    // one by one (a query between steps, so a pass over the flat bounds rather than the grid).
+    const detail::CrowdGrid& crowd = impl_->crowdGrid;
+    const Vec3 end = origin + dir * maxDistance;
+    const Vec3 lo{std::min(origin.x, end.x), std::min(origin.y, end.y), std::min(origin.z, end.z)};
+    const Vec3 hi{std::max(origin.x, end.x), std::max(origin.y, end.y), std::max(origin.z, end.z)};
+    const btTransform rayFrom(btQuaternion::getIdentity(), from);
+    const btTransform rayTo(btQuaternion::getIdentity(), to);
+    crowd.scan(lo, hi, [&](std::size_t i) {
+        if ((crowd.group(i) & mask) == 0) return;
+        btCollisionObject& member = crowd.placed(i);
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, &member, member.getCollisionShape(),
+                                        member.getWorldTransform(), hit);
+    });
     if (!hit.hasHit()) return std::nullopt;
     auto* body = static_cast<const PhysicsBody*>(hit.m_collisionObject->getUserPointer());
     if (!body) return std::nullopt;
@@ -121,7 +136,7 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
 }
 
 std::size_t PhysicsSystem::bodyCount() const {
-    return impl_->kinematic.size() + impl_->dynamic.size();
+    return impl_->kinematic.size() + impl_->dynamic.size() + impl_->crowd.size();
 }
 
 std::size_t PhysicsSystem::transformsRead() const {

@@ -6,12 +6,21 @@
 #include <cmath>
 #include <memory>
 
-#include "crowd_broadphase.h"
 #include "engine_world.h"
 #include "shapes.h"
 
 namespace engine {
 namespace {
+
+// Bullet's group and mask test, and never two crowd members kept in the world.
+struct CrowdFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if ((a->m_collisionFilterGroup & b->m_collisionFilterGroup & detail::kCrowdBit) != 0)
+            return false;
+        return (a->m_collisionFilterGroup & b->m_collisionFilterMask) != 0 &&
+               (b->m_collisionFilterGroup & a->m_collisionFilterMask) != 0;
+    }
+};
 
 std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) {
     btVector3 lo = toBt(s.worldMin), hi = toBt(s.worldMax);
@@ -24,12 +33,17 @@ std::unique_ptr<btBroadphaseInterface> makeBroadphase(const PhysicsSettings& s) 
         case Broadphase::DynamicTreeDeferred:
             break;
     }
-    auto tree = s.broadphase == Broadphase::DynamicTree
-                    ? std::make_unique<detail::CrowdBroadphase>()
-                    : std::make_unique<btDbvtBroadphase>();
+    auto tree = std::make_unique<btDbvtBroadphase>();
     tree->m_deferedcollide = s.broadphase == Broadphase::DynamicTreeDeferred;
     tree->m_prediction = s.treePrediction;
     return tree;
+}
+
+// The shape's half-size in its own frame (its margin included).
+Vec3 localHalfSize(const btCollisionShape& shape) {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    return fromBt((hi - lo) * btScalar(0.5));
 }
 
 // Sweep settings: a body is swept when one step moves it farther than the threshold, with a
@@ -73,16 +87,20 @@ PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : o
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = makeBroadphase(settings);
+    filter = std::make_unique<CrowdFilter>();
+    broadphase->getOverlappingPairCache()->setOverlapFilterCallback(filter.get());
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     world = std::make_unique<detail::EngineWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                   configuration.get());
     world->setGravity(toBt(settings.gravity));
+    world->setCrowd(&crowdGrid);
 }
 
 PhysicsSystem::Impl::~Impl() {
-    for (auto* list : {&kinematic, &dynamic}) {
+    world->releaseCrowdContacts();
+    for (auto* list : {&kinematic, &dynamic, &crowd}) {
         for (auto& b : *list) {
-            world->removeRigidBody(b->body.get());
+            if (b->body) world->removeRigidBody(b->body.get());
             for (Collider* c : b->colliders) c->body_ = nullptr;
             if (b->rigidbody) b->rigidbody->body_ = nullptr;
         }
@@ -99,7 +117,7 @@ PhysicsBody* PhysicsSystem::Impl::bodyOf(const GameObject& object) const {
 
 void PhysicsSystem::Impl::removeBody(PhysicsBody& b, bool queueRebuild) {
     if (delivering) removedWhileDelivering.push_back(b.objectId);
-    world->removeRigidBody(b.body.get());
+    if (b.body) world->removeRigidBody(b.body.get());
     for (Collider* c : b.colliders) c->body_ = nullptr;
     if (b.rigidbody) {
         if (b.dynamic) {
@@ -109,8 +127,9 @@ void PhysicsSystem::Impl::removeBody(PhysicsBody& b, bool queueRebuild) {
         b.rigidbody->body_ = nullptr;
     }
     if (queueRebuild && b.handle) pending.push_back({b.handle, b.objectId});
-    auto& list = b.dynamic ? dynamic : kinematic;
+    auto& list = b.crowd ? crowd : b.dynamic ? dynamic : kinematic;
     std::size_t i = b.index;
+    if (b.crowd) crowdGrid.removeAt(i);
     if (i != list.size() - 1) {
         std::swap(list[i], list.back());
         list[i]->index = i;
@@ -122,10 +141,12 @@ void PhysicsSystem::Impl::removeBody(PhysicsBody& b, bool queueRebuild) {
 
 void PhysicsSystem::Impl::keepRecord(std::unique_ptr<PhysicsBody> record) {
     if (keptRecords.size() >= kKeptRecords) return;  // freed here
-    // Only the storage stays: the shape, the body (out of the world) and the collider list.
+    // Only the storage stays: the shape, the body (out of the world), a crowd member's object
+    // and the collider list.
     std::unique_ptr<btCollisionShape> shape = std::move(record->shape);
     std::vector<std::unique_ptr<btCollisionShape>> childShapes = std::move(record->childShapes);
     std::unique_ptr<btRigidBody> body = std::move(record->body);
+    std::unique_ptr<btCollisionObject> crowdObject = std::move(record->crowdObject);
     std::vector<Collider*> colliders = std::move(record->colliders);
     const ShapeKey key = record->shapeKey;
     const float inner = record->innerRadius;
@@ -133,6 +154,7 @@ void PhysicsSystem::Impl::keepRecord(std::unique_ptr<PhysicsBody> record) {
     record->shape = std::move(shape);
     record->childShapes = std::move(childShapes);
     record->body = std::move(body);
+    record->crowdObject = std::move(crowdObject);
     colliders.clear();
     record->colliders = std::move(colliders);
     record->shapeKey = key;
@@ -248,7 +270,15 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     }
     if (!b->shape) return;
     b->innerRadius = inner;
+    // A crowd member moved by its Transform lives in the crowd grid, not in Bullet's world; one
+    // moved by the step stays a Bullet body that meets no other crowd member.
+    if ((group & detail::kCrowdBit) != 0 && !b->dynamic) {
+        addCrowdMember(std::move(b), static_cast<std::uint16_t>(group),
+                       static_cast<std::uint16_t>(mask));
+        return;
+    }
 
+    b->crowdObject.reset();  // only crowd members have one
     float mass = b->dynamic ? rb->mass() : 0.0f;
     btVector3 inertia(0, 0, 0);
     if (b->dynamic) b->shape->calculateLocalInertia(mass, inertia);
@@ -286,6 +316,34 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     list.push_back(std::move(b));
 }
 
+void PhysicsSystem::Impl::addCrowdMember(std::unique_ptr<PhysicsBody> b, std::uint16_t group,
+                                         std::uint16_t mask) {
+    b->crowd = true;
+    // A crowd member has no Bullet body; a kept record's crowd object is made afresh in place.
+    b->body.reset();
+    if (b->crowdObject) {
+        std::destroy_at(b->crowdObject.get());
+        std::construct_at(b->crowdObject.get());
+    } else {
+        b->crowdObject = std::make_unique<btCollisionObject>();
+    }
+    b->crowdObject->setCollisionShape(b->shape.get());
+    b->crowdObject->setUserPointer(b.get());
+    b->crowdObject->setActivationState(DISABLE_DEACTIVATION);
+    crowdGrid.add(*b, *b->transform, b->seenVersion, localHalfSize(*b->shape), b->offset, group,
+                  mask, b->lastPosition, b->lastRotation);
+    for (Collider* c : b->colliders) c->body_ = b.get();
+    if (b->rigidbody) b->rigidbody->body_ = b.get();
+    b->index = crowd.size();
+    crowd.push_back(std::move(b));
+}
+
+void PhysicsSystem::Impl::syncCrowd() {
+    rescaled.clear();
+    transformsRead += crowdGrid.sync(rescaled);
+    for (PhysicsBody* b : rescaled) pending.push_back({b->handle, b->objectId});
+}
+
 void PhysicsSystem::Impl::readTransform(PhysicsBody& b, bool boundsNow) {
     // A body whose Transform kept its world version costs one compare; only a changed pose
     // crosses into Bullet, and a changed scale rebuilds the shape.
@@ -320,6 +378,7 @@ void PhysicsSystem::Impl::syncFromTransforms() {
     for (auto* list : {&kinematic, &dynamic}) {
         for (auto& b : *list) readTransform(*b, true);
     }
+    syncCrowd();
 }
 
 void PhysicsSystem::Impl::syncForStep(double dt) {
@@ -341,6 +400,7 @@ void PhysicsSystem::Impl::syncForStep(double dt) {
         setKinematicVelocity(b, inv);
     }
     for (auto& b : dynamic) readTransform(*b, false);
+    syncCrowd();
 }
 
 void PhysicsSystem::Impl::writeBack() {
@@ -393,6 +453,7 @@ void PhysicsSystem::Impl::step(double dt) {
     flushPending();
     syncForStep(dt);
     flushPending();
+    crowdGrid.rebuild();
     world->stepSimulation(btScalar(dt), 0, btScalar(dt));
     writeBack();
     collectContacts();

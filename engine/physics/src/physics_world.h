@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contact_tracker.h"
+#include "crowd_grid.h"
 #include "engine/core/component_kind.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
@@ -46,10 +47,13 @@ struct PhysicsBody {
 
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;  ///< parts of a compound
-    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btRigidBody> body;  ///< in Bullet's world; empty for a crowd member
+    /// A crowd member's shape and pose for exact tests; in no world (see crowd_grid.h).
+    std::unique_ptr<btCollisionObject> crowdObject;
     std::vector<Collider*> colliders;
     Rigidbody* rigidbody = nullptr;  ///< the active Rigidbody, kinematic or not
     bool dynamic = false;
+    bool crowd = false;  ///< one of the crowd grid's members, not a Bullet body
 
     Vec3 offset;          ///< centre of a single collider, scaled, in the object's rotated frame
     float innerRadius{};  ///< smallest half-size of the shape, for sweeping
@@ -96,6 +100,8 @@ struct PhysicsSystem::Impl {
     /// the velocities their moves since the last step give them.
     void syncForStep(double dt);
     void readTransform(detail::PhysicsBody& body, bool boundsNow);
+    /// Reads the crowd members' moved Transforms into the grid's arrays.
+    void syncCrowd();
     void writeBack();
     /// A kinematic body's velocities from how far its transform moved since the last step.
     static void setKinematicVelocity(detail::PhysicsBody& body, btScalar inverseDt);
@@ -111,18 +117,25 @@ struct PhysicsSystem::Impl {
     std::unique_ptr<detail::PhysicsBody> takeRecord(const ShapeKey& key);
     /// Keeps a removed body's record, shape and body storage for the next body made.
     void keepRecord(std::unique_ptr<detail::PhysicsBody> record);
+    void addCrowdMember(std::unique_ptr<detail::PhysicsBody> body, std::uint16_t group,
+                        std::uint16_t mask);
     void queue(GameObject& object) { pending.push_back({Ref<GameObject>(object), object.id()}); }
 
     PhysicsSystem& owner;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration;
     std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btOverlapFilterCallback> filter;
     std::unique_ptr<btBroadphaseInterface> broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
     std::unique_ptr<detail::EngineWorld> world;
 
-    /// Dense arrays: bodies moved by their Transform, and bodies moved by the step.
+    /// Dense arrays: bodies moved by their Transform, bodies moved by the step, and the crowd
+    /// members moved by their Transform (in the order of the grid's arrays).
     std::vector<std::unique_ptr<detail::PhysicsBody>> kinematic;
     std::vector<std::unique_ptr<detail::PhysicsBody>> dynamic;
+    std::vector<std::unique_ptr<detail::PhysicsBody>> crowd;
+    detail::CrowdGrid crowdGrid;
+    std::vector<detail::PhysicsBody*> rescaled;
 
     struct Pending {
         Ref<GameObject> object;

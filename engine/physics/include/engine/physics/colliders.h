@@ -31,8 +31,11 @@ class Collider : public Component {
     void setCollisionGroup(std::uint16_t group, std::uint16_t mask);
 
     /// One of a crowd: many alike (an arena's enemies) whose masks never pair them with each
-    /// other. A crowd member's own moves search for no partners; the other bodies find it (each
-    /// looks for crowd members once a step), so a crowd costs no pair tests among itself. Two
+    /// other. A crowd member moved by its Transform is kept outside the Bullet world, in flat
+    /// arrays and a grid over the ground rebuilt each step: its moves cost a read of its pose,
+    /// and the other bodies (a fast one sweeping, one resting on it, a ray) find it there. A
+    /// moving body that meets it is stopped or held off as by a body at rest: the member's own
+    /// moves lend it no speed. One moved by a non-kinematic Rigidbody stays a Bullet body. Two
     /// crowd members never meet, whatever their masks say. Off by default.
     bool crowd() const { return crowd_; }
     void setCrowd(bool crowd);
