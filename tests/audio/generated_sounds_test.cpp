@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/audio/generated_sounds.h"
 #include "game/music/composed_music.h"
@@ -19,12 +20,13 @@ struct Stats {
 Stats stats(const engine::AudioClip& clip) {
     Stats s;
     double sum = 0;
-    for (float x : clip.samples()) {
+    const std::vector<float> samples = clip.decoded();
+    for (float x : samples) {
         if (!std::isfinite(x)) s.finite = false;
         s.peak = std::max(s.peak, std::fabs(x));
         sum += double(x) * x;
     }
-    s.rms = clip.samples().empty() ? 0 : std::sqrt(sum / clip.samples().size());
+    s.rms = samples.empty() ? 0 : std::sqrt(sum / samples.size());
     return s;
 }
 
@@ -110,7 +112,7 @@ TEST(GeneratedSounds, UnknownSlotIsAnErrorNamingIt) {
 
 // The loop seam: the last frames lead smoothly into the first ones.
 double seamJump(const engine::AudioClip& clip) {
-    auto s = clip.samples();
+    const std::vector<float> s = clip.decoded();
     double jump = 0;
     for (int ch = 0; ch < 2; ++ch) {
         jump = std::max(jump, double(std::fabs(s[ch] - s[s.size() - 2 + ch])));
@@ -154,7 +156,7 @@ TEST(GeneratedSounds, MusicLoopsAreStereoSeamlessAndOfTheirLength) {
 TEST(GeneratedSounds, GameMusicDrivesHarderThanMenuMusic) {
     // More energy in short-term level changes (drums) than the calm menu loop.
     auto pulse = [](const engine::AudioClip& clip) {
-        auto s = clip.samples();
+        const std::vector<float> s = clip.decoded();
         const std::size_t window = 2205;  // 50 ms frames of stereo at 44.1 kHz
         std::vector<double> levels;
         for (std::size_t at = 0; at + window * 2 <= s.size(); at += window * 2) {
