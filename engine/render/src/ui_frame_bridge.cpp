@@ -31,7 +31,9 @@ engine::TextureHandle UiFrameBridge::bitmapTexture(
     }
     engine::PixelView view{bitmap->width, bitmap->height, engine::PixelFormat::Rgba8,
                            bitmap->pixels};
-    engine::TextureHandle t = renderer_.uploadRgbaTexture(view);
+    // The picture keeps its pixels: no copy in the renderer, and after a lost context the
+    // texture is uploaded again from them (forgetTextures).
+    engine::TextureHandle t = renderer_.uploadRgbaTexture(view, TextureRestore::ByUploader);
     bitmaps_[bitmap.get()] = {bitmap, t};
     uploaded_ = true;
     return t;
@@ -43,7 +45,7 @@ engine::TextureHandle UiFrameBridge::pageTexture(int index, const engine::AtlasP
     engine::PixelView view{page.width, page.height, engine::PixelFormat::Alpha8, page.pixels};
     auto& t = pages_[static_cast<std::size_t>(index)];
     if (!t.valid()) {
-        t = renderer_.uploadAlphaTexture(view, page.version);
+        t = renderer_.uploadAlphaTexture(view, page.version, TextureRestore::ByUploader);
         uploaded_ = true;
     } else if (renderer_.updateAlphaTexture(t, view, page.version)) {
         uploaded_ = true;
@@ -51,8 +53,20 @@ engine::TextureHandle UiFrameBridge::pageTexture(int index, const engine::AtlasP
     return t;
 }
 
+void UiFrameBridge::forgetTextures() {
+    for (auto& [bitmap, entry] : bitmaps_) renderer_.releaseTexture(entry.texture);
+    bitmaps_.clear();
+    for (const engine::TextureHandle& t : pages_) renderer_.releaseTexture(t);
+    pages_.clear();
+}
+
 void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFrame& frame) {
     uploaded_ = false;
+    if (renderer_.rebuilds() != rebuildsSeen_) {
+        // A lost context took the textures: upload every picture and page again as drawn.
+        rebuildsSeen_ = renderer_.rebuilds();
+        forgetTextures();
+    }
     std::vector<engine::TextureHandle>& pages = framePages_;
     pages.clear();
     if (list.atlasPages) {
