@@ -69,6 +69,12 @@ void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFr
     }
     std::vector<engine::TextureHandle>& pages = framePages_;
     pages.clear();
+    // Pages the atlas no longer has (emptied for what is on screen) give their textures back.
+    const std::size_t pageCount = list.atlasPages ? list.atlasPages->size() : 0;
+    while (pages_.size() > pageCount) {
+        renderer_.releaseTexture(pages_.back());
+        pages_.pop_back();
+    }
     if (list.atlasPages) {
         for (std::size_t i = 0; i < list.atlasPages->size(); ++i) {
             pages.push_back(pageTexture(static_cast<int>(i), (*list.atlasPages)[i]));
