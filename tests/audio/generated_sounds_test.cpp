@@ -38,6 +38,7 @@ TEST(GeneratedSounds, EverySlotHasAnAudibleCleanClip) {
         engine::AudioClip clip = game::makeSound(slot);
         ASSERT_FALSE(clip.empty()) << slot;
         EXPECT_EQ(clip.name(), slot);
+        EXPECT_TRUE(clip.is16Bit()) << slot;
         EXPECT_GE(clip.length(), 0.04f) << slot;
         EXPECT_LE(clip.length(), 2.0f) << slot;
         Stats s = stats(clip);
@@ -46,8 +47,8 @@ TEST(GeneratedSounds, EverySlotHasAnAudibleCleanClip) {
         EXPECT_LE(s.peak, 0.9f) << slot;
         EXPECT_GT(s.rms, 0.02) << slot;
         // Effects start and end quietly: no click at either edge.
-        EXPECT_LT(std::fabs(clip.samples().front()), 0.05f) << slot;
-        EXPECT_LT(std::fabs(clip.samples().back()), 0.01f) << slot;
+        EXPECT_LT(std::fabs(clip.decoded().front()), 0.05f) << slot;
+        EXPECT_LT(std::fabs(clip.decoded().back()), 0.01f) << slot;
     }
     EXPECT_EQ(seen.size(), 17u);
 }
@@ -63,8 +64,7 @@ TEST(GeneratedSounds, RoleFunctionsMatchTheirSlots) {
     for (const Case& c : cases) {
         engine::AudioClip a = c.make(1), b = game::makeSound(c.slot, 1);
         ASSERT_EQ(a.frameCount(), b.frameCount()) << c.slot;
-        EXPECT_TRUE(std::equal(a.samples().begin(), a.samples().end(), b.samples().begin()))
-            << c.slot;
+        EXPECT_TRUE(std::ranges::equal(a.pcm16(), b.pcm16())) << c.slot;
     }
 }
 
@@ -73,8 +73,7 @@ TEST(GeneratedSounds, VariantsDifferAndRepeat) {
         auto variants = game::makeSoundVariants(slot, 3);
         ASSERT_EQ(variants.size(), 3u);
         auto same = [](const engine::AudioClip& x, const engine::AudioClip& y) {
-            return x.frameCount() == y.frameCount() &&
-                   std::equal(x.samples().begin(), x.samples().end(), y.samples().begin());
+            return x.frameCount() == y.frameCount() && std::ranges::equal(x.pcm16(), y.pcm16());
         };
         EXPECT_FALSE(same(variants[0], variants[1])) << slot;
         EXPECT_FALSE(same(variants[1], variants[2])) << slot;
@@ -90,7 +89,7 @@ TEST(GeneratedSounds, ExplosionIsALoudDecayingBurst) {
         EXPECT_LE(clip.length(), 1.3f);
         Stats s = stats(clip);
         EXPECT_GT(s.peak, 0.8f);
-        auto sm = clip.samples();
+        const std::vector<float> sm = clip.decoded();
         std::size_t tenth = sm.size() / 10;
         double head = 0, tail = 0;
         for (std::size_t i = 0; i < tenth; ++i) {

@@ -10,6 +10,11 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
+/// A sample in [-1, 1] as 16 bits, on the scale clips read them back with (x / 32768).
+std::int16_t toPcm16(float x) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(x * 32768.0f), -32768L, 32767L));
+}
+
 // Band-limited step correction for square and saw (polyBLEP), so bright waves do not alias.
 float polyBlep(double t, double dt) {
     if (t < dt) {
@@ -241,6 +246,12 @@ AudioClip toClip(std::string name, const Signal& mono) {
     return AudioClip::fromSamples(std::move(name), mono.samples, 1, mono.sampleRate);
 }
 
+AudioClip toClip16(std::string name, const Signal& mono) {
+    std::vector<std::int16_t> pcm(mono.samples.size());
+    std::transform(mono.samples.begin(), mono.samples.end(), pcm.begin(), toPcm16);
+    return AudioClip::fromPcm16(std::move(name), std::move(pcm), 1, mono.sampleRate);
+}
+
 AudioClip toClip(std::string name, const Signal& left, const Signal& right) {
     const std::size_t n = std::max(left.samples.size(), right.samples.size());
     std::vector<float> interleaved(n * 2, 0.0f);
@@ -253,11 +264,6 @@ AudioClip toClip(std::string name, const Signal& left, const Signal& right) {
 namespace {
 
 constexpr std::size_t kBlock = 4096;
-
-/// A sample in [-1, 1] as 16 bits, on the scale clips read them back with (x / 32768).
-std::int16_t toPcm16(float x) {
-    return static_cast<std::int16_t>(std::clamp(std::lround(x * 32768.0f), -32768L, 32767L));
-}
 
 /// The tone a track plays for one of its notes.
 Tone noteTone(const Track& track, const Note& n, float beatSeconds) {
