@@ -13,6 +13,7 @@
 
 namespace {
 
+using engine::AtlasPage;
 using engine::AtlasRect;
 using engine::GlyphAtlas;
 
@@ -162,6 +163,34 @@ TEST(EngineGlyphsTest, GlyphsAreRasterisedOncePerSize) {
 }  // namespace
 
 namespace {
+
+TEST(GlyphAtlasTest, PagesHoldOnlyTheRowsTheirGlyphsReach) {
+    GlyphAtlas atlas(1024, 1);
+    struct Step {
+        int w, h;       // the bitmap inserted (a new shelf each time: each is taller)
+        int rowsAfter;  // rows the page holds then, a power of two
+    };
+    const Step steps[] = {
+        {10, 10, 64}, {10, 40, 64}, {10, 60, 128}, {10, 200, 512}, {10, 400, 1024}};
+    std::vector<std::pair<AtlasRect, uint8_t>> placed;
+    uint8_t fill = 1;
+    for (const Step& s : steps) {
+        const std::vector<uint8_t> pixels(static_cast<size_t>(s.w) * s.h, fill);
+        placed.push_back({atlas.insert(s.w, s.h, pixels, s.w), fill++});
+        ASSERT_EQ(atlas.pages().size(), 1u);
+        const AtlasPage& page = atlas.pages()[0];
+        EXPECT_EQ(page.height, 1024) << "coordinates stay fractions of the whole page";
+        EXPECT_EQ(page.rows(), s.rowsAfter) << s.h;
+        EXPECT_EQ(page.pixels.size(), static_cast<size_t>(page.width) * page.rows());
+    }
+    // What was placed before a page grew is still there.
+    const AtlasPage& page = atlas.pages()[0];
+    for (const auto& [r, value] : placed) {
+        EXPECT_EQ(page.pixels[static_cast<size_t>(r.y) * page.width + r.x], value);
+        EXPECT_EQ(page.pixels[static_cast<size_t>(r.y + r.h - 1) * page.width + r.x + r.w - 1],
+                  value);
+    }
+}
 
 TEST(EngineGlyphsTest, TheAtlasKeepsToWhatTheFramesSinceItsRefillDrew) {
     // Small pages, so that a title growing through many sizes (a splash animation) fills them.

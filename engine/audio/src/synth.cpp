@@ -338,9 +338,9 @@ class TrackLine {
                 const std::size_t length = std::min(probe.count() - first, size - at);
                 const std::size_t end = at + length;
                 if (end > from) {
-                    Stretch s{at, end, ToneVoice(t, r, noises[k])};
+                    Stretch& s =
+                        stretches_.emplace_back(Stretch{at, end, ToneVoice(t, r, noises[k])});
                     s.voice.skip(first + (from > at ? from - at : 0));
-                    stretches_.push_back(std::move(s));
                 }
                 first += length;
                 at = 0;

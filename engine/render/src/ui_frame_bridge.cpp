@@ -1,5 +1,6 @@
 #include "engine/render/ui_frame_bridge.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace engine {
@@ -42,7 +43,7 @@ engine::TextureHandle UiFrameBridge::bitmapTexture(
 engine::TextureHandle UiFrameBridge::pageTexture(int index, const engine::AtlasPage& page) {
     if (static_cast<int>(pages_.size()) <= index)
         pages_.resize(static_cast<std::size_t>(index) + 1);
-    engine::PixelView view{page.width, page.height, engine::PixelFormat::Alpha8, page.pixels};
+    engine::PixelView view{page.width, page.rows(), engine::PixelFormat::Alpha8, page.pixels};
     auto& t = pages_[static_cast<std::size_t>(index)];
     if (!t.valid()) {
         t = renderer_.uploadAlphaTexture(view, page.version, TextureRestore::ByUploader);
@@ -95,10 +96,21 @@ void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFr
                     frame.ui.addQuad(std::move(q));
                 } else {
                     if (c.atlasPage < 0 || c.atlasPage >= static_cast<int>(pages.size())) return;
-                    engine::GlyphRun& run = frame.ui.startGlyphRun(
-                        pages[static_cast<std::size_t>(c.atlasPage)], c.color, clip(c.clip));
+                    const auto index = static_cast<std::size_t>(c.atlasPage);
+                    engine::GlyphRun& run =
+                        frame.ui.startGlyphRun(pages[index], c.color, clip(c.clip));
+                    // Glyph coordinates are fractions of the page's height; its texture holds
+                    // only the rows in use.
+                    const engine::AtlasPage& page = (*list.atlasPages)[index];
+                    const float rows = static_cast<float>(std::max(page.rows(), 1));
+                    const float vScale = static_cast<float>(page.height) / rows;
                     run.glyphs.reserve(c.glyphs.size());
-                    for (const auto& g : c.glyphs) run.glyphs.push_back({rect(g.rect), rect(g.uv)});
+                    for (const auto& g : c.glyphs) {
+                        engine::UiRect uv = rect(g.uv);
+                        uv.y *= vScale;
+                        uv.height *= vScale;
+                        run.glyphs.push_back({rect(g.rect), uv});
+                    }
                 }
             },
             command);
