@@ -45,7 +45,7 @@ float hz(float midi) {
 AudioClip finish(const char* name, Signal s, float peakLevel = 0.85f) {
     fade(s, 0.002f, 0.01f);
     normalize(s, peakLevel);
-    return toClip(name, s);
+    return toClip16(name, s);
 }
 
 // Adds a sequence of (midi, start, length) notes of one timbre.

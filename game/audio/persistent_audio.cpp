@@ -16,11 +16,12 @@ namespace {
 /// Takes a slot holds, so no two plays in a row sound the same.
 constexpr int kVariants = 2;
 constexpr float kMusicSeconds = 20.0f;
-constexpr int kStandInRate = 8000;
+/// Silence needs no detail: a low rate keeps the stand-in a few kilobytes.
+constexpr int kStandInRate = 100;
 
 engine::AudioClip silentMusic() {
-    std::vector<float> samples(static_cast<std::size_t>(kMusicSeconds * kStandInRate), 0.0f);
-    return engine::AudioClip::fromSamples("menuMusic", std::move(samples), 1, kStandInRate);
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(kMusicSeconds * kStandInRate), 0);
+    return engine::AudioClip::fromPcm16("menuMusic", std::move(samples), 1, kStandInRate);
 }
 
 // Pure synthesis: safe on any thread.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "test_support.h"
@@ -85,6 +87,35 @@ TEST(AudioClip, Int16SamplesBecomeUnitFloats) {
     EXPECT_FLOAT_EQ(s[1], 0.5f);
     EXPECT_FLOAT_EQ(s[2], -1.0f);
     EXPECT_NEAR(s[3], 1.0f, 1e-4);
+}
+
+TEST(AudioClip, SixteenBitClipsKeepTheirSamplesAsGiven) {
+    const std::vector<std::int16_t> raw = {0, 16384, -32768, 32767, -1, 7};
+    AudioClip clip = AudioClip::fromPcm16("pcm", raw, 2, 8000);
+    ASSERT_TRUE(clip.is16Bit());
+    EXPECT_EQ(clip.frameCount(), 3u);
+    EXPECT_DOUBLE_EQ(clip.lengthSeconds(), 3.0 / 8000);
+    EXPECT_FALSE(clip.empty());
+    EXPECT_TRUE(std::ranges::equal(clip.pcm16(), raw));
+    AudioClip copy = clip;
+    EXPECT_EQ(copy.pcm16().data(), clip.pcm16().data());
+    // Read on the scale 16-bit files decode to.
+    const std::vector<float> f = clip.decoded();
+    ASSERT_EQ(f.size(), raw.size());
+    EXPECT_EQ(f[1], 0.5f);
+    EXPECT_EQ(f[2], -1.0f);
+    EXPECT_EQ(f[4], -1.0f / 32768);
+    // Float views of it are a mistake that says so; float clips have no 16-bit view.
+    EXPECT_THROW((void)clip.samples(), std::logic_error);
+    AudioClip floats = AudioClip::fromSamples("f", {0.25f, -0.5f}, 1, 8000);
+    EXPECT_FALSE(floats.is16Bit());
+    EXPECT_TRUE(floats.pcm16().empty());
+    EXPECT_EQ(floats.decoded(), (std::vector<float>{0.25f, -0.5f}));
+    // Written out and read back exactly; an empty one is empty.
+    AudioClip back = AudioClip::fromWav("pcm", clip.toWav16());
+    EXPECT_EQ(back.decoded(), f);
+    EXPECT_TRUE(AudioClip::fromPcm16("none", {}, 1, 8000).empty());
+    EXPECT_THROW(AudioClip::fromPcm16("odd", {1, 2, 3}, 2, 8000), std::invalid_argument);
 }
 
 TEST(AudioClip, Wav16RoundTripKeepsShapeAndSamples) {

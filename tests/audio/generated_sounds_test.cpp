@@ -4,6 +4,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "game/audio/generated_sounds.h"
 #include "game/music/composed_music.h"
@@ -19,12 +20,13 @@ struct Stats {
 Stats stats(const engine::AudioClip& clip) {
     Stats s;
     double sum = 0;
-    for (float x : clip.samples()) {
+    const std::vector<float> samples = clip.decoded();
+    for (float x : samples) {
         if (!std::isfinite(x)) s.finite = false;
         s.peak = std::max(s.peak, std::fabs(x));
         sum += double(x) * x;
     }
-    s.rms = clip.samples().empty() ? 0 : std::sqrt(sum / clip.samples().size());
+    s.rms = samples.empty() ? 0 : std::sqrt(sum / samples.size());
     return s;
 }
 
@@ -36,6 +38,7 @@ TEST(GeneratedSounds, EverySlotHasAnAudibleCleanClip) {
         engine::AudioClip clip = game::makeSound(slot);
         ASSERT_FALSE(clip.empty()) << slot;
         EXPECT_EQ(clip.name(), slot);
+        EXPECT_TRUE(clip.is16Bit()) << slot;
         EXPECT_GE(clip.length(), 0.04f) << slot;
         EXPECT_LE(clip.length(), 2.0f) << slot;
         Stats s = stats(clip);
@@ -44,8 +47,8 @@ TEST(GeneratedSounds, EverySlotHasAnAudibleCleanClip) {
         EXPECT_LE(s.peak, 0.9f) << slot;
         EXPECT_GT(s.rms, 0.02) << slot;
         // Effects start and end quietly: no click at either edge.
-        EXPECT_LT(std::fabs(clip.samples().front()), 0.05f) << slot;
-        EXPECT_LT(std::fabs(clip.samples().back()), 0.01f) << slot;
+        EXPECT_LT(std::fabs(clip.decoded().front()), 0.05f) << slot;
+        EXPECT_LT(std::fabs(clip.decoded().back()), 0.01f) << slot;
     }
     EXPECT_EQ(seen.size(), 17u);
 }
@@ -61,8 +64,7 @@ TEST(GeneratedSounds, RoleFunctionsMatchTheirSlots) {
     for (const Case& c : cases) {
         engine::AudioClip a = c.make(1), b = game::makeSound(c.slot, 1);
         ASSERT_EQ(a.frameCount(), b.frameCount()) << c.slot;
-        EXPECT_TRUE(std::equal(a.samples().begin(), a.samples().end(), b.samples().begin()))
-            << c.slot;
+        EXPECT_TRUE(std::ranges::equal(a.pcm16(), b.pcm16())) << c.slot;
     }
 }
 
@@ -71,8 +73,7 @@ TEST(GeneratedSounds, VariantsDifferAndRepeat) {
         auto variants = game::makeSoundVariants(slot, 3);
         ASSERT_EQ(variants.size(), 3u);
         auto same = [](const engine::AudioClip& x, const engine::AudioClip& y) {
-            return x.frameCount() == y.frameCount() &&
-                   std::equal(x.samples().begin(), x.samples().end(), y.samples().begin());
+            return x.frameCount() == y.frameCount() && std::ranges::equal(x.pcm16(), y.pcm16());
         };
         EXPECT_FALSE(same(variants[0], variants[1])) << slot;
         EXPECT_FALSE(same(variants[1], variants[2])) << slot;
@@ -88,7 +89,7 @@ TEST(GeneratedSounds, ExplosionIsALoudDecayingBurst) {
         EXPECT_LE(clip.length(), 1.3f);
         Stats s = stats(clip);
         EXPECT_GT(s.peak, 0.8f);
-        auto sm = clip.samples();
+        const std::vector<float> sm = clip.decoded();
         std::size_t tenth = sm.size() / 10;
         double head = 0, tail = 0;
         for (std::size_t i = 0; i < tenth; ++i) {
@@ -110,7 +111,7 @@ TEST(GeneratedSounds, UnknownSlotIsAnErrorNamingIt) {
 
 // The loop seam: the last frames lead smoothly into the first ones.
 double seamJump(const engine::AudioClip& clip) {
-    auto s = clip.samples();
+    const std::vector<float> s = clip.decoded();
     double jump = 0;
     for (int ch = 0; ch < 2; ++ch) {
         jump = std::max(jump, double(std::fabs(s[ch] - s[s.size() - 2 + ch])));
@@ -154,7 +155,7 @@ TEST(GeneratedSounds, MusicLoopsAreStereoSeamlessAndOfTheirLength) {
 TEST(GeneratedSounds, GameMusicDrivesHarderThanMenuMusic) {
     // More energy in short-term level changes (drums) than the calm menu loop.
     auto pulse = [](const engine::AudioClip& clip) {
-        auto s = clip.samples();
+        const std::vector<float> s = clip.decoded();
         const std::size_t window = 2205;  // 50 ms frames of stereo at 44.1 kHz
         std::vector<double> levels;
         for (std::size_t at = 0; at + window * 2 <= s.size(); at += window * 2) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,32 @@ TEST(AudioMix, StereoClipsKeepTheirSidesAndMonoGoesToBoth) {
     auto out = render(system, 0.5);
     EXPECT_NEAR(audio_test::channelRms(out, 0), kSineRms, 0.01);
     EXPECT_EQ(audio_test::channelRms(out, 1), 0.0);
+}
+
+TEST(AudioMix, SixteenBitClipsSoundAsTheirFloatTwins) {
+    // The same loop kept as floats and as 16 bits: the mixes differ by the rounding only.
+    const AudioClip sine = audio_test::sineClip(300, 1.0f, 44100, 0.8f);
+    std::vector<std::int16_t> pcm;
+    std::vector<float> rounded;
+    for (float s : sine.samples()) {
+        pcm.push_back(static_cast<std::int16_t>(std::lround(s * 32767.0f)));
+        rounded.push_back(static_cast<float>(pcm.back()) / 32768.0f);
+    }
+    std::vector<float> mixes[2];
+    for (int sixteen = 0; sixteen < 2; ++sixteen) {
+        AudioSystem system;
+        AudioSource source(system);
+        source.setClip(sixteen ? AudioClip::fromPcm16("pcm", pcm, 1, 44100)
+                               : AudioClip::fromSamples("float", rounded, 1, 44100));
+        source.setLoop(true);
+        source.play();
+        mixes[sixteen] = render(system, 1.5);
+    }
+    ASSERT_EQ(mixes[0].size(), mixes[1].size());
+    for (std::size_t i = 0; i < mixes[0].size(); ++i) {
+        ASSERT_NEAR(mixes[0][i], mixes[1][i], 1e-6) << i;
+    }
+    EXPECT_NEAR(audio_test::channelRms(mixes[1], 0), 0.8 * kSineRms, 0.01);
 }
 
 TEST(AudioMix, ANonLoopingClipEndsInSilenceAndLoopsContinue) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 
 #include "engine/audio/synth.h"
 #include "test_support.h"
@@ -190,14 +193,14 @@ TEST(Synth, LoopHasExactLengthAndPeak) {
     EXPECT_EQ(clip.frameCount(), 22050u * 4);
     EXPECT_FLOAT_EQ(clip.length(), 4.0f);
     float p = 0;
-    for (float s : clip.samples()) p = std::max(p, std::fabs(s));
-    EXPECT_NEAR(p, 0.8f, 1e-5);
+    for (float s : clip.decoded()) p = std::max(p, std::fabs(s));
+    EXPECT_NEAR(p, 0.8f, 0.5 / 32768);
 }
 
 TEST(Synth, LoopTailsWrapToTheStart) {
     // A note in the last beat whose release runs past the end is heard at the loop's start.
     engine::AudioClip clip = renderLoop("wrap", oneTrack(0, {{7.5f, 0.5f, 72}}));
-    auto s = clip.samples();
+    const std::vector<float> s = clip.decoded();
     double start = 0;
     for (std::size_t i = 0; i < 2000; ++i) start += std::fabs(s[i * 2]);
     EXPECT_GT(start / 2000, 0.01);
@@ -214,7 +217,7 @@ TEST(Synth, PanPlacesTracks) {
     const Case cases[] = {{-1, true, false}, {1, false, true}, {0, true, true}};
     for (const Case& c : cases) {
         engine::AudioClip clip = renderLoop("pan", oneTrack(c.pan, {{0, 4, 60}}));
-        std::vector<float> st(clip.samples().begin(), clip.samples().end());
+        const std::vector<float> st = clip.decoded();
         EXPECT_EQ(audio_test::channelRms(st, 0) > 0.01, c.leftHeard) << c.pan;
         EXPECT_EQ(audio_test::channelRms(st, 1) > 0.01, c.rightHeard) << c.pan;
     }
@@ -225,7 +228,106 @@ TEST(Synth, RenderingIsDeterministic) {
     seq.tracks[0].instrument.wave = Waveform::Noise;
     seq.tracks[0].lowPassHz = 3000;
     auto a = renderLoop("a", seq, 5), b = renderLoop("b", seq, 5);
-    EXPECT_TRUE(std::equal(a.samples().begin(), a.samples().end(), b.samples().begin()));
+    EXPECT_TRUE(std::ranges::equal(a.pcm16(), b.pcm16()));
+}
+
+}  // namespace
+
+namespace {
+
+// The loop made the plain way, in floats: each track's whole line, its filters run over two
+// copies end to end (so their state at the seam is what the end of the loop leaves), panned,
+// mixed, then scaled to the peak.
+std::vector<float> plainLoop(const Sequence& seq, std::uint32_t seed, float peakLevel) {
+    const float beat = 60.0f / seq.bpm;
+    const std::size_t n = Signal(seq.sampleRate, seq.seconds()).samples.size();
+    std::vector<float> mixed(n * 2, 0.0f);
+    Noise noise(seed);
+    for (const Track& track : seq.tracks) {
+        Signal line(seq.sampleRate, seq.seconds());
+        for (const Note& note : track.notes) {
+            Tone t = track.instrument;
+            double hz = midiToHz(note.midi);
+            t.endHz = static_cast<float>(hz);
+            t.startHz = static_cast<float>(hz * std::exp2(track.sweepSemitones / 12.0));
+            t.seconds = note.beats * beat;
+            t.gain *= note.velocity;
+            addTone(line, t, note.beat * beat, noise, true);
+        }
+        if (track.lowPassHz > 0 || track.highPassHz > 0) {
+            Signal twice = line;
+            twice.samples.insert(twice.samples.end(), line.samples.begin(), line.samples.end());
+            lowPass(twice, track.lowPassHz);
+            highPass(twice, track.highPassHz);
+            line.samples.assign(twice.samples.begin() + static_cast<std::ptrdiff_t>(n),
+                                twice.samples.end());
+        }
+        const double angle = (std::clamp(track.pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4.0;
+        const auto gl = static_cast<float>(std::cos(angle)),
+                   gr = static_cast<float>(std::sin(angle));
+        for (std::size_t i = 0; i < n; ++i) {
+            mixed[i * 2] += gl * line.samples[i];
+            mixed[i * 2 + 1] += gr * line.samples[i];
+        }
+    }
+    float p = 0;
+    for (float x : mixed) p = std::max(p, std::fabs(x));
+    if (p > 1e-9f) {
+        for (float& x : mixed) x *= peakLevel / p;
+    }
+    return mixed;
+}
+
+Track trackOf(Waveform wave, float gain, float pan, float lowPassHz, float highPassHz) {
+    Track t;
+    t.instrument.wave = wave;
+    t.instrument.gain = gain;
+    t.instrument.envelope = {0.01f, 0.1f, 0.6f, 0.3f};
+    t.pan = pan;
+    t.lowPassHz = lowPassHz;
+    t.highPassHz = highPassHz;
+    return t;
+}
+
+TEST(Synth, LoopIsTheWholeLineMixTo16Bits) {
+    // Every kind of track: noise (which draws from one generator across tracks), a sweep, a
+    // vibrato, filters that settle within the loop and one that does not, tails that wrap, a
+    // note longer than the loop, notes that overlap.
+    Sequence seq;
+    seq.bpm = 120;
+    seq.beats = 8;
+    seq.sampleRate = 22050;
+    Track hat = trackOf(Waveform::Noise, 0.2f, -0.4f, 0, 5000);
+    for (int i = 0; i < 16; ++i) hat.notes.push_back({i * 0.5f, 0.1f, 60, i % 2 ? 1.0f : 0.5f});
+    Track kick = trackOf(Waveform::Sine, 0.8f, 0, 0, 0);
+    kick.sweepSemitones = 24;
+    kick.instrument.sweepSeconds = 0.05f;
+    for (int i = 0; i < 8; ++i) kick.notes.push_back({float(i), 0.1f, 36, 1});
+    Track bass = trackOf(Waveform::Saw, 0.3f, 0.1f, 900, 0);
+    bass.notes = {{0, 3, 40, 1}, {2.5f, 2, 43, 0.8f}, {7.25f, 1.5f, 45, 1}};
+    Track drone = trackOf(Waveform::Square, 0.1f, 0.7f, 2, 0);
+    drone.instrument.duty = 0.3f;
+    drone.notes = {{1, 10, 57, 1}};
+    Track lead = trackOf(Waveform::Triangle, 0.3f, -1, 4000, 300);
+    lead.instrument.vibratoHz = 5;
+    lead.instrument.vibratoSemitones = 0.1f;
+    lead.notes = {{0.5f, 1, 72, 1}, {3, 2, 76, 1}, {6.5f, 2, 79, 0.7f}};
+    Track shaker = trackOf(Waveform::Noise, 0.05f, 0.3f, 0, 0);
+    shaker.notes = {{1.5f, 0.2f, 60, 1}, {7.9f, 0.3f, 60, 1}};
+    seq.tracks = {hat, kick, bass, drone, lead, shaker};
+
+    const engine::AudioClip clip = renderLoop("all", seq, 7, 0.75f);
+    ASSERT_TRUE(clip.is16Bit());
+    const std::vector<float> plain = plainLoop(seq, 7, 0.75f);
+    const std::vector<float> made = clip.decoded();
+    ASSERT_EQ(made.size(), plain.size());
+    double worst = 0;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        worst = std::max(worst, static_cast<double>(std::fabs(made[i] - plain[i])));
+    }
+    // The 16-bit rounding of the float mix: at most half a step off.
+    EXPECT_LE(worst * 32768, 0.5 + 1e-3);
+    EXPECT_GT(audio_test::channelRms(made, 0), 0.05);
 }
 
 }  // namespace

@@ -257,9 +257,10 @@ TEST(SoundBankTest, ABankMadeInTheBackgroundHoldsTheSameClips) {
     for (std::size_t i = 0; i < made.slots.size(); ++i) {
         ASSERT_EQ(background->slots[i].size(), made.slots[i].size());
         for (std::size_t v = 0; v < made.slots[i].size(); ++v) {
-            std::span<const float> a = made.slots[i][v].samples();
-            std::span<const float> b = background->slots[i][v].samples();
-            ASSERT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "slot " << i;
+            const std::vector<float> a = made.slots[i][v].decoded();
+            const std::vector<float> b = background->slots[i][v].decoded();
+            ASSERT_FALSE(a.empty()) << "slot " << i;
+            ASSERT_EQ(a, b) << "slot " << i;
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_frame_bridge.h"
 #include "support/test_window.h"
 #include "test_meshes.h"
 #include "tests/support/temp_folder.h"
@@ -145,6 +146,47 @@ TEST_F(GlRendererTest, GlyphsUseAtlasCoverageAndFollowItsVersion) {
     expectNear(pixel(image, 220, 220), {0, 0, 0}, 3, "new version: now empty");
     expectNear(pixel(image, 320, 220), {255, 128, 0}, 3, "new version: now covered");
     renderer_->releaseTexture(atlas);
+}
+
+TEST_F(GlRendererTest, UiTexturesAreUploadedAgainAfterALostContext) {
+    // The UI's pictures and atlas pages are not copied into the renderer: after a lost context
+    // the bridge uploads them again from the UI's own pixels, and the frame looks the same.
+    auto bitmap = std::make_shared<UiBitmap>();
+    bitmap->width = 2;
+    bitmap->height = 1;
+    bitmap->pixels = {255, 0, 0, 255, 0, 0, 255, 255};
+    // A page of four rows that holds only its first two: glyph coordinates are fractions of the
+    // four.
+    std::vector<AtlasPage> pages(1);
+    pages[0].width = 2;
+    pages[0].height = 4;
+    pages[0].pixels = {255, 0, 0, 255};
+    ui::DrawList list;
+    list.atlasPages = &pages;
+    ui::Quad quad;
+    quad.rect = {100, 100, 200, 100};
+    quad.color = {1, 1, 1, 1};
+    quad.bitmap = bitmap;
+    list.commands.emplace_back(quad);
+    auto& glyphs = list.startGlyphRun(0, {0, 1, 0, 1}, std::nullopt).glyphs;
+    glyphs.push_back({{400, 100, 40, 40}, {0, 0, 0.5f, 0.25f}});
+    glyphs.push_back({{460, 100, 40, 40}, {0.5f, 0.25f, 0.5f, 0.25f}});
+    glyphs.push_back({{520, 100, 40, 40}, {0, 0.25f, 0.5f, 0.25f}});
+    UiFrameBridge bridge(*renderer_);
+    auto drawList = [&] {
+        RenderFrame frame = blankFrame();
+        bridge.translate(list, frame);
+        return draw(frame);
+    };
+    const RgbaImage before = drawList();
+    expectNear(pixel(before, 150, 150), {255, 0, 0}, 6, "the picture's red half");
+    expectNear(pixel(before, 250, 150), {0, 0, 255}, 6, "the picture's blue half");
+    expectNear(pixel(before, 420, 120), {0, 255, 0}, 3, "a covered glyph of the first row");
+    expectNear(pixel(before, 480, 120), {0, 255, 0}, 3, "a covered glyph of the second row");
+    expectNear(pixel(before, 525, 105), {0, 0, 0}, 3, "an empty glyph of the second row");
+    renderer_->rebuildAfterContextLoss();
+    const RgbaImage after = drawList();
+    EXPECT_EQ(after.pixels, before.pixels);
 }
 
 TEST_F(GlRendererTest, MeshesAreLitTintedAndShadowsDarkenTheFloor) {

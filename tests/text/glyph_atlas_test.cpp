@@ -13,6 +13,7 @@
 
 namespace {
 
+using engine::AtlasPage;
 using engine::AtlasRect;
 using engine::GlyphAtlas;
 
@@ -157,6 +158,89 @@ TEST(EngineGlyphsTest, GlyphsAreRasterisedOncePerSize) {
 
     EXPECT_THROW(engine.glyph(99, g.glyphId, 24), std::out_of_range);
     EXPECT_THROW(engine.glyph(g.faceIndex, g.glyphId, 0), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlyphAtlasTest, PagesHoldOnlyTheRowsTheirGlyphsReach) {
+    GlyphAtlas atlas(1024, 1);
+    struct Step {
+        int w, h;       // the bitmap inserted (a new shelf each time: each is taller)
+        int rowsAfter;  // rows the page holds then, a power of two
+    };
+    const Step steps[] = {
+        {10, 10, 64}, {10, 40, 64}, {10, 60, 128}, {10, 200, 512}, {10, 400, 1024}};
+    std::vector<std::pair<AtlasRect, uint8_t>> placed;
+    uint8_t fill = 1;
+    for (const Step& s : steps) {
+        const std::vector<uint8_t> pixels(static_cast<size_t>(s.w) * s.h, fill);
+        placed.push_back({atlas.insert(s.w, s.h, pixels, s.w), fill++});
+        ASSERT_EQ(atlas.pages().size(), 1u);
+        const AtlasPage& page = atlas.pages()[0];
+        EXPECT_EQ(page.height, 1024) << "coordinates stay fractions of the whole page";
+        EXPECT_EQ(page.rows(), s.rowsAfter) << s.h;
+        EXPECT_EQ(page.pixels.size(), static_cast<size_t>(page.width) * page.rows());
+    }
+    // What was placed before a page grew is still there.
+    const AtlasPage& page = atlas.pages()[0];
+    for (const auto& [r, value] : placed) {
+        EXPECT_EQ(page.pixels[static_cast<size_t>(r.y) * page.width + r.x], value);
+        EXPECT_EQ(page.pixels[static_cast<size_t>(r.y + r.h - 1) * page.width + r.x + r.w - 1],
+                  value);
+    }
+}
+
+TEST(EngineGlyphsTest, TheAtlasKeepsToWhatTheFramesSinceItsRefillDrew) {
+    // Small pages, so that a title growing through many sizes (a splash animation) fills them.
+    engine::TextEngineOptions options;
+    options.atlasPageSize = 256;
+    engine::TextEngine engine(options);
+    const auto layout = engine.layout("Score", engine::TextStyle{});
+    const auto& g = layout->glyphs.at(0);
+    auto drawAt = [&](float size) { return engine.glyph(g.faceIndex, g.glyphId, size); };
+    std::uint64_t generation = engine.glyphGeneration();
+    // One frame: beginFrame, then its glyphs; whether beginFrame dropped the glyphs.
+    auto frame = [&](const std::vector<float>& sizes) {
+        engine.beginFrame();
+        const bool dropped = engine.glyphGeneration() != generation;
+        generation = engine.glyphGeneration();
+        if (dropped) {
+            EXPECT_TRUE(engine.atlasPages().empty());
+        }
+        for (float size : sizes) drawAt(size);
+        return dropped;
+    };
+    EXPECT_FALSE(frame({20}));
+    ASSERT_EQ(engine.atlasPages().size(), 1u);
+    // The animation: a new size each frame until the glyphs take a second page.
+    std::vector<float> animation;
+    for (float size = 21; engine.atlasPages().size() < 2; ++size) {
+        ASSERT_LT(size, 200) << "the page never filled";
+        animation.push_back(size);
+        EXPECT_FALSE(frame({size}));
+    }
+    // Past the one page the frames needed: the next frame starts empty and its glyph comes
+    // back alone, ink and all; the refill took one page, so nothing more is dropped.
+    EXPECT_TRUE(frame({animation.back()}));
+    EXPECT_EQ(engine.atlasPages().size(), 1u);
+    const auto& again = drawAt(animation.back());
+    ASSERT_FALSE(again.rect.empty());
+    EXPECT_FALSE(frame({animation.back()}));
+    EXPECT_FALSE(frame({animation.back()}));
+    // Frames that truly need more than one page are refilled once, then kept as they are.
+    std::vector<float> many;
+    for (float size = 30; size <= 80; ++size) many.push_back(size);
+    EXPECT_FALSE(frame(many));
+    EXPECT_GT(engine.atlasPages().size(), 1u);
+    EXPECT_TRUE(frame(many));
+    const std::size_t refilled = engine.atlasPages().size();
+    EXPECT_GT(refilled, 1u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(frame(many)) << i;
+        EXPECT_EQ(engine.atlasPages().size(), refilled) << i;
+    }
 }
 
 }  // namespace

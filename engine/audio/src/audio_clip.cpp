@@ -113,6 +113,18 @@ AudioClip AudioClip::fromInt16(std::string name, std::span<const std::int16_t> s
     return fromSamples(std::move(name), std::move(f), channels, sampleRate);
 }
 
+AudioClip AudioClip::fromPcm16(std::string name, std::vector<std::int16_t> samples, int channels,
+                               int sampleRate) {
+    checkShape(name, samples.size(), channels, sampleRate);
+    auto data = std::make_shared<Data>();
+    data->name = std::move(name);
+    data->channels = channels;
+    data->sampleRate = sampleRate;
+    data->sixteenBit = true;
+    data->pcm16 = std::move(samples);
+    return AudioClip(std::move(data));
+}
+
 AudioClip AudioClip::fromWav(std::string name, std::span<const std::uint8_t> bytes) {
     Reader r{bytes, name};
     if (!r.tag(0, "RIFF") || !r.tag(8, "WAVE")) r.fail("not a RIFF/WAVE file");
@@ -167,8 +179,8 @@ AudioClip AudioClip::fromWav(std::string name, std::span<const std::uint8_t> byt
 }
 
 std::vector<std::uint8_t> AudioClip::toWav16() const {
-    auto s = samples();
-    std::uint32_t dataBytes = static_cast<std::uint32_t>(s.size() * 2);
+    const std::size_t count = frameCount() * static_cast<std::size_t>(channels());
+    std::uint32_t dataBytes = static_cast<std::uint32_t>(count * 2);
     std::uint16_t ch = static_cast<std::uint16_t>(channels());
     std::uint32_t rate = static_cast<std::uint32_t>(std::max(sampleRate(), 1));
     std::vector<std::uint8_t> out;
@@ -186,7 +198,11 @@ std::vector<std::uint8_t> AudioClip::toWav16() const {
     put16(out, 16);
     putTag(out, "data");
     put32(out, dataBytes);
-    for (float f : s) {
+    if (is16Bit()) {
+        for (std::int16_t v : pcm16()) put16(out, static_cast<std::uint16_t>(v));
+        return out;
+    }
+    for (float f : samples()) {
         // Same scale as decoding (x / 32768), so a round trip is exact to half a step.
         long v = std::clamp(std::lround(f * 32768.0f), -32768L, 32767L);
         put16(out, static_cast<std::uint16_t>(static_cast<std::int16_t>(v)));
@@ -199,7 +215,9 @@ const std::string& AudioClip::name() const {
 }
 
 std::size_t AudioClip::frameCount() const {
-    return data_ ? data_->samples.size() / static_cast<std::size_t>(data_->channels) : 0;
+    if (!data_) return 0;
+    const std::size_t count = data_->sixteenBit ? data_->pcm16.size() : data_->samples.size();
+    return count / static_cast<std::size_t>(data_->channels);
 }
 
 double AudioClip::lengthSeconds() const {
@@ -207,7 +225,24 @@ double AudioClip::lengthSeconds() const {
 }
 
 std::span<const float> AudioClip::samples() const {
-    return data_ ? std::span<const float>(data_->samples) : std::span<const float>();
+    if (!data_) return {};
+    if (data_->sixteenBit) {
+        throw std::logic_error("audio clip \"" + data_->name +
+                               "\" holds 16-bit samples: read pcm16() or decoded()");
+    }
+    return data_->samples;
+}
+
+std::span<const std::int16_t> AudioClip::pcm16() const {
+    return data_ ? std::span<const std::int16_t>(data_->pcm16) : std::span<const std::int16_t>();
+}
+
+std::vector<float> AudioClip::decoded() const {
+    if (!is16Bit()) return {samples().begin(), samples().end()};
+    std::vector<float> out(data_->pcm16.size());
+    std::transform(data_->pcm16.begin(), data_->pcm16.end(), out.begin(),
+                   [](std::int16_t s) { return static_cast<float>(s) / 32768.0f; });
+    return out;
 }
 
 }  // namespace engine

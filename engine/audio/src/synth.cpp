@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <span>
 
 namespace engine::synth {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+/// A sample in [-1, 1] as 16 bits, on the scale clips read them back with (x / 32768).
+std::int16_t toPcm16(float x) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(x * 32768.0f), -32768L, 32767L));
+}
 
 // Band-limited step correction for square and saw (polyBLEP), so bright waves do not alias.
 float polyBlep(double t, double dt) {
@@ -82,38 +88,81 @@ double midiToHz(double note) {
     return 440.0 * std::pow(2.0, (note - 69.0) / 12.0);
 }
 
+namespace {
+
+/// One tone played out a sample at a time: the oscillator, sweep and envelope as a state, so a
+/// tone can be made in pieces (a loop made block by block) with the same samples as in one go.
+class ToneVoice {
+  public:
+    ToneVoice(const Tone& tone, double rate, Noise noise)
+        : tone_(tone),
+          rate_(rate),
+          count_(static_cast<std::size_t>(tone.totalSeconds() * rate)),
+          sweepLength_((tone.sweepSeconds > 0 ? tone.sweepSeconds : tone.totalSeconds()) * rate),
+          hz_(tone.startHz),
+          noise_(noise) {
+        const double endHz = tone.endHz > 0 ? tone.endHz : tone.startHz;
+        ratio_ = sweepLength_ > 1 ? std::pow(endHz / tone.startHz, 1.0 / sweepLength_) : 1.0;
+    }
+
+    /// Samples in the whole tone (held plus release).
+    std::size_t count() const { return count_; }
+    /// The next sample's value; call at most count() times.
+    float next() {
+        float t = static_cast<float>(static_cast<double>(i_) / rate_);
+        double f = hz_;
+        if (tone_.vibratoSemitones != 0) {
+            f *= std::exp2(tone_.vibratoSemitones * std::sin(kTwoPi * tone_.vibratoHz * t) / 12.0);
+        }
+        double dt = std::min(f / rate_, 0.5);
+        float v = oscillate(tone_.wave, phase_, dt, tone_.duty, noise_);
+        float value = tone_.gain * tone_.envelope.at(t, tone_.seconds) * v;
+        phase_ += dt;
+        if (phase_ >= 1.0) phase_ -= 1.0;
+        if (static_cast<double>(i_) < sweepLength_) hz_ *= ratio_;
+        ++i_;
+        return value;
+    }
+    /// Moves on `n` samples without using them.
+    void skip(std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k) next();
+    }
+
+  private:
+    Tone tone_;
+    double rate_;
+    std::size_t count_;
+    double sweepLength_;
+    double ratio_ = 1.0;
+    std::size_t i_ = 0;
+    double hz_;
+    double phase_ = 0;
+    Noise noise_;
+};
+
+}  // namespace
+
 void addTone(Signal& dst, const Tone& tone, float atSeconds, Noise& noise, bool wrap) {
     if (dst.samples.empty()) return;
     const double rate = dst.sampleRate;
-    const std::size_t count = static_cast<std::size_t>(tone.totalSeconds() * rate);
+    ToneVoice voice(tone, rate, noise);
     const long start = std::lround(atSeconds * rate);
-    const double endHz = tone.endHz > 0 ? tone.endHz : tone.startHz;
-    const double sweepLength =
-        (tone.sweepSeconds > 0 ? tone.sweepSeconds : tone.totalSeconds()) * rate;
-    const double ratio = sweepLength > 1 ? std::pow(endHz / tone.startHz, 1.0 / sweepLength) : 1.0;
     const long size = static_cast<long>(dst.samples.size());
-    double hz = tone.startHz, phase = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        long at = start + static_cast<long>(i);
+    std::size_t made = 0;
+    for (; made < voice.count(); ++made) {
+        long at = start + static_cast<long>(made);
         if (wrap) {
             at %= size;
             if (at < 0) at += size;
         } else if (at >= size) {
             break;
         }
-        float t = static_cast<float>(i / rate);
-        double f = hz;
-        if (tone.vibratoSemitones != 0) {
-            f *= std::exp2(tone.vibratoSemitones * std::sin(kTwoPi * tone.vibratoHz * t) / 12.0);
-        }
-        double dt = std::min(f / rate, 0.5);
-        float v = oscillate(tone.wave, phase, dt, tone.duty, noise);
-        if (at >= 0)
-            dst.samples[static_cast<std::size_t>(at)] +=
-                tone.gain * tone.envelope.at(t, tone.seconds) * v;
-        phase += dt;
-        if (phase >= 1.0) phase -= 1.0;
-        if (i < sweepLength) hz *= ratio;
+        float value = voice.next();
+        if (at >= 0) dst.samples[static_cast<std::size_t>(at)] += value;
+    }
+    // The caller's generator moves on by what the tone drew from it.
+    if (tone.wave == Waveform::Noise) {
+        for (std::size_t k = 0; k < made; ++k) noise.next();
     }
 }
 
@@ -197,6 +246,12 @@ AudioClip toClip(std::string name, const Signal& mono) {
     return AudioClip::fromSamples(std::move(name), mono.samples, 1, mono.sampleRate);
 }
 
+AudioClip toClip16(std::string name, const Signal& mono) {
+    std::vector<std::int16_t> pcm(mono.samples.size());
+    std::transform(mono.samples.begin(), mono.samples.end(), pcm.begin(), toPcm16);
+    return AudioClip::fromPcm16(std::move(name), std::move(pcm), 1, mono.sampleRate);
+}
+
 AudioClip toClip(std::string name, const Signal& left, const Signal& right) {
     const std::size_t n = std::max(left.samples.size(), right.samples.size());
     std::vector<float> interleaved(n * 2, 0.0f);
@@ -208,69 +263,195 @@ AudioClip toClip(std::string name, const Signal& left, const Signal& right) {
 
 namespace {
 
-/// The low-pass then the high-pass of a loop, each run twice around it so that their state at
-/// the seam matches: the first lap only warms the filters up, the second writes. The same sums
-/// as filtering two copies end to end, without the copy.
-void filterLoop(Signal& line, float lowPassHz, float highPassHz) {
-    auto coefficient = [&](float hz) {
-        return hz > 0 ? 1.0f - std::exp(static_cast<float>(-kTwoPi * hz / line.sampleRate)) : 0;
-    };
-    const bool low = lowPassHz > 0, high = highPassHz > 0;
-    const float a = coefficient(lowPassHz), b = coefficient(highPassHz);
+constexpr std::size_t kBlock = 4096;
+
+/// The tone a track plays for one of its notes.
+Tone noteTone(const Track& track, const Note& n, float beatSeconds) {
+    Tone t = track.instrument;
+    double hz = midiToHz(n.midi);
+    t.endHz = static_cast<float>(hz);
+    t.startHz = static_cast<float>(hz * std::exp2(track.sweepSemitones / 12.0));
+    t.seconds = n.beats * beatSeconds;
+    t.gain *= n.velocity;
+    return t;
+}
+
+/// How many samples a one-pole filter with this coefficient takes to forget its start: after
+/// them what it held at the start weighs less than e^-60, far below a float's precision.
+std::size_t settlingSamples(float coefficient) {
+    const double perSample = -std::log1p(-static_cast<double>(coefficient));
+    return perSample > 0 ? static_cast<std::size_t>(std::ceil(60.0 / perSample)) : 0;
+}
+
+/// The low-pass then the high-pass of one track, with their state carried from block to block.
+struct TrackFilter {
+    bool low = false, high = false;
+    float a = 0, b = 0;
     float y = 0, l = 0;
-    auto filter = [&](float x) {
+
+    TrackFilter(const Track& track, int rate) {
+        auto coefficient = [&](float hz) {
+            return hz > 0 ? 1.0f - std::exp(static_cast<float>(-kTwoPi * hz / rate)) : 0;
+        };
+        low = track.lowPassHz > 0;
+        high = track.highPassHz > 0;
+        a = coefficient(track.lowPassHz);
+        b = coefficient(track.highPassHz);
+    }
+    bool any() const { return low || high; }
+    /// Samples of the line before a point that fix the state there (see settlingSamples).
+    std::size_t settling() const {
+        std::size_t n = 0;
+        if (low) n = std::max(n, settlingSamples(a));
+        if (high) n = std::max(n, settlingSamples(b));
+        return n;
+    }
+    float operator()(float x) {
         if (low) x = y += a * (x - y);
         if (high) {
             l += b * (x - l);
             x -= l;
         }
         return x;
+    }
+};
+
+/// One track's line of a loop, made block by block from a position on: each note is a voice
+/// per stretch of the loop it covers (a tail past the end wraps to the start), moved on to
+/// where the stretch begins. Within a sample the notes add up in their order, as when the
+/// whole line is made at once.
+class TrackLine {
+  public:
+    /// `noises`: each note's noise generator as it stands when the note starts.
+    TrackLine(const Track& track, float beatSeconds, int rate, std::size_t size,
+              const std::vector<Noise>& noises, std::size_t from)
+        : position_(from) {
+        const double r = rate;
+        for (std::size_t k = 0; k < track.notes.size(); ++k) {
+            const Note& n = track.notes[k];
+            const Tone t = noteTone(track, n, beatSeconds);
+            const long start = std::lround(static_cast<float>(n.beat * beatSeconds) * r);
+            const long loop = static_cast<long>(size);
+            std::size_t at = static_cast<std::size_t>(((start % loop) + loop) % loop);
+            ToneVoice probe(t, r, noises[k]);
+            for (std::size_t first = 0; first < probe.count();) {
+                const std::size_t length = std::min(probe.count() - first, size - at);
+                const std::size_t end = at + length;
+                if (end > from) {
+                    Stretch& s =
+                        stretches_.emplace_back(Stretch{at, end, ToneVoice(t, r, noises[k])});
+                    s.voice.skip(first + (from > at ? from - at : 0));
+                }
+                first += length;
+                at = 0;
+            }
+        }
+    }
+
+    /// Writes the line's next `out.size()` samples.
+    void make(std::span<float> out) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        const std::size_t begin = position_, end = position_ + out.size();
+        for (Stretch& s : stretches_) {
+            const std::size_t from = std::max(begin, s.begin), to = std::min(end, s.end);
+            for (std::size_t p = from; p < to; ++p) out[p - begin] += s.voice.next();
+        }
+        position_ = end;
+    }
+
+  private:
+    struct Stretch {
+        std::size_t begin, end;  // positions in the loop
+        ToneVoice voice;
     };
-    for (float x : line.samples) filter(x);
-    for (float& x : line.samples) x = filter(x);
+    std::vector<Stretch> stretches_;
+    std::size_t position_;
+};
+
+/// Plays the loop out block by block: `sink` gets each block of interleaved stereo samples,
+/// before normalising, in order. No buffer as long as the loop is made.
+template <class Sink>
+void playLoop(const Sequence& sequence, std::uint32_t seed, Sink&& sink) {
+    const int rate = sequence.sampleRate;
+    const std::size_t size = samplesIn(rate, sequence.seconds());
+    if (size == 0) return;
+    const float beatSeconds = 60.0f / sequence.bpm;
+    // One generator draws the noise of every note of every track, in order.
+    std::vector<std::vector<Noise>> noises;
+    Noise noise(seed);
+    for (const Track& track : sequence.tracks) {
+        std::vector<Noise>& starts = noises.emplace_back();
+        for (const Note& n : track.notes) {
+            starts.push_back(noise);
+            if (track.instrument.wave != Waveform::Noise) continue;
+            const std::size_t count =
+                ToneVoice(noteTone(track, n, beatSeconds), rate, noise).count();
+            for (std::size_t k = 0; k < count; ++k) noise.next();
+        }
+    }
+    struct Part {
+        TrackLine line;
+        TrackFilter filter;
+        float gl, gr;
+    };
+    std::vector<Part> parts;
+    std::vector<float> line(kBlock);
+    for (std::size_t t = 0; t < sequence.tracks.size(); ++t) {
+        const Track& track = sequence.tracks[t];
+        TrackFilter filter(track, rate);
+        // The filters' state at the seam is what the end of the loop leaves in them: run them
+        // over the end first (the whole loop when it is shorter than they take to settle).
+        if (filter.any()) {
+            const std::size_t from = size - std::min(size, filter.settling());
+            TrackLine warm(track, beatSeconds, rate, size, noises[t], from);
+            for (std::size_t p = from; p < size; p += kBlock) {
+                std::span<float> block(line.data(), std::min(kBlock, size - p));
+                warm.make(block);
+                for (float x : block) filter(x);
+            }
+        }
+        // Constant-power pan.
+        const double angle = (std::clamp(track.pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4.0;
+        parts.push_back({TrackLine(track, beatSeconds, rate, size, noises[t], 0), filter,
+                         static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))});
+    }
+    std::vector<float> mixed(kBlock * 2);
+    for (std::size_t p = 0; p < size; p += kBlock) {
+        const std::size_t n = std::min(kBlock, size - p);
+        std::span<float> block(line.data(), n);
+        std::span<float> out(mixed.data(), n * 2);
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (Part& part : parts) {
+            part.line.make(block);
+            if (part.filter.any()) {
+                for (float& x : block) x = part.filter(x);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                out[i * 2] += part.gl * block[i];
+                out[i * 2 + 1] += part.gr * block[i];
+            }
+        }
+        sink(std::span<const float>(out));
+    }
 }
 
 }  // namespace
 
 AudioClip renderLoop(std::string name, const Sequence& sequence, std::uint32_t seed,
                      float peakLevel) {
-    const int rate = sequence.sampleRate;
-    // The tracks are mixed straight into the clip's interleaved samples: one track's line and
-    // the mix are all the memory a loop takes while it is made.
-    std::vector<float> mixed(samplesIn(rate, sequence.seconds()) * 2, 0.0f);
-    const float beatSeconds = 60.0f / sequence.bpm;
-    Noise noise(seed);
-    for (const Track& track : sequence.tracks) {
-        Signal line(rate, sequence.seconds());
-        for (const Note& n : track.notes) {
-            Tone t = track.instrument;
-            double hz = midiToHz(n.midi);
-            t.endHz = static_cast<float>(hz);
-            t.startHz = static_cast<float>(hz * std::exp2(track.sweepSemitones / 12.0));
-            t.seconds = n.beats * beatSeconds;
-            t.gain *= n.velocity;
-            addTone(line, t, n.beat * beatSeconds, noise, true);
-        }
-        // The filters run twice around the loop so their state at the seam matches.
-        if (track.lowPassHz > 0 || track.highPassHz > 0) {
-            filterLoop(line, track.lowPassHz, track.highPassHz);
-        }
-        // Constant-power pan.
-        const double angle = (std::clamp(track.pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4.0;
-        const float gl = static_cast<float>(std::cos(angle)),
-                    gr = static_cast<float>(std::sin(angle));
-        for (std::size_t i = 0; i < line.samples.size(); ++i) {
-            mixed[i * 2] += gl * line.samples[i];
-            mixed[i * 2 + 1] += gr * line.samples[i];
-        }
-    }
+    // Made twice over, block by block: once for the peak, once into the clip's 16-bit samples.
+    // The loop never exists as floats, so making it takes little more than the clip itself.
     float p = 0;
-    for (float x : mixed) p = std::max(p, std::abs(x));
-    if (p > 1e-9f) {
-        float k = peakLevel / p;
-        for (float& x : mixed) x *= k;
-    }
-    return AudioClip::fromSamples(std::move(name), std::move(mixed), 2, rate);
+    playLoop(sequence, seed, [&](std::span<const float> block) {
+        for (float x : block) p = std::max(p, std::abs(x));
+    });
+    const float k = p > 1e-9f ? peakLevel / p : 1.0f;
+    std::vector<std::int16_t> pcm;
+    pcm.reserve(samplesIn(sequence.sampleRate, sequence.seconds()) * 2);
+    playLoop(sequence, seed, [&](std::span<const float> block) {
+        for (float x : block) pcm.push_back(toPcm16(x * k));
+    });
+    return AudioClip::fromPcm16(std::move(name), std::move(pcm), 2, sequence.sampleRate);
 }
 
 }  // namespace engine::synth

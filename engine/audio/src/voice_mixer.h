@@ -40,6 +40,11 @@ class VoiceMixer {
         float gain;
         bool finished;
     };
+    // Mixes one voice into `out` from its cursor; Sample is how the clip keeps its samples.
+    template <class Sample>
+    static void mixInto(const Voice& v, Cursor& c, std::span<const Sample> data,
+                        std::span<float> out, int outRate);
+
     std::vector<Cursor> cursors_, next_;
 };
 

@@ -84,7 +84,14 @@ void PhysicsBody::applyGravity(const btVector3& worldGravity) {
 using detail::PhysicsBody;
 
 PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : owner(o) {
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Pools for 1,024 pairs of touching bodies at once, a quarter of Bullet's default, which
+    // takes 4.4 MB; pairs beyond them are allocated one by one.
+    configuration = std::make_unique<btDefaultCollisionConfiguration>([] {
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = 1024;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+        return pools;
+    }());
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = makeBroadphase(settings);
     filter = std::make_unique<CrowdFilter>();

@@ -85,11 +85,12 @@ void RendererBase::releaseMesh(const MeshHandle& mesh) {
 }
 
 TextureHandle RendererBase::uploadTexture(const PixelView& pixels, bool alpha,
-                                          std::uint64_t version) {
+                                          std::uint64_t version, TextureRestore restore) {
     std::uint32_t slot = textureTable_->allocate();
     if (slot >= textureSlots_.size()) textureSlots_.resize(slot + 1);
-    textureSlots_[slot] = {alpha, pixels.width, pixels.height, version, {}};
-    if (keepCopies_) textureSlots_[slot].pixels.assign(pixels.pixels.begin(), pixels.pixels.end());
+    const bool copied = keepCopies_ && restore == TextureRestore::FromCopy;
+    textureSlots_[slot] = {alpha, pixels.width, pixels.height, version, copied, false, {}};
+    if (copied) textureSlots_[slot].pixels.assign(pixels.pixels.begin(), pixels.pixels.end());
     try {
         writeTexture(slot, pixels, true);
     } catch (...) {
@@ -100,14 +101,15 @@ TextureHandle RendererBase::uploadTexture(const PixelView& pixels, bool alpha,
     return HandleAccess::make<TextureHandle>(textureTable_, slot);
 }
 
-TextureHandle RendererBase::uploadRgbaTexture(const PixelView& image) {
+TextureHandle RendererBase::uploadRgbaTexture(const PixelView& image, TextureRestore restore) {
     checkPixels(image, PixelFormat::Rgba8, "uploadRgbaTexture");
-    return uploadTexture(image, false, 0);
+    return uploadTexture(image, false, 0, restore);
 }
 
-TextureHandle RendererBase::uploadAlphaTexture(const PixelView& page, std::uint64_t version) {
+TextureHandle RendererBase::uploadAlphaTexture(const PixelView& page, std::uint64_t version,
+                                               TextureRestore restore) {
     checkPixels(page, PixelFormat::Alpha8, "uploadAlphaTexture");
-    return uploadTexture(page, true, version);
+    return uploadTexture(page, true, version, restore);
 }
 
 bool RendererBase::updateAlphaTexture(const TextureHandle& texture, const PixelView& page,
@@ -122,9 +124,10 @@ bool RendererBase::updateAlphaTexture(const TextureHandle& texture, const PixelV
     info.width = page.width;
     info.height = page.height;
     info.version = version;
-    if (keepCopies_) info.pixels.assign(page.pixels.begin(), page.pixels.end());
+    if (info.copied) info.pixels.assign(page.pixels.begin(), page.pixels.end());
     if (resized) destroyTexture(*slot);
-    writeTexture(*slot, page, resized);
+    writeTexture(*slot, page, resized || info.lost);
+    info.lost = false;
     return true;
 }
 
@@ -147,7 +150,11 @@ void RendererBase::rebuildAfterContextLoss() {
     }
     for (std::uint32_t slot = 0; slot < textureSlots_.size(); ++slot) {
         if (!textureTable_->live(slot)) continue;
-        const TextureSlot& t = textureSlots_[slot];
+        TextureSlot& t = textureSlots_[slot];
+        if (!t.copied) {
+            t.lost = true;  // its uploader writes it again
+            continue;
+        }
         PixelView view{t.width, t.height, t.alpha ? PixelFormat::Alpha8 : PixelFormat::Rgba8,
                        t.pixels};
         writeTexture(slot, view, true);

@@ -19,8 +19,10 @@ class RendererBase : public Renderer {
 
     MeshHandle uploadMesh(const MeshData& mesh) final;
     void releaseMesh(const MeshHandle& mesh) final;
-    TextureHandle uploadRgbaTexture(const PixelView& image) final;
-    TextureHandle uploadAlphaTexture(const PixelView& page, std::uint64_t version) final;
+    TextureHandle uploadRgbaTexture(const PixelView& image,
+                                    TextureRestore restore = TextureRestore::FromCopy) final;
+    TextureHandle uploadAlphaTexture(const PixelView& page, std::uint64_t version,
+                                     TextureRestore restore = TextureRestore::FromCopy) final;
     bool updateAlphaTexture(const TextureHandle& texture, const PixelView& page,
                             std::uint64_t version) final;
     void releaseTexture(const TextureHandle& texture) final;
@@ -34,6 +36,10 @@ class RendererBase : public Renderer {
         int width = 0;
         int height = 0;
         std::uint64_t version = 0;
+        /// The renderer keeps `pixels` (TextureRestore::FromCopy).
+        bool copied = false;
+        /// Not copied, and its GPU object went with a lost context: the next write makes it.
+        bool lost = false;
         /// The pixels last written, kept to make the texture again after a lost context.
         std::vector<std::uint8_t> pixels;
     };
@@ -51,7 +57,8 @@ class RendererBase : public Renderer {
     const TextureSlot& textureSlot(std::uint32_t slot) const { return textureSlots_[slot]; }
 
   private:
-    TextureHandle uploadTexture(const PixelView& pixels, bool alpha, std::uint64_t version);
+    TextureHandle uploadTexture(const PixelView& pixels, bool alpha, std::uint64_t version,
+                                TextureRestore restore);
 
     std::shared_ptr<HandleTable> meshTable_;
     std::shared_ptr<HandleTable> textureTable_;

@@ -1,5 +1,6 @@
 #include "engine/render/ui_frame_bridge.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace engine {
@@ -31,7 +32,9 @@ engine::TextureHandle UiFrameBridge::bitmapTexture(
     }
     engine::PixelView view{bitmap->width, bitmap->height, engine::PixelFormat::Rgba8,
                            bitmap->pixels};
-    engine::TextureHandle t = renderer_.uploadRgbaTexture(view);
+    // The picture keeps its pixels: no copy in the renderer, and after a lost context the
+    // texture is uploaded again from them (forgetTextures).
+    engine::TextureHandle t = renderer_.uploadRgbaTexture(view, TextureRestore::ByUploader);
     bitmaps_[bitmap.get()] = {bitmap, t};
     uploaded_ = true;
     return t;
@@ -40,10 +43,10 @@ engine::TextureHandle UiFrameBridge::bitmapTexture(
 engine::TextureHandle UiFrameBridge::pageTexture(int index, const engine::AtlasPage& page) {
     if (static_cast<int>(pages_.size()) <= index)
         pages_.resize(static_cast<std::size_t>(index) + 1);
-    engine::PixelView view{page.width, page.height, engine::PixelFormat::Alpha8, page.pixels};
+    engine::PixelView view{page.width, page.rows(), engine::PixelFormat::Alpha8, page.pixels};
     auto& t = pages_[static_cast<std::size_t>(index)];
     if (!t.valid()) {
-        t = renderer_.uploadAlphaTexture(view, page.version);
+        t = renderer_.uploadAlphaTexture(view, page.version, TextureRestore::ByUploader);
         uploaded_ = true;
     } else if (renderer_.updateAlphaTexture(t, view, page.version)) {
         uploaded_ = true;
@@ -51,10 +54,28 @@ engine::TextureHandle UiFrameBridge::pageTexture(int index, const engine::AtlasP
     return t;
 }
 
+void UiFrameBridge::forgetTextures() {
+    for (auto& [bitmap, entry] : bitmaps_) renderer_.releaseTexture(entry.texture);
+    bitmaps_.clear();
+    for (const engine::TextureHandle& t : pages_) renderer_.releaseTexture(t);
+    pages_.clear();
+}
+
 void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFrame& frame) {
     uploaded_ = false;
+    if (renderer_.rebuilds() != rebuildsSeen_) {
+        // A lost context took the textures: upload every picture and page again as drawn.
+        rebuildsSeen_ = renderer_.rebuilds();
+        forgetTextures();
+    }
     std::vector<engine::TextureHandle>& pages = framePages_;
     pages.clear();
+    // Pages the atlas no longer has (emptied for what is on screen) give their textures back.
+    const std::size_t pageCount = list.atlasPages ? list.atlasPages->size() : 0;
+    while (pages_.size() > pageCount) {
+        renderer_.releaseTexture(pages_.back());
+        pages_.pop_back();
+    }
     if (list.atlasPages) {
         for (std::size_t i = 0; i < list.atlasPages->size(); ++i) {
             pages.push_back(pageTexture(static_cast<int>(i), (*list.atlasPages)[i]));
@@ -75,10 +96,21 @@ void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFr
                     frame.ui.addQuad(std::move(q));
                 } else {
                     if (c.atlasPage < 0 || c.atlasPage >= static_cast<int>(pages.size())) return;
-                    engine::GlyphRun& run = frame.ui.startGlyphRun(
-                        pages[static_cast<std::size_t>(c.atlasPage)], c.color, clip(c.clip));
+                    const auto index = static_cast<std::size_t>(c.atlasPage);
+                    engine::GlyphRun& run =
+                        frame.ui.startGlyphRun(pages[index], c.color, clip(c.clip));
+                    // Glyph coordinates are fractions of the page's height; its texture holds
+                    // only the rows in use.
+                    const engine::AtlasPage& page = (*list.atlasPages)[index];
+                    const float rows = static_cast<float>(std::max(page.rows(), 1));
+                    const float vScale = static_cast<float>(page.height) / rows;
                     run.glyphs.reserve(c.glyphs.size());
-                    for (const auto& g : c.glyphs) run.glyphs.push_back({rect(g.rect), rect(g.uv)});
+                    for (const auto& g : c.glyphs) {
+                        engine::UiRect uv = rect(g.uv);
+                        uv.y *= vScale;
+                        uv.height *= vScale;
+                        run.glyphs.push_back({rect(g.rect), uv});
+                    }
                 }
             },
             command);

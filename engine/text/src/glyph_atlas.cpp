@@ -32,11 +32,23 @@ bool GlyphAtlas::tryPlace(size_t page, int w, int h, int& outX, int& outY) {
         ps.shelves.push_back(Shelf{ps.nextY, ph, padding_});
         ps.nextY += ph;
         best = &ps.shelves.back();
+        growRows(pages_[page], ps.nextY + padding_);
     }
     outX = best->nextX;
     outY = best->y + padding_;
     best->nextX += pw;
     return true;
+}
+
+// Rows grow to the next power of two (within the page) that holds `needed` rows. Texture
+// coordinates are fractions of the page's height, so a renderer scales them by height / rows:
+// powers of two on both sides keep that exact.
+void GlyphAtlas::growRows(AtlasPage& page, int needed) const {
+    if (page.rows() >= needed) return;
+    int rows = std::max(page.rows(), std::min(kFirstRows, pageSize_));
+    while (rows < needed) rows *= 2;
+    rows = std::min(rows, pageSize_);
+    page.pixels.resize(static_cast<size_t>(page.width) * rows, 0);
 }
 
 AtlasRect GlyphAtlas::insert(int w, int h, std::span<const uint8_t> pixels, int pitch) {
@@ -61,7 +73,6 @@ AtlasRect GlyphAtlas::insert(int w, int h, std::span<const uint8_t> pixels, int 
         AtlasPage fresh;
         fresh.width = pageSize_;
         fresh.height = pageSize_;
-        fresh.pixels.assign(static_cast<size_t>(pageSize_) * pageSize_, 0);
         fresh.version = versionFloor_ + 1;
         pages_.push_back(std::move(fresh));
         shelves_.emplace_back();

@@ -1,5 +1,6 @@
 #include "engine/text/text_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -26,6 +27,10 @@ struct TextEngine::Impl {
     std::unordered_map<uint64_t, AtlasGlyph> glyphs;
     std::vector<uint8_t> scratch;
     std::uint64_t glyphGeneration = 0;
+    /// Pages the glyphs of one frame took after the last refill (at least one).
+    std::size_t workingPages = 1;
+    /// The glyphs were dropped before this frame: the next beginFrame counts its pages.
+    bool refilling = false;
 };
 
 TextEngine::TextEngine(TextEngineOptions options)
@@ -137,6 +142,17 @@ std::size_t TextEngine::dropGlyphs() {
 
 std::uint64_t TextEngine::glyphGeneration() const {
     return impl_->glyphGeneration;
+}
+
+void TextEngine::beginFrame() {
+    const std::size_t pages = impl_->atlas.pages().size();
+    if (impl_->refilling) {
+        impl_->refilling = false;
+        impl_->workingPages = std::max<std::size_t>(1, pages);
+    } else if (pages > impl_->workingPages) {
+        dropGlyphs();
+        impl_->refilling = true;
+    }
 }
 
 }  // namespace engine

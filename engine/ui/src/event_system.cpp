@@ -137,6 +137,7 @@ void EventSystem::updateLayout() {
 
 const ui::DrawList& EventSystem::buildDrawList() {
     drawList_.clear();
+    if (text_) text_->beginFrame();
     runPass(&drawList_);
     if (text_) drawList_.atlasPages = &text_->atlasPages();
     return drawList_;

@@ -1,6 +1,8 @@
 #pragma once
 /// A piece of sound: immutable PCM samples shared by every copy of the clip, so clips pass by
-/// value and a source, the mixer and the device thread can hold the same data safely.
+/// value and a source, the mixer and the device thread can hold the same data safely. The
+/// samples are kept as 32-bit floats, or as 16-bit integers for long clips (music), which
+/// halves their memory and is heard the same.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +27,10 @@ class AudioClip {
     /// 16-bit samples, interleaved when stereo; converted to float once here.
     static AudioClip fromInt16(std::string name, std::span<const std::int16_t> samples,
                                int channels, int sampleRate);
+    /// 16-bit samples, interleaved when stereo, kept as they are (read as s / 32768). Throws as
+    /// fromSamples does.
+    static AudioClip fromPcm16(std::string name, std::vector<std::int16_t> samples, int channels,
+                               int sampleRate);
     /// Decodes a RIFF/WAVE file held in memory: PCM 8, 16, 24 or 32 bit, or 32/64-bit float,
     /// mono or stereo. Throws std::runtime_error naming the clip and what is wrong.
     static AudioClip fromWav(std::string name, std::span<const std::uint8_t> bytes);
@@ -39,7 +45,7 @@ class AudioClip {
     /// A 16-bit PCM WAV of this clip (for saving, listening and round trips).
     std::vector<std::uint8_t> toWav16() const;
 
-    bool empty() const { return !data_ || data_->samples.empty(); }
+    bool empty() const { return frameCount() == 0; }
     const std::string& name() const;
     int channels() const { return data_ ? data_->channels : 1; }
     int sampleRate() const { return data_ ? data_->sampleRate : 0; }
@@ -48,8 +54,15 @@ class AudioClip {
     /// Length in seconds: frameCount / sampleRate.
     float length() const { return static_cast<float>(lengthSeconds()); }
     double lengthSeconds() const;
-    /// Interleaved samples; valid while any copy of the clip lives.
+    /// Whether the samples are kept as 16-bit integers (pcm16()) rather than floats (samples()).
+    bool is16Bit() const { return data_ && data_->sixteenBit; }
+    /// Interleaved float samples; valid while any copy of the clip lives. Throws
+    /// std::logic_error for a 16-bit clip (read pcm16() or decoded()).
     std::span<const float> samples() const;
+    /// Interleaved 16-bit samples of a 16-bit clip, else empty; valid while any copy lives.
+    std::span<const std::int16_t> pcm16() const;
+    /// A copy of the interleaved samples as floats, whatever they are kept as.
+    std::vector<float> decoded() const;
 
     /// Two clips are the same when they share their sample data.
     bool operator==(const AudioClip& other) const { return data_ == other.data_; }
@@ -59,7 +72,9 @@ class AudioClip {
         std::string name;
         int channels = 1;
         int sampleRate = 0;
+        bool sixteenBit = false;
         std::vector<float> samples;
+        std::vector<std::int16_t> pcm16;
     };
     explicit AudioClip(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 

@@ -89,6 +89,8 @@ float peak(const Signal& s);
 float rms(const Signal& s);
 
 AudioClip toClip(std::string name, const Signal& mono);
+/// A mono clip kept as 16-bit samples: half the memory, heard the same.
+AudioClip toClip16(std::string name, const Signal& mono);
 /// A stereo clip; the shorter side is padded with silence.
 AudioClip toClip(std::string name, const Signal& left, const Signal& right);
 
@@ -122,7 +124,8 @@ struct Sequence {
     float seconds() const { return beats * 60.0f / bpm; }
 };
 
-/// Renders the sequence to a stereo loop of exactly seconds(), peak-normalised to `peakLevel`.
+/// Renders the sequence to a stereo loop of exactly seconds(), peak-normalised to `peakLevel`,
+/// kept as 16-bit samples. Made block by block: no float copy of the loop is ever held.
 AudioClip renderLoop(std::string name, const Sequence& sequence, std::uint32_t seed = 1,
                      float peakLevel = 0.8f);
 

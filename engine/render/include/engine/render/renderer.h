@@ -22,6 +22,15 @@ struct FrameStats {
     double cpuMilliseconds = 0;  ///< building the batches and submitting them, not GPU time
 };
 
+/// Who makes a texture again after a lost GL context (rebuildAfterContextLoss).
+enum class TextureRestore {
+    /// The renderer, from a copy of the pixels it keeps.
+    FromCopy,
+    /// The uploader, who holds the pixels anyway: once rebuilds() has grown it releases the
+    /// texture and uploads it anew. Until then the texture draws as nothing. Spares the copy.
+    ByUploader,
+};
+
 class Renderer {
   public:
     virtual ~Renderer() = default;
@@ -32,9 +41,11 @@ class Renderer {
     virtual void releaseMesh(const MeshHandle& mesh) = 0;
 
     /// An RGBA texture (icons). Throws std::invalid_argument when the pixels do not match the size.
-    virtual TextureHandle uploadRgbaTexture(const PixelView& image) = 0;
+    virtual TextureHandle uploadRgbaTexture(const PixelView& image,
+                                            TextureRestore restore = TextureRestore::FromCopy) = 0;
     /// A single-channel texture (a text atlas page) tagged with the page's version.
-    virtual TextureHandle uploadAlphaTexture(const PixelView& page, std::uint64_t version) = 0;
+    virtual TextureHandle uploadAlphaTexture(const PixelView& page, std::uint64_t version,
+                                             TextureRestore restore = TextureRestore::FromCopy) = 0;
     /// Re-uploads the page only when `version` differs from the one uploaded; true if it did.
     virtual bool updateAlphaTexture(const TextureHandle& texture, const PixelView& page,
                                     std::uint64_t version) = 0;
@@ -54,7 +65,8 @@ class Renderer {
 
     /// The GL context was lost (a phone took it while the app was hidden) and a new one is
     /// current: every GPU object (programs, buffers, textures, atlases, render targets) is made
-    /// again from the copies the renderer keeps. Handles given out stay valid. Throws, as the
+    /// again from the copies the renderer keeps, but textures their uploaders restore
+    /// (TextureRestore::ByUploader). Handles given out stay valid. Throws, as the
     /// constructor does, when the new context cannot serve.
     virtual void rebuildAfterContextLoss() = 0;
     /// How many times the GPU objects were made again.

@@ -1,7 +1,7 @@
 #pragma once
 // Hands the UI's draw list to the renderer each frame: its bitmaps and glyph atlas pages become
-// textures (uploaded once, or again when a page changes) and its commands become UI draw
-// commands of the frame.
+// textures (uploaded once, or again when a page changes or the GL context was lost; the renderer
+// keeps no copy of them) and its commands become UI draw commands of the frame.
 
 #include <map>
 #include <memory>
@@ -15,7 +15,8 @@ namespace engine {
 
 class UiFrameBridge {
   public:
-    explicit UiFrameBridge(engine::Renderer& renderer) : renderer_(renderer) {}
+    explicit UiFrameBridge(engine::Renderer& renderer)
+        : renderer_(renderer), rebuildsSeen_(renderer.rebuilds()) {}
     /// Appends the UI's commands to `frame.ui`; sets `frame.texturesChanged` when it uploaded a
     /// texture.
     void translate(const engine::ui::DrawList& list, engine::RenderFrame& frame);
@@ -23,6 +24,8 @@ class UiFrameBridge {
   private:
     engine::TextureHandle bitmapTexture(const std::shared_ptr<const engine::UiBitmap>& bitmap);
     engine::TextureHandle pageTexture(int index, const engine::AtlasPage& page);
+    /// Releases every texture uploaded, so the next frames upload them again.
+    void forgetTextures();
 
     engine::Renderer& renderer_;
     struct BitmapEntry {
@@ -33,6 +36,7 @@ class UiFrameBridge {
     std::vector<engine::TextureHandle> pages_;
     std::vector<engine::TextureHandle> framePages_;  ///< this frame's page handles, kept for reuse
     bool uploaded_ = false;                          ///< a texture was uploaded this frame
+    int rebuildsSeen_;  ///< the renderer's rebuilds() when the textures were last uploaded
 };
 
 }  // namespace engine

@@ -9,12 +9,18 @@
 namespace engine {
 
 struct AtlasPage {
+    /// The page's size, which glyph texture coordinates are fractions of.
     int width = 0;
     int height = 0;
-    /// Row-major coverage values, width * height bytes, row 0 at the top.
+    /// Row-major coverage values, row 0 at the top: width * rows() bytes. An atlas page holds
+    /// only the rows its glyphs reached, grown in powers of two, so that a page little used
+    /// takes little memory (a renderer keeps it as a texture of width x rows()).
     std::vector<uint8_t> pixels;
     /// Bumped on every change of pixels; starts at 1 for a new page.
     uint64_t version = 1;
+
+    /// Rows of pixels held, at most height.
+    int rows() const { return width > 0 ? static_cast<int>(pixels.size() / width) : 0; }
 };
 
 /// A packed rectangle in pixels. An empty rect (w or h 0) holds no pixels.
@@ -56,6 +62,10 @@ class GlyphAtlas {
     };
 
     bool tryPlace(size_t page, int w, int h, int& outX, int& outY);
+    void growRows(AtlasPage& page, int needed) const;
+
+    /// The rows a page starts with.
+    static constexpr int kFirstRows = 64;
 
     int pageSize_;
     int padding_;

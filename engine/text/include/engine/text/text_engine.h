@@ -106,6 +106,11 @@ class TextEngine {
     std::size_t dropGlyphs();
     /// Grows with every dropGlyphs(); atlas places taken before a change are stale.
     std::uint64_t glyphGeneration() const;
+    /// Called before each frame's text is drawn. When the atlas has grown past the pages the
+    /// frame after its last refill needed (glyphs of the sizes an animation went through, of
+    /// texts no longer shown), its glyphs are dropped, and the labels this frame draws place
+    /// theirs again: the atlas keeps to what is on screen. Drawn text looks the same.
+    void beginFrame();
 
   private:
     struct Impl;
