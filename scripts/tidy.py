@@ -16,7 +16,8 @@ repository (scripts/tidy_clean.txt), so that a fresh clone (the CI machine's) an
 the files whose preprocessed text changed since then. A digest covers everything the analysis
 reads, so a remembered file would give the same result again; a stale list only costs time.
 
-    scripts/tidy.py --record                  (after a clean run, rewrites tidy_clean.txt)"""
+    scripts/tidy.py build/asan --record       (after a clean run, rewrites tidy_clean.txt; the
+                                              test command analyses the asan build)"""
 
 import argparse
 import concurrent.futures
