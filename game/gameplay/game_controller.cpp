@@ -140,6 +140,7 @@ void GameController::gameOver() {
     joyStick->release();
     pad->setActive(false);
     fireBtn->setActive(false);
+    if (engine::GameObject* pause = pauseBtn.get()) pause->setActive(false);
     detail::requireComponent<GameOverPanelManager>(*gameOverPanel, "GameOverPanelManager")
         .showGameOverPanel();
 }
@@ -160,6 +161,7 @@ void GameController::startAgainBeforGameOver() {
     caught_.clear();
     pad->setActive(true);
     fireBtn->setActive(true);
+    if (engine::GameObject* pause = pauseBtn.get()) pause->setActive(true);
     detail::requireComponent<GameOverPanelManager>(*gameOverPanel, "GameOverPanelManager")
         .hideGameOverPanel();
     // A continue bought with a heart is not lost at once to an enemy standing by.

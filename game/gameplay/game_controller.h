@@ -24,6 +24,8 @@ class GameController : public engine::Behaviour {
     // Set in the scene.
     engine::Ref<engine::GameObject> pad;
     engine::Ref<engine::GameObject> fireBtn;
+    /// The HUD's pause control (when the scene has one): hidden while the game is over.
+    engine::Ref<engine::GameObject> pauseBtn;
     engine::Ref<JoyStick> joyStick;
     engine::Ref<engine::GameObject> gameOverPanel;
     engine::Ref<engine::GameObject> groundObj;

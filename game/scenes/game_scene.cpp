@@ -413,7 +413,7 @@ void buildGameScene(engine::Engine& e, const SceneAssets& assets) {
 
     buildGameFeel(e, meshes,
                   PlaySceneParts{*hud.canvas, player, *e.find("Player/gun"), camera, *hud.joyStick,
-                                 *hud.fireButton, *hud.panel, score});
+                                 *hud.fireButton, *hud.panel, score, controller});
     e.createObject("GameMusic").addComponent<GameMusicPlayer>(assets.music);
 }
 

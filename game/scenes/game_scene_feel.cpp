@@ -16,6 +16,7 @@
 #include "engine/ui/vector_image.h"
 #include "game/art/mesh_builder.h"
 #include "game/audio/generated_sounds.h"
+#include "game/gameplay/game_controller.h"
 #include "game/gameplay/game_feedback.h"
 #include "game/gameplay/game_over_scores.h"
 #include "game/gameplay/joy_stick.h"
@@ -163,6 +164,7 @@ void buildPauseButton(engine::Engine& e, const PlaySceneParts& p) {
     auto& picture = icon.addComponent<engine::VectorImage>();
     picture.setIcon("pause");
     picture.setRaycastTarget(false);
+    p.controller.pauseBtn = button;
 }
 
 PauseMenu& buildPause(engine::Engine& e, const PlaySceneParts& p) {

@@ -11,6 +11,7 @@ namespace game {
 class SceneMeshes;
 class JoyStick;
 class ScoreManagment;
+class GameController;
 class PlayerMovement;
 
 struct PlaySceneParts {
@@ -22,6 +23,7 @@ struct PlaySceneParts {
     engine::GameObject& fireButton;
     engine::GameObject& gameOverPanel;
     ScoreManagment& score;
+    GameController& controller;
 };
 
 void buildGameFeel(engine::Engine& engine, SceneMeshes& meshes, const PlaySceneParts& parts);

@@ -243,6 +243,24 @@ TEST_F(FlowAutomation, AVideoAskedForAtHomeNeverPlaysOnTheNextScreen) {
     }
 }
 
+// Over the game-over panel there is no game to pause: the pause button goes with the joystick
+// and the fire button, and comes back with them when a heart continues the game.
+TEST_F(FlowAutomation, ThePauseButtonHidesAtGameOverAndReturnsWithAContinue) {
+    launchAccepted(4, "Game", 30,
+                   [&] { runtime_->prefs().setString("Exilar", game::Cripto::EncryptText("2")); });
+    step();
+    touchStick();
+    ASSERT_TRUE(active("PauseButton"));
+    untilLost(120);
+    ASSERT_FALSE(playing());
+    EXPECT_FALSE(active("PauseButton"));
+    advance(0.6);
+    ASSERT_TRUE(click("HeartButton"));
+    step();
+    ASSERT_TRUE(playing());
+    EXPECT_TRUE(active("PauseButton"));
+}
+
 TEST_F(FlowAutomation, AVideoAskedForOnTheGameOverPanelNeverPlaysOnceTheGameGoesOn) {
     launchAccepted(4, "Game", 30,
                    [&] { runtime_->prefs().setString("Exilar", game::Cripto::EncryptText("2")); });
