@@ -5,6 +5,7 @@
 /// active; the pass moves it towards the object tagged "Player" and turns it to face it.
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -28,7 +29,8 @@ class EnemyCrowd : public engine::EngineSystem {
     /// NextFrame, ahead of the routines: after every update, as an update run last would be.
     static constexpr engine::SystemSchedule kSchedule = engine::schedules::kAheadOfRoutines;
 
-    explicit EnemyCrowd(engine::Engine& engine) : engine_(engine) {}
+    explicit EnemyCrowd(engine::Engine& engine);
+    ~EnemyCrowd() override;
 
     /// Adds the enemy to the pass (again is a no-op), at the speed it has now: an enemy's speed
     /// is fixed when it starts.
@@ -47,8 +49,14 @@ class EnemyCrowd : public engine::EngineSystem {
         float speed;
         Enemy* enemy;  ///< for the slot of a member moved into a hole
     };
+    /// Members stepped together: their positions and results fit in the first-level cache.
+    static constexpr std::size_t kBatch = 128;
+    struct Batch;
+    void chaseBatch(std::size_t from, std::size_t count, engine::Vec3 target, float dt);
+
     engine::Engine& engine_;
     std::vector<Member> members_;
+    std::unique_ptr<Batch> batch_;  ///< the pass's scratch, made once
 };
 
 }  // namespace game

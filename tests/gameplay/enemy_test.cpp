@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/physics/colliders.h"
 #include "game/gameplay/enemy_crowd.h"
 #include "game_fixture.h"
 
@@ -100,6 +101,66 @@ TEST(ChaseStepTest, MovesAndTurnsAsAMoveTowardsThenALookAt) {
     EXPECT_NEAR(engine::distance(child.position(), start), 1, 1e-5);
     EXPECT_NEAR(engine::dot(child.forward(), (Vec3{0, 0, 0} - child.position()).normalized()), 1,
                 1e-5);
+}
+
+// The crowd works out its members' steps in batches over flat arrays: each enemy must end up
+// exactly where chaseStep would put it, to the bit, on every side of the player, in the rare
+// cases (on the target, within a step, straight above it, under a parent) and past a batch.
+TEST_F(GameSceneTest, TheCrowdsPassStepsEveryEnemyExactlyAsChaseStepDoes) {
+    loadGame();
+    clearEnemies();
+    // Enemies reaching the player must not end the game.
+    for (auto* c : player().getComponentsInChildren<engine::Collider>()) c->setEnabled(false);
+    const Vec3 p = player().transform().position();
+    const float walk = controller().enemiesSpeed * static_cast<float>(engine::Engine::kFixedDelta);
+    std::vector<Vec3> offsets = {
+        {0, 0, 0},                   // on the target
+        {0, 0, 0.01f},               // within a step
+        {walk, 0, 0},                // exactly one step away
+        {0, 0, -walk * 1.0000001f},  // a hair more than a step, behind
+        {0, 5, 0},                   // straight above: no upright facing
+        {0, -3, 1e-7f},              // nearly straight below
+        {-4, 0, 0},                  // side on
+        {0, 0, -6},                  // straight behind
+    };
+    // Every side and height, more than two batches' worth.
+    for (int k = 0; k < 300; ++k) {
+        const float a = 2.39996f * static_cast<float>(k);
+        const float r = 0.5f + 1.3f * static_cast<float>(k % 37);
+        offsets.push_back({r * std::cos(a), 0.7f * static_cast<float>(k % 5 - 2), r * std::sin(a)});
+    }
+    std::vector<engine::GameObject*> made;
+    for (Vec3 o : offsets) made.push_back(&spawnEnemy(p + o));
+    // One member under a turned parent.
+    engine::Transform& holder = e().createObject("Holder").transform();
+    engine::Transform& refHolder = e().createObject("ReferenceHolder").transform();
+    for (engine::Transform* h : {&holder, &refHolder}) {
+        h->setPosition(p + Vec3{3, 0, 3});
+        h->setRotation(engine::Quat::euler(0, 50, 0));
+    }
+    made.back()->transform().setParent(&holder);
+    step();  // starts them
+
+    std::vector<engine::Transform*> refs;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const bool parented = i + 1 == made.size();
+        engine::Transform& ref =
+            e().createObject("Reference", parented ? &refHolder : nullptr).transform();
+        for (engine::Transform* t : {&made[i]->transform(), &ref}) {
+            t->setPosition(p + offsets[i]);
+            t->setRotation(engine::Quat::euler(0, 33, 0));
+        }
+        refs.push_back(&ref);
+    }
+    ASSERT_EQ(e().system<game::EnemyCrowd>().size(), made.size());
+    step();
+    ASSERT_EQ(player().transform().position(), p);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        game::chaseStep(*refs[i], p, walk);
+        const engine::Transform& t = made[i]->transform();
+        EXPECT_EQ(t.localPosition(), refs[i]->localPosition()) << i;
+        EXPECT_EQ(t.localRotation(), refs[i]->localRotation()) << i;
+    }
 }
 
 TEST_F(GameSceneTest, TheCrowdStepsExactlyTheEnabledActiveStartedEnemies) {
