@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "alloc_count.h"
 #include "engine/core/engine.h"
@@ -28,6 +29,7 @@
 #include "engine/render/ui_frame_bridge.h"
 #include "engine/routine/timer_system.h"
 #include "engine/ui/event_system.h"
+#include "game/audio/game_music_player.h"
 #include "game/gameplay/enemy.h"
 #include "game/gameplay/enemy_crowd.h"
 #include "game/gameplay/game_controller.h"
@@ -220,6 +222,14 @@ void gameFrames(benchmark::State& state, bool effects, Harness harness = Harness
     if (harness == Harness::Steady) {
         scene.stopScoreClock();
         for (int i = 0; i < kSteadyWarmUpFrames; ++i) {
+            scene.engine().frame(engine::Engine::kFixedDelta);
+            scatterIfDue();
+        }
+        // The game's music starts in the first frame after its loop is rendered (on another
+        // thread), making its source then: a one-off that belongs before the measured frames.
+        auto* music = scene.engine().find("GameMusic")->getComponent<game::GameMusicPlayer>();
+        while (music && !music->started()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
             scene.engine().frame(engine::Engine::kFixedDelta);
             scatterIfDue();
         }

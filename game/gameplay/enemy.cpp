@@ -24,7 +24,8 @@ GameController& controllerOf(engine::Engine& engine) {
 }  // namespace
 
 float explosionVolume() {
-    return static_cast<float>(engine::PlayerPrefs::getInt(
+    // Read at every explosion: from memory unless a preference was written since.
+    return static_cast<float>(engine::PlayerPrefs::getIntCached(
                toString(Constant::SoundViewType::SoundView_Effect), PrefDefaults::SoundVolume)) *
            0.1f;
 }

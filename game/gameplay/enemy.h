@@ -3,8 +3,8 @@
 /// controller when it started; touching the player ends the game, a bullet makes it explode.
 /// The chase itself runs in EnemyCrowd, which steps every enabled enemy in one pass.
 
+#include <array>
 #include <cstddef>
-#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -23,8 +23,10 @@ class Enemy : public engine::Behaviour {
     /// No per-frame step of its own: the crowd's pass moves it.
     static constexpr engine::FrameSteps kFrameSteps = engine::FrameSteps::None;
 
-    /// The visible parts, hidden in this order when the enemy explodes. Set on the template.
-    std::vector<engine::Ref<engine::GameObject>> mustExpplode;
+    /// The visible part, hidden when the enemy explodes. Set on the template. A fixed array, not
+    /// a vector: a pooled enemy's component is made again in every life, and this way that
+    /// costs no allocation.
+    std::array<engine::Ref<engine::GameObject>, 1> mustExpplode;
     /// Chasing speed in units per second, copied from the controller at start.
     float enemySpeed = 0;
 

@@ -8,7 +8,7 @@ void AudioEngineSystem::onPhase(FramePhase phase) {
 
 AudioSource& AudioSourceComponent::source() {
     if (!source_) {
-        source_ = std::make_unique<AudioSource>(engine().system<AudioEngineSystem>().audio());
+        source_.emplace(engine().system<AudioEngineSystem>().audio());
         source_->setGroup("SFX");
         if (pendingClip_) {
             source_->setClip(std::move(*pendingClip_));

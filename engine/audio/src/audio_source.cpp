@@ -22,8 +22,7 @@ AudioSource* AudioSourceHandle::operator->() const {
     return s;
 }
 
-AudioSource::AudioSource(AudioSystem& system)
-    : system_(&system), alive_(std::make_shared<char>(0)) {
+AudioSource::AudioSource(AudioSystem& system) : system_(&system) {
     system.registerSource(this);
 }
 

@@ -84,6 +84,7 @@ void PhysicsBody::applyGravity(const btVector3& worldGravity) {
 using detail::PhysicsBody;
 
 PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : owner(o) {
+    (void)bulletMemoryInstalled();
     // Pools for 1,024 pairs of touching bodies at once, a quarter of Bullet's default, which
     // takes 4.4 MB; pairs beyond them are allocated one by one.
     configuration = std::make_unique<btDefaultCollisionConfiguration>([] {

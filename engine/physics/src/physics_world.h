@@ -22,6 +22,10 @@
 
 namespace engine {
 
+/// Whether Bullet's memory comes from the physics module's recycling free lists
+/// (bullet_memory.cpp); always true once the program has started.
+bool bulletMemoryInstalled();
+
 inline btVector3 toBt(Vec3 v) {
     return {v.x, v.y, v.z};
 }

@@ -411,6 +411,7 @@ struct PreferencesStore::Impl {
     StmtHandle remove;
     StmtHandle all;
     int transactionDepth = 0;
+    std::uint64_t revision = 0;
     StoreRecovery recovery;
     mutable std::uint64_t failedWrites = 0;
     bool recoveryTold = false;
@@ -701,16 +702,19 @@ bool PreferencesStore::hasKey(std::string_view key) const {
 }
 
 void PreferencesStore::setInt(std::string_view key, int value) {
+    ++impl_->revision;
     impl_->write(key, kIntType, std::nullopt,
                  [value](sqlite3_stmt* stmt) { sqlite3_bind_int(stmt, 3, value); });
 }
 
 void PreferencesStore::setString(std::string_view key, std::string_view value) {
+    ++impl_->revision;
     impl_->write(key, kStringType, value,
                  [&](sqlite3_stmt* stmt) { impl_->bindText(stmt, 3, value, key); });
 }
 
 void PreferencesStore::deleteKey(std::string_view key) {
+    ++impl_->revision;
     impl_->checkWritable(key);
     if (key.size() > kMaxKeyBytes) return;  // never stored
     StmtUse use(impl_->remove.get());
@@ -738,6 +742,14 @@ void PreferencesStore::save() {
 
 void PreferencesStore::transaction(const std::function<void()>& writes) {
     Impl& impl = *impl_;
+    // A commit or an undo changes what is stored, however this returns.
+    struct Revise {
+        std::uint64_t& revision;
+        explicit Revise(std::uint64_t& r) : revision(r) { ++revision; }
+        ~Revise() { ++revision; }
+        Revise(const Revise&) = delete;
+        Revise& operator=(const Revise&) = delete;
+    } revise(impl.revision);
     impl.checkWritable("*");
     const int level = impl.transactionDepth;
     const std::string savepoint = "nested" + std::to_string(level);
@@ -797,6 +809,10 @@ void PreferencesStore::transaction(const std::function<void()>& writes) {
 
 bool PreferencesStore::inTransaction() const {
     return impl_->transactionDepth > 0;
+}
+
+std::uint64_t PreferencesStore::revision() const {
+    return impl_->revision;
 }
 
 std::vector<PrefEntry> PreferencesStore::entries() const {

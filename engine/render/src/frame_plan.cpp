@@ -41,6 +41,8 @@ void planMeshes(const RenderFrame& frame, const PlanLookups& lookups, FramePlan&
 }
 
 void planShadows(const RenderFrame& frame, FramePlan& plan) {
+    // As much room as the frame keeps: shadows coming into view never grow the list.
+    plan.shadowInstances.reserve(frame.shadows.capacity() * kShadowInstanceFloats);
     for (const BlobShadow& s : frame.shadows) {
         if (s.radius <= 0) continue;
         plan.shadowInstances.insert(plan.shadowInstances.end(),
@@ -155,6 +157,10 @@ int FramePlan::drawCalls() const {
 
 void buildPlan(const RenderFrame& frame, const PlanLookups& lookups, FramePlan& plan) {
     plan.meshInstances.clear();
+    // As much room as the frame's batches keep: instances coming into view never grow it.
+    std::size_t room = 0;
+    for (const MeshBatch& batch : frame.meshes) room += batch.instances.capacity();
+    plan.meshInstances.reserve(room * kMeshInstanceFloats);
     plan.meshDraws.clear();
     plan.shadowInstances.clear();
     plan.particleInstances.clear();

@@ -64,8 +64,11 @@ MeshBatch& batchFor(std::vector<MeshBatch>& batches, std::size_t& used, const Me
                 break;
             }
         }
-        batches[used].mesh = mesh;
-        batches[used].instances.clear();
+        MeshBatch& batch = batches[used];
+        batch.mesh = mesh;
+        batch.instances.clear();
+        batch.instances.reserve(batch.met);
+        batch.met = 0;
     }
     return batches[used++];
 }
@@ -75,6 +78,10 @@ MeshBatch& batchFor(std::vector<MeshBatch>& batches, std::size_t& used, const Me
 void buildRenderFrame(const Engine& engine, const SceneRenderSettings& settings,
                       RenderFrame& frame) {
     frame.shadows.clear();
+    // Room for a shadow under every instance met last frame, in view or not.
+    std::size_t metBefore = 0;
+    for (const MeshBatch& batch : frame.meshes) metBefore += batch.met;
+    frame.shadows.reserve(metBefore);
     std::size_t batchesUsed = 0;
     // The camera comes first so that instances out of its view are left out as they are met.
     // The walks hand std::function a closure of one reference, small enough to be kept inline.
@@ -100,6 +107,7 @@ void buildRenderFrame(const Engine& engine, const SceneRenderSettings& settings,
             if (auto* mesh = dynamic_cast<const MeshRenderer*>(component.get())) {
                 if (!mesh->mesh().valid()) continue;
                 MeshBatch* batch = &batchFor(frame.meshes, batchesUsed, mesh->mesh());
+                ++batch->met;
                 const Transform& t = object.transform();
                 if (frustum && !frustum->sees(t.position(), mesh->boundingRadius() *
                                                                 largestScale(t.lossyScale()))) {

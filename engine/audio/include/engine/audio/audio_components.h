@@ -35,7 +35,9 @@ class AudioSourceComponent : public Component {
     AudioSourceComponent() = default;
     explicit AudioSourceComponent(AudioClip clip) : pendingClip_(std::move(clip)) {}
 
-    /// The underlying source, made on first use in the engine's audio system.
+    /// The underlying source, made on first use in the engine's audio system. It lives inside
+    /// the component, so a component rebuilt in its own storage (a pooled object's next life)
+    /// makes its source without allocating.
     AudioSource& source();
     const AudioClip& clip() { return source().clip(); }
     void setClip(AudioClip clip) { source().setClip(std::move(clip)); }
@@ -50,7 +52,7 @@ class AudioSourceComponent : public Component {
     void onDestroy() override;
 
   private:
-    std::unique_ptr<AudioSource> source_;
+    std::optional<AudioSource> source_;
     std::optional<AudioClip> pendingClip_;
 };
 

@@ -44,7 +44,12 @@ class AudioSource {
     AudioSource(const AudioSource&) = delete;
     AudioSource& operator=(const AudioSource&) = delete;
 
-    AudioSourceHandle handle() { return AudioSourceHandle(this, alive_); }
+    /// A handle to this source. Its liveness token is made on the first call, so a source
+    /// nothing holds a handle to costs no allocation for it.
+    AudioSourceHandle handle() {
+        if (!alive_) alive_ = std::make_shared<char>(0);
+        return AudioSourceHandle(this, alive_);
+    }
 
     /// Puts a clip on the source. A different clip stops a source that is playing (the next
     /// play starts the new clip from its beginning); the same clip changes nothing.
@@ -89,7 +94,7 @@ class AudioSource {
     void newVoice();
 
     AudioSystem* system_;
-    std::shared_ptr<const void> alive_;
+    std::shared_ptr<const void> alive_;  ///< made by the first handle()
     AudioClip clip_;
     std::string group_ = "Master";
     float volume_ = 1.0f;

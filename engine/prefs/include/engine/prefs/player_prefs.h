@@ -22,6 +22,10 @@ class PlayerPrefs {
     static int getInt(std::string_view key, int defaultValue) {
         return store().getInt(key, defaultValue);
     }
+    /// getInt for reads in a frame's hot path: a key read before is answered from memory, with
+    /// no database query, until a write through the bound store (or another bind) may have
+    /// changed it. A change another process makes to the file is seen only after that.
+    static int getIntCached(std::string_view key, int defaultValue);
     static void setInt(std::string_view key, int value) { store().setInt(key, value); }
     static std::string getString(std::string_view key, std::string defaultValue) {
         return store().getString(key, std::move(defaultValue));

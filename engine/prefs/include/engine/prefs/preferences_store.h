@@ -110,6 +110,10 @@ class PreferencesStore {
     void transaction(const std::function<void()>& writes);
     /// Whether a transaction() is running.
     bool inTransaction() const;
+    /// Changes at every write made through this store (set, delete, a transaction's start and
+    /// end, kept or undone), whether or not SQLite took it. A value read while it stays the
+    /// same is still what this process last stored.
+    std::uint64_t revision() const;
 
     /// Every stored value, sorted by key (byte order).
     std::vector<PrefEntry> entries() const;

@@ -2,6 +2,7 @@
 /// What to draw in one frame, as plain values: built by the scene walk (or a test), consumed by
 /// Renderer::render. Nothing here touches GL.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -42,7 +43,13 @@ struct MeshInstance {
 struct MeshBatch {
     MeshHandle mesh;
     std::vector<MeshInstance> instances;
-    bool operator==(const MeshBatch&) const = default;
+    /// Instances of the mesh the last frame's walk met, in view or not. The next frame keeps
+    /// room for that many, so objects coming into view never grow the lists.
+    std::size_t met = 0;
+    /// What is drawn: the mesh and its instances (the room kept is not part of it).
+    bool operator==(const MeshBatch& other) const {
+        return mesh == other.mesh && instances == other.instances;
+    }
 };
 
 /// A soft round shadow lying on the floor under a character.
