@@ -82,9 +82,17 @@ void bulletFree(void* p) {
     std::free(block);  // NOLINT(cppcoreguidelines-no-malloc): Bullet's raw memory
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 // Installed while the program starts, before any Bullet object exists, so every block Bullet
-// frees came from bulletAlloc.
+// frees came from bulletAlloc. Under the address sanitizer Bullet keeps the C library's
+// allocator, so that the sanitizer sees every block it uses and frees.
 const bool kInstalled = [] {
+    if (kSanitized) return false;
     lists();
     btAlignedAllocSetCustom(bulletAlloc, bulletFree);
     return true;
@@ -92,7 +100,8 @@ const bool kInstalled = [] {
 
 }  // namespace
 
-/// Referenced by the physics world so that this file is always linked with it.
+/// Referenced by the physics world so that this file is always linked with it; false under the
+/// address sanitizer, where Bullet keeps the C library's allocator.
 bool bulletMemoryInstalled() {
     return kInstalled;
 }
