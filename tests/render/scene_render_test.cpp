@@ -181,7 +181,8 @@ TEST_F(SceneRender, UnchangedFramesAreLeftOutAndEachKindOfChangeIsDrawn) {
         const char* what;
         std::function<void()> make;
     };
-    std::string shot = (std::filesystem::temp_directory_path() / "never.png").string();
+    const pondrel_test::TempFolder shotFolder("pondrel-render-changes");
+    std::string shot = (shotFolder.path() / "never.png").string();
     const Change changes[] = {
         {"an object moves",
          [&] {
