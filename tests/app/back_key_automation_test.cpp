@@ -7,6 +7,7 @@
 #include <string>
 
 #include "automation_driver.h"
+#include "driver_fixture.h"
 #include "engine/core/log.h"
 #include "engine/data/json.h"
 #include "engine/platform/platform_services.h"
@@ -20,37 +21,18 @@ using engine::Json;
 
 namespace {
 
-class BackKey : public ::testing::Test {
+class BackKey : public pondrel_test::DriverFixture {
   protected:
     void start(const char* scene, bool android = false) {
-        engine::Log::setStderrEnabled(false);
-        dir_ = pondrel_test::makeTempFolder("pondrel-back-key");
         pondrel::Options options;
-        options.headless = options.automation = true;
-        options.dataDir = dir_;
         options.seed = 31;
         options.startScene = scene;
         auto services = std::make_unique<engine::RecordingPlatformServices>();
         services->setAndroid(android);
         const engine::RecordingPlatformServices& recorded = *services;
-        runtime_ = std::make_unique<pondrel::GameRuntime>(options, std::move(services));
-        driver_ = std::make_unique<pondrel::AutomationDriver>(runtime_->engine());
-        pondrel::registerPrefsCommand(*driver_, runtime_->prefs());
-        pondrel::registerUiCommands(*driver_, *runtime_);
-        pondrel::registerPlatformCommand(*driver_, recorded);
-        runtime_->start();
+        launch("pondrel-back-key", options, std::move(services),
+               [&] { pondrel::registerPlatformCommand(*driver_, recorded); });
         ask(R"({"cmd":"step","frames":2})");
-    }
-    void TearDown() override {
-        driver_.reset();
-        runtime_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-        engine::Log::setStderrEnabled(true);
-    }
-    Json ask(const std::string& line) {
-        Json a = Json::parse(driver_->handleLine(line));
-        EXPECT_TRUE(a.at("ok").asBool()) << line << " -> " << a.dump();
-        return a;
     }
     bool back() {
         return ask(R"({"cmd":"key","key":"Escape","phase":"press"})").at("handled").asBool();
@@ -77,10 +59,6 @@ class BackKey : public ::testing::Test {
         click("PrivacyAcceptButton");
         ask(R"({"cmd":"advance","seconds":1})");
     }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<pondrel::GameRuntime> runtime_;
-    std::unique_ptr<pondrel::AutomationDriver> driver_;
 };
 
 TEST_F(BackKey, InPlayItPausesAndOverThePauseOverlayItResumes) {

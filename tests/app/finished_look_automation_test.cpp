@@ -10,6 +10,7 @@
 
 #include "automation_driver.h"
 #include "billing_commands.h"
+#include "driver_fixture.h"
 #include "engine/core/log.h"
 #include "engine/data/json.h"
 #include "game_runtime.h"
@@ -21,42 +22,19 @@ using engine::Json;
 
 namespace {
 
-class FinishedLook : public ::testing::Test {
+class FinishedLook : public pondrel_test::DriverFixture {
   protected:
     void start(std::optional<std::string> scene = std::nullopt) {
-        engine::Log::setStderrEnabled(false);
-        dir_ = pondrel_test::makeTempFolder("pondrel-look");
         pondrel::Options options;
-        options.headless = options.automation = true;
-        options.dataDir = dir_;
         options.seed = 21;
         options.startScene = scene;
-        runtime_ = std::make_unique<pondrel::GameRuntime>(
-            options, std::make_unique<engine::RecordingPlatformServices>());
-        driver_ = std::make_unique<pondrel::AutomationDriver>(runtime_->engine());
-        pondrel::registerPrefsCommand(*driver_, runtime_->prefs());
-        pondrel::registerUiCommands(*driver_, *runtime_);
-        pondrel::registerBillingCommand(*driver_, runtime_->store());
-        runtime_->start();
-    }
-    void TearDown() override {
-        driver_.reset();
-        runtime_.reset();
-        std::filesystem::remove_all(dir_);
-        engine::Log::setStderrEnabled(true);
-    }
-    Json ask(const std::string& line) {
-        Json a = Json::parse(driver_->handleLine(line));
-        EXPECT_TRUE(a.at("ok").asBool()) << line << " -> " << a.dump();
-        return a;
+        launch("pondrel-look", options, nullptr,
+               [this] { pondrel::registerBillingCommand(*driver_, runtime_->store()); });
     }
     Json object(const std::string& name) {
         Json list = ask(R"({"cmd":"objects","name":")" + name + R"("})").at("objects");
         EXPECT_EQ(list.size(), 1u) << name;
         return list.size() ? list[0] : Json::object();
-    }
-    bool shown(const std::string& name) {
-        return ask(R"({"cmd":"objects","name":")" + name + R"("})").at("objects").size() == 1;
     }
     double centreX(const std::string& name) {
         Json o = object(name);
@@ -75,10 +53,6 @@ class FinishedLook : public ::testing::Test {
         ASSERT_TRUE(click("PrivacyAcceptButton"));
         advance(1);
     }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<pondrel::GameRuntime> runtime_;
-    std::unique_ptr<pondrel::AutomationDriver> driver_;
 };
 
 TEST_F(FinishedLook, RowsRunInTheReadingOrderOfTheLanguageAndFollowASwitchAtOnce) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation_driver.h"
+#include "driver_fixture.h"
 #include "engine/audio/audio_components.h"
 #include "engine/core/app_lifecycle.h"
 #include "engine/core/log.h"
@@ -25,37 +26,14 @@ using engine::Json;
 
 namespace {
 
-class LifecycleAutomation : public ::testing::Test {
+class LifecycleAutomation : public pondrel_test::DriverFixture {
   protected:
     void SetUp() override {
-        engine::Log::setStderrEnabled(false);
-        dir_ = pondrel_test::makeTempFolder("pondrel-lifecycle");
         pondrel::Options options;
-        options.headless = options.automation = true;
-        options.dataDir = dir_;
         options.seed = 24;
         options.startScene = "Game";
-        runtime_ = std::make_unique<pondrel::GameRuntime>(
-            options, std::make_unique<engine::RecordingPlatformServices>());
-        driver_ = std::make_unique<pondrel::AutomationDriver>(runtime_->engine());
-        pondrel::registerPrefsCommand(*driver_, runtime_->prefs());
-        pondrel::registerUiCommands(*driver_, *runtime_);
-        pondrel::registerLifecycleCommand(*driver_, *runtime_);
-        runtime_->start();
-    }
-    void TearDown() override {
-        driver_.reset();
-        runtime_.reset();
-        std::filesystem::remove_all(dir_);
-        engine::Log::setStderrEnabled(true);
-    }
-    Json ask(const std::string& line) {
-        Json a = Json::parse(driver_->handleLine(line));
-        EXPECT_TRUE(a.at("ok").asBool()) << line << " -> " << a.dump();
-        return a;
-    }
-    bool shown(const std::string& name) {
-        return ask(R"({"cmd":"objects","name":")" + name + R"("})").at("objects").size() == 1;
+        launch("pondrel-lifecycle", options, nullptr,
+               [this] { pondrel::registerLifecycleCommand(*driver_, *runtime_); });
     }
     void startPlaying() {
         ask(R"({"cmd":"step","frames":2})");
@@ -86,10 +64,6 @@ class LifecycleAutomation : public ::testing::Test {
         auto store = engine::PreferencesStore::openReadOnly(copy);
         return store ? store->findString(key) : std::nullopt;
     }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<pondrel::GameRuntime> runtime_;
-    std::unique_ptr<pondrel::AutomationDriver> driver_;
 };
 
 TEST_F(LifecycleAutomation, BackgroundPausesTheGameMutesItAndForegroundKeepsThePause) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "automation_driver.h"
+#include "driver_fixture.h"
 #include "engine/core/log.h"
 #include "engine/data/json.h"
 #include "game_runtime.h"
@@ -17,33 +18,13 @@ using engine::Json;
 namespace {
 
 /// The real runtime, headless, with the driver's commands wired as the program wires them.
-class PlaySceneAutomation : public ::testing::Test {
+class PlaySceneAutomation : public pondrel_test::DriverFixture {
   protected:
     void SetUp() override {
-        engine::Log::setStderrEnabled(false);
-        dir_ = pondrel_test::makeTempFolder("pondrel-play");
         pondrel::Options options;
-        options.headless = options.automation = true;
-        options.dataDir = dir_;
         options.seed = 21;
         options.startScene = "Game";
-        runtime_ = std::make_unique<pondrel::GameRuntime>(
-            options, std::make_unique<engine::RecordingPlatformServices>());
-        driver_ = std::make_unique<pondrel::AutomationDriver>(runtime_->engine());
-        pondrel::registerPrefsCommand(*driver_, runtime_->prefs());
-        pondrel::registerUiCommands(*driver_, *runtime_);
-        runtime_->start();
-    }
-    void TearDown() override {
-        driver_.reset();
-        runtime_.reset();
-        std::filesystem::remove_all(dir_);
-        engine::Log::setStderrEnabled(true);
-    }
-    Json ask(const std::string& line) {
-        Json a = Json::parse(driver_->handleLine(line));
-        EXPECT_TRUE(a.at("ok").asBool()) << line << " -> " << a.dump();
-        return a;
+        launch("pondrel-play", options);
     }
     Json object(const std::string& name) {
         Json list = ask(R"({"cmd":"objects","name":")" + name + R"("})").at("objects");
@@ -56,10 +37,6 @@ class PlaySceneAutomation : public ::testing::Test {
         double x = r[0].asDouble() + r[2].asDouble() / 2, y = r[1].asDouble() + r[3].asDouble() / 2;
         return "\"x\":" + std::to_string(x) + ",\"y\":" + std::to_string(y);
     }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<pondrel::GameRuntime> runtime_;
-    std::unique_ptr<pondrel::AutomationDriver> driver_;
 };
 
 TEST_F(PlaySceneAutomation, ControlsAreReachedByPointerAndClickAndDescribed) {

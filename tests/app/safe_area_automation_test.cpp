@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "automation_driver.h"
+#include "driver_fixture.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/json.h"
@@ -25,36 +26,17 @@ namespace {
 
 constexpr double kWidth = 2400, kHeight = 1080, kCutout = 120;
 
-class SafeArea : public ::testing::Test {
+class SafeArea : public pondrel_test::DriverFixture {
   protected:
     void start(const char* scene, const char* safeArea, int dpi = 160) {
-        engine::Log::setStderrEnabled(false);
-        dir_ = pondrel_test::makeTempFolder("pondrel-safe-area");
         std::vector<std::string> args = {"--headless", "--automation",     "--size",
                                          "2400x1080",  "--seed",           "4",
                                          "--dpi",      std::to_string(dpi)};
         if (*safeArea) args.insert(args.end(), {"--safe-area", safeArea});
         pondrel::Options options = pondrel::parseOptions(args);
-        options.dataDir = dir_;
         options.startScene = scene;
-        runtime_ = std::make_unique<pondrel::GameRuntime>(
-            options, std::make_unique<engine::RecordingPlatformServices>());
-        driver_ = std::make_unique<pondrel::AutomationDriver>(runtime_->engine());
-        pondrel::registerPrefsCommand(*driver_, runtime_->prefs());
-        pondrel::registerUiCommands(*driver_, *runtime_);
-        runtime_->start();
+        launch("pondrel-safe-area", options);
         ask(R"({"cmd":"step","frames":2})");
-    }
-    void TearDown() override {
-        driver_.reset();
-        runtime_.reset();
-        if (!dir_.empty()) std::filesystem::remove_all(dir_);
-        engine::Log::setStderrEnabled(true);
-    }
-    Json ask(const std::string& line) {
-        Json a = Json::parse(driver_->handleLine(line));
-        EXPECT_TRUE(a.at("ok").asBool()) << line << " -> " << a.dump();
-        return a;
     }
     void click(const std::string& name) {
         EXPECT_TRUE(ask(R"({"cmd":"click","name":")" + name + R"("})").at("clicked").asBool())
@@ -86,10 +68,6 @@ class SafeArea : public ::testing::Test {
         ask(R"({"cmd":"advance","seconds":1})");
         click("PrivacyAcceptButton");
     }
-
-    std::filesystem::path dir_;
-    std::unique_ptr<pondrel::GameRuntime> runtime_;
-    std::unique_ptr<pondrel::AutomationDriver> driver_;
 };
 
 TEST_F(SafeArea, WithoutTheInsetTheLeftEdgeHoldsControls) {
