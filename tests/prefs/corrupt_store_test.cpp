@@ -20,15 +20,8 @@ namespace fs = std::filesystem;
 using engine::PreferencesStore;
 using engine::PrefsError;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using prefs_test::readAll;
+using prefs_test::writeAll;
 
 class CorruptStoreTest : public prefs_test::TempDirTest {
   protected:

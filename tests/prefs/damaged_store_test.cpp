@@ -19,15 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using engine::PreferencesStore;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeAll(const fs::path& file, const std::string& bytes) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using prefs_test::readAll;
+using prefs_test::writeAll;
 
 class DamagedStoreTest : public prefs_test::TempDirTest {
   protected:
