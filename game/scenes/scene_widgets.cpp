@@ -72,6 +72,7 @@ engine::Slider& slider(engine::Engine& e, const std::string& name, engine::Trans
                        float max, bool wholeNumbers) {
     engine::GameObject& o = place(e, name, parent, anchor, size, position);
     auto& s = o.addComponent<engine::Slider>();
+    s.followReadingDirection();
     engine::GameObject& track = e.createObject("Background", &o.transform());
     engine::rectTransformOf(track).stretchToParent();
     auto& trackImage = track.addComponent<engine::Image>();

@@ -1,12 +1,13 @@
 // The interface's reading direction, decided once from the language in use: horizontal groups
 // and grids run from the right under a right-to-left language, rectangles that follow the
-// reading direction stand mirrored, a language switch re-lays them at the next pass, and a
+// reading direction stand mirrored, a slider that follows it fills from the right, a language switch re-lays them at the next pass, and a
 // label draws its numbers in the language's digits while its text stays as set.
 #include <vector>
 
 #include "engine/i18n/digits.h"
 #include "engine/i18n/localization.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_automation.h"
 #include "ui_test_support.h"
@@ -84,6 +85,53 @@ TEST_F(ReadingDirectionTest, AFollowingRectangleStandsMirroredWhileReadingRightT
     languages().loadLanguage("fa");
     EXPECT_FLOAT_EQ(rectOf(label).xMax(), 920) << "and back, as often as the player switches";
     EXPECT_EQ(rectTransformOf(label).anchorMin().x, 1);
+}
+
+TEST_F(ReadingDirectionTest, AFollowingSliderFillsAndDragsFromTheReadingStart) {
+    // Two 400 x 40 sliders, one following the reading direction; each track runs x 440..840.
+    struct Built {
+        Slider* slider;
+        RectTransform* fill;
+        RectTransform* handle;
+    };
+    auto build = [this](const char* name, float y) {
+        GameObject& o = makeImage(name, root(), {400, 40}, {0, y});
+        auto& slider = o.addComponent<Slider>();
+        GameObject& fillArea = make("Fill Area", o.transform(), {});
+        rectTransformOf(fillArea).stretchToParent();
+        GameObject& fill = makeImage("Fill", fillArea.transform(), {});
+        rectTransformOf(fill).stretchToParent();
+        GameObject& area = make("Handle Slide Area", o.transform(), {});
+        rectTransformOf(area).stretchToParent();
+        GameObject& handle = makeImage("Handle", area.transform(), {40, 40});
+        slider.setFillRect(&rectTransformOf(fill));
+        slider.setHandleRect(&rectTransformOf(handle));
+        return Built{&slider, &rectTransformOf(fill), &rectTransformOf(handle)};
+    };
+    Built following = build("Following", 0);
+    Built fixed = build("Fixed", 200);
+    following.slider->followReadingDirection();
+    following.slider->setValue(0.25f);
+    fixed.slider->setValue(0.25f);
+    ui().updateLayout();
+
+    // Persian: the following one fills the right quarter; the other still the left one.
+    EXPECT_EQ(following.fill->anchorMin().x, 0.75f);
+    EXPECT_EQ(following.fill->anchorMax().x, 1.0f);
+    EXPECT_EQ(following.handle->anchorMin().x, 0.75f);
+    EXPECT_EQ(fixed.fill->anchorMax().x, 0.25f);
+    // A press a quarter in from the left edge sets three quarters (the screen's y runs down).
+    const float y = rectOf(following.slider->gameObject()).center().y;
+    tap(540, y);
+    EXPECT_FLOAT_EQ(following.slider->value(), 0.75f);
+    EXPECT_EQ(following.slider->direction(), SliderDirection::LeftToRight) << "as set";
+
+    languages().loadLanguage("en");
+    ui().updateLayout();
+    EXPECT_EQ(following.fill->anchorMin().x, 0.0f);
+    EXPECT_EQ(following.fill->anchorMax().x, 0.75f);
+    tap(540, y);
+    EXPECT_FLOAT_EQ(following.slider->value(), 0.25f);
 }
 
 TEST_F(ReadingDirectionTest, LabelsShowNumbersInTheLanguagesDigits) {

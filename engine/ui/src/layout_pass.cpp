@@ -104,6 +104,7 @@ class Pass {
             fullBleed ? ScreenRect{0, 0, system_.screenSize().x, system_.screenSize().y} : screen;
 
         for (UiControl* ctl : roles.controls) {
+            ctl->setInterfaceRightToLeft(rtl_);
             if (ctl->enabled()) ctl->refreshLook(me.interactable);
         }
         // A control smaller than a finger is hit a little beyond what is drawn of it.

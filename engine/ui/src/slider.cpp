@@ -62,7 +62,10 @@ bool Slider::horizontal() const {
     return direction_ == SliderDirection::LeftToRight || direction_ == SliderDirection::RightToLeft;
 }
 bool Slider::reversed() const {
-    return direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
+    const bool asSet =
+        direction_ == SliderDirection::RightToLeft || direction_ == SliderDirection::TopToBottom;
+    const bool mirrored = followsReading_ && horizontal() && interfaceRightToLeft();
+    return asSet != mirrored;
 }
 
 void Slider::updateVisuals() {

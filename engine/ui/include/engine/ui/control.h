@@ -36,12 +36,24 @@ class UiControl : public Component {
     /// Same, with the enclosing groups' verdict already known.
     void refreshLook(bool groupsAllow);
 
+    /// Whether the interface reads right to left, as the layout pass last said.
+    bool interfaceRightToLeft() const { return interfaceRtl_; }
+    /// Used by the layout pass each frame; a control that mirrors under right-to-left reading
+    /// hears of a change through onReadingDirectionChanged.
+    void setInterfaceRightToLeft(bool rightToLeft) {
+        if (interfaceRtl_ == rightToLeft) return;
+        interfaceRtl_ = rightToLeft;
+        onReadingDirectionChanged();
+    }
+
   protected:
     void setPressed(bool p);
+    virtual void onReadingDirectionChanged() {}
 
   private:
     bool interactable_ = true;
     bool pressed_ = false;
+    bool interfaceRtl_ = false;
     Ref<Graphic> target_;
     ControlColors colors_;
 };

@@ -29,6 +29,13 @@ class Slider : public UiControl,
     void setWholeNumbers(bool v);
     SliderDirection direction() const { return direction_; }
     void setDirection(SliderDirection d);
+    /// A horizontal slider that follows the reading direction runs the other way while the
+    /// interface reads right to left: it fills from the right and a drag leftwards raises it.
+    void followReadingDirection() {
+        followsReading_ = true;
+        updateVisuals();
+    }
+    bool followsReadingDirection() const { return followsReading_; }
 
     float value() const { return value_; }
     /// Clamps (and rounds for whole numbers); raises onValueChanged when the value changes.
@@ -52,6 +59,9 @@ class Slider : public UiControl,
     void onBeginDrag(const PointerEventData& e) override { (void)e; }
     void onDrag(const PointerEventData& e) override;
 
+  protected:
+    void onReadingDirectionChanged() override { updateVisuals(); }
+
   private:
     void set(float v, bool notify);
     float clampValue(float v) const;
@@ -62,6 +72,7 @@ class Slider : public UiControl,
 
     float min_ = 0, max_ = 1, value_ = 0;
     bool whole_ = false;
+    bool followsReading_ = false;
     SliderDirection direction_ = SliderDirection::LeftToRight;
     Ref<RectTransform> fill_, handle_;
     /// Pointer offset from the handle's centre when the press began on the handle.
