@@ -1,7 +1,8 @@
 // The interface's reading direction, decided once from the language in use: horizontal groups
 // and grids run from the right under a right-to-left language, rectangles that follow the
-// reading direction stand mirrored, a slider that follows it fills from the right, a language switch re-lays them at the next pass, and a
-// label draws its numbers in the language's digits while its text stays as set.
+// reading direction stand mirrored, a slider that follows it fills from the right, a language
+// switch re-lays them at the next pass, and a label draws its numbers in the language's digits
+// while its text stays as set.
 #include <vector>
 
 #include "engine/i18n/digits.h"
