@@ -46,6 +46,163 @@ struct NearestAhead : btCollisionWorld::ClosestConvexResultCallback {
     btScalar allowedPenetration = 0;
 };
 
+// The first touch of a moving point with a sphere of radius `rho` about `q`, as a fraction of the
+// move `a` -> `a + d` (0 when it starts inside).
+bool pointMeetsSphere(const btVector3& a, const btVector3& d, const btVector3& q, btScalar rho,
+                      btScalar& t) {
+    const btVector3 m = a - q;
+    const btScalar c = m.length2() - rho * rho;
+    if (c <= 0) {
+        t = 0;
+        return true;
+    }
+    const btScalar b = m.dot(d);
+    const btScalar dd = d.length2();
+    const btScalar disc = b * b - dd * c;
+    if (b >= 0 || disc < 0 || dd == 0) return false;
+    t = (-b - std::sqrt(disc)) / dd;
+    return t <= 1;
+}
+
+// The first touch of a moving point with a box edge along `axis` (the other two coordinates at
+// `edge`, the axis's own from -c to c) grown by `rho`: a capsule, its round ends included.
+bool pointMeetsEdge(const btVector3& a, const btVector3& d, const btVector3& c, int axis,
+                    const btVector3& edge, btScalar rho, btScalar& t) {
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    bool found = false;
+    t = 2;
+    // The side: a cylinder about the edge's line, met within the edge's length.
+    const btScalar mi = a[i] - edge[i], mj = a[j] - edge[j];
+    const btScalar dd = d[i] * d[i] + d[j] * d[j];
+    const btScalar cc = mi * mi + mj * mj - rho * rho;
+    const btScalar b = mi * d[i] + mj * d[j];
+    btScalar side = -1;
+    if (cc <= 0) {
+        side = 0;
+    } else if (dd > 0 && b < 0 && b * b - dd * cc >= 0) {
+        side = (-b - std::sqrt(b * b - dd * cc)) / dd;
+    }
+    if (side >= 0 && side <= 1) {
+        const btScalar along = a[axis] + d[axis] * side;
+        if (along >= -c[axis] && along <= c[axis]) {
+            t = side;
+            found = true;
+        }
+    }
+    // The ends: spheres about the edge's corners.
+    for (const btScalar end : {-c[axis], c[axis]}) {
+        btVector3 corner = edge;
+        corner[axis] = end;
+        btScalar at = 0;
+        if (pointMeetsSphere(a, d, corner, rho, at) && at < t) {
+            t = at;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// The first touch of a sphere of radius `r` moving from `from` to `to` with a box shape placed at
+// `placed`. Bullet's box keeps its margin as rounded edges and corners, so the moving centre
+// meets the box's inner core grown by the margin and `r`: the box grown by that much where a
+// face is met first, a capsule about an edge or a sphere about a corner where not. The normal
+// points out of the box at the touch.
+bool sweepSphereBox(const btVector3& from, const btVector3& to, btScalar r, const btBoxShape& box,
+                    const btTransform& placed, btScalar& fraction, btVector3& normal) {
+    const btMatrix3x3& basis = placed.getBasis();
+    const btVector3 a = placed.invXform(from);
+    const btVector3 d = (to - from) * basis;  // the move in the box's frame
+    const btVector3& c = box.getHalfExtentsWithoutMargin();
+    const btScalar rho = box.getMargin() + r;
+    btScalar t0 = 0, t1 = 1;
+    for (int k = 0; k < 3; ++k) {
+        const btScalar lo = -c[k] - rho, hi = c[k] + rho;
+        if (d[k] == 0) {
+            if (a[k] < lo || a[k] > hi) return false;
+            continue;
+        }
+        btScalar ta = (lo - a[k]) / d[k], tb = (hi - a[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    btVector3 p = a + d * t0;
+    int outside = 0;
+    btVector3 side(0, 0, 0);  // -1, 0 or 1: below, within or above the core on each axis
+    for (int k = 0; k < 3; ++k) {
+        side[k] = p[k] < -c[k] ? -1 : p[k] > c[k] ? 1 : 0;
+        outside += side[k] != 0 ? 1 : 0;
+    }
+    btScalar t = t0;
+    if (outside >= 2) {
+        // Past an edge or a corner of the core where the grown box is entered: the rounded
+        // edges there (one, or the three at the corner) decide.
+        bool found = false;
+        t = 2;
+        for (int axis = 0; axis < 3; ++axis) {
+            const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+            if (side[i] == 0 || side[j] == 0) continue;
+            if (outside == 2 && side[axis] != 0) continue;
+            btVector3 edge(0, 0, 0);
+            edge[i] = side[i] * c[i];
+            edge[j] = side[j] * c[j];
+            btScalar at = 0;
+            if (pointMeetsEdge(a, d, c, axis, edge, rho, at) && at < t) {
+                t = at;
+                found = true;
+            }
+        }
+        if (!found) return false;
+        p = a + d * t;
+    }
+    // Out of the box: from the core's nearest point; inside its core: the nearest face.
+    btVector3 nearest = p;
+    nearest.setMax(-c);
+    nearest.setMin(c);
+    btVector3 n = p - nearest;
+    if (n.length2() > btScalar(1e-12)) {
+        n.normalize();
+    } else {
+        int k = 0;
+        btScalar least = c[0] - std::fabs(p[0]);
+        for (int m = 1; m < 3; ++m) {
+            if (c[m] - std::fabs(p[m]) < least) {
+                least = c[m] - std::fabs(p[m]);
+                k = m;
+            }
+        }
+        n = btVector3(0, 0, 0);
+        n[k] = p[k] < 0 ? -1 : 1;
+    }
+    fraction = t;
+    normal = basis * n;
+    return true;
+}
+
+// The sweep of a sphere against one body: worked out for a box, Bullet's cast for other shapes.
+void sweepAgainst(const btSphereShape& sphere, const btTransform& from, const btTransform& to,
+                  btCollisionObject& other, btCollisionWorld::ClosestConvexResultCallback& hit) {
+    const btCollisionShape& shape = *other.getCollisionShape();
+    if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) {
+        // No penetration allowed in the cast itself, as in the world's sweep of Bullet's bodies.
+        btCollisionWorld::objectQuerySingle(&sphere, from, to, &other, &shape,
+                                            other.getWorldTransform(), hit, 0);
+        return;
+    }
+    btScalar fraction = 1;
+    btVector3 normal;
+    if (!sweepSphereBox(from.getOrigin(), to.getOrigin(), sphere.getRadius(),
+                        static_cast<const btBoxShape&>(shape), other.getWorldTransform(), fraction,
+                        normal) ||
+        !(fraction < hit.m_closestHitFraction))
+        return;
+    const btVector3 at =
+        from.getOrigin().lerp(to.getOrigin(), fraction) - normal * sphere.getRadius();
+    btCollisionWorld::LocalConvexResult result(&other, nullptr, normal, at, fraction);
+    hit.addSingleResult(result, true);
+}
+
 // Each world body whose broad-phase bounds overlap a box and whose filters meet the body's.
 template <class F>
 struct WorldNear : btBroadphaseAabbCallback {
@@ -201,19 +358,12 @@ void PhysicsSystem::Impl::stepSwept(btScalar dt) {
         sweepHi.setMax(end);
         sweepLo -= btVector3(r, r, r);
         sweepHi += btVector3(r, r, r);
-        // No penetration allowed in the cast itself, as in the world's sweep of Bullet's bodies.
         forWorldNear(broadphase, b, sweepLo, sweepHi, [&](btCollisionObject& other) {
-            if (!other.hasContactResponse()) return;
-            btCollisionWorld::objectQuerySingle(&sphere, start, to, &other,
-                                                other.getCollisionShape(),
-                                                other.getWorldTransform(), hit, 0);
+            if (other.hasContactResponse()) sweepAgainst(sphere, start, to, other, hit);
         });
         crowdGrid.query(fromBt(sweepLo), fromBt(sweepHi), [&](std::size_t i) {
-            if (!meetsMember(b, crowdGrid, i)) return;
-            btCollisionObject& member = crowdGrid.placed(i);
-            btCollisionWorld::objectQuerySingle(&sphere, start, to, &member,
-                                                member.getCollisionShape(),
-                                                member.getWorldTransform(), hit, 0);
+            if (meetsMember(b, crowdGrid, i))
+                sweepAgainst(sphere, start, to, crowdGrid.placed(i), hit);
         });
 
         if (hit.hasHit() && hit.m_closestHitFraction < 1) {
