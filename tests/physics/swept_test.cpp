@@ -291,29 +291,50 @@ TEST_F(SweptTest, AVelocitySetInFlightAndAMoveOfItsTransformTakeEffectAtOnce) {
     EXPECT_EQ(physics_.transformsRead(), 0u) << "its own moves are not read back";
 }
 
-TEST_F(SweptTest, ABodyRemovedOnItsContactMakesWayForANewOneThatStartsAfresh) {
-    // Each bullet is destroyed when it meets anything; the next one, made after, takes a kept
-    // record and must carry nothing of the last one: its own place, speed and contacts.
-    class DieOnContact : public engine::Component {
-      public:
-        void onContactBegin(GameObject&) override { engine().destroy(gameObject()); }
-    };
+/// Destroys its object when it meets anything, as the game's bullets do.
+class DieOnContact : public engine::Component {
+  public:
+    void onContactBegin(GameObject&) override { engine().destroy(gameObject()); }
+};
+
+TEST_F(SweptTest, APooledBodyDestroyedOnItsContactComesBackAfreshAtItsNextInstance) {
+    // Each shot dies on its first contact and goes back to its template's pool; the next one is
+    // the same storage again and must carry nothing of the last life: its own place, speed and
+    // contacts, swept again.
+    constexpr const char* kShot = "Prefabs/SweptShot";
+    engine_.registerTemplate(
+        kShot,
+        [this](GameObject& root) {
+            root.addComponent<engine::SphereCollider>(0.1f).setCollisionGroup(
+                kBulletGroup, kEnemyGroup | kWallGroup);
+            auto& rb = root.addComponent<engine::Rigidbody>();
+            rb.setUseGravity(false);
+            rb.setFreezeRotation(true);
+            rb.setContinuous(true);
+            root.addComponent<ContactRecorder>(events_);
+            root.addComponent<DieOnContact>();
+        },
+        engine::Pooling::Pooled);
     wall("East", {5, 0, 0}, {0.2f, 4, 20});
     wall("West", {-5, 0, 0}, {0.2f, 4, 20});
     for (int round = 0; round < 4; ++round) {
         events_.clear();
         const bool east = round % 2 == 0;
-        GameObject& b = bullet("Bullet", {0, 0, float(round)}, {east ? 90.0f : -90.0f, 0, 0});
-        b.addComponent<DieOnContact>();
+        EXPECT_EQ(engine_.pooledCount(kShot), round == 0 ? 0u : 1u) << round;
+        GameObject& b = engine_.instantiate(kShot, {0, 0, float(round)});
+        const std::string self = b.name();
+        b.getComponent<engine::Rigidbody>()->setVelocity({east ? 90.0f : -90.0f, 0, 0});
         engine_.stepFrames(1);
         EXPECT_EQ(physics_.sweptBodyCount(), 1u) << round;
         EXPECT_NEAR(b.transform().position().x, east ? 1.5f : -1.5f, 1e-4f) << round;
-        engine_.stepFrames(4);
-        EXPECT_EQ(countEvents("Bullet", east ? "East" : "West"), 1) << round;
-        EXPECT_EQ(countEvents("Bullet", east ? "West" : "East"), 0) << round;
+        EXPECT_NEAR(b.transform().position().z, float(round), 1e-6f) << round;
+        engine_.stepFrames(4);  // it dies on the wall: b is not to be used after this
+        EXPECT_EQ(countEvents(self, east ? "East" : "West"), 1) << round;
+        EXPECT_EQ(countEvents(self, east ? "West" : "East"), 0) << round;
         EXPECT_EQ(physics_.sweptBodyCount(), 0u) << round;
         EXPECT_EQ(physics_.bodyCount(), 2u) << round;
     }
+    EXPECT_EQ(engine_.pooledCount(kShot), 1u);
 }
 
 TEST_F(SweptTest, RaysSeeSweptBodiesByTheirGroup) {
