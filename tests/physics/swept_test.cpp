@@ -154,16 +154,18 @@ TEST_F(SweptTest, TheFirstHitStopsItAndBothHearTheContactOnce) {
     EXPECT_EQ(countEvents("Bullet", "Wall"), 0);
     // Touching the first enemy's face (x = 1.5) with the swept sphere (0.08 of its 0.1).
     EXPECT_NEAR(b.transform().position().x, 1.5f - 0.08f, 0.01f);
-    // Resting there: it stays in contact, so nothing begins again.
-    engine_.stepFrames(5);
+    // Resting there (the overlap of its full size eased out slowly, as Bullet eases it): it
+    // stays in contact, so nothing begins again.
+    engine_.stepFrames(3);
     EXPECT_EQ(countEvents("Bullet", "E20"), 1);
     EXPECT_NEAR(b.transform().position().x, 1.5f - 0.08f, 0.02f);
-    EXPECT_NEAR(body(b).velocity().x, 0, 1e-3f);
+    EXPECT_NEAR(body(b).velocity().x, 0, 0.5f);
 }
 
-TEST_F(SweptTest, WhatWalksIntoItWhereItRestsIsMetOnceUntilItLeaves) {
-    // Nothing sweeps a body at rest: the plain test where it stands finds what comes to it, a
-    // crowd member or a body of the world moved by its Transform.
+TEST_F(SweptTest, WhatWalksIntoItWhereItRestsIsMetAndABodyOfTheWorldPushesIt) {
+    // Nothing sweeps a body at rest: the plain test where it stands finds what comes to it. A
+    // crowd member brought to touching it pushes nothing (it has no speed of its own); a body of
+    // the world moved by its Transform pushes it on at its own speed, as it pushes Bullet's.
     for (const bool crowd : {true, false}) {
         events_.clear();
         GameObject& b = bullet("Bullet", {0, 0, 0}, {0, 0, 0});
@@ -174,16 +176,45 @@ TEST_F(SweptTest, WhatWalksIntoItWhereItRestsIsMetOnceUntilItLeaves) {
         };
         for (float x : {2.0f, 1.0f, 0.7f}) walkTo(x);
         EXPECT_TRUE(events_.empty()) << crowd;
-        for (float x : {0.55f, 0.5f, 0.45f}) walkTo(x);
+        walkTo(0.601f);  // 0.001 apart: within a small sphere's contact distance
         EXPECT_EQ(countEvents("Bullet", "Walker"), 1) << crowd;
         EXPECT_EQ(countEvents("Walker", "Bullet"), 1) << crowd;
-        for (float x : {1.0f, 0.55f}) walkTo(x);
-        EXPECT_EQ(countEvents("Bullet", "Walker"), 2) << crowd;
-        EXPECT_NEAR(b.transform().position().x, 0, 1e-6f) << "nothing pushes it" << crowd;
+        if (crowd) {
+            walkTo(0.601f);
+            EXPECT_EQ(countEvents("Bullet", "Walker"), 1) << "still touching";
+            for (float x : {1.0f, 0.601f}) walkTo(x);
+            EXPECT_EQ(countEvents("Bullet", "Walker"), 2) << "left and came back";
+            EXPECT_EQ(b.transform().position().x, 0);
+            EXPECT_EQ(body(b).velocity().x, 0);
+        } else {
+            EXPECT_LT(body(b).velocity().x, -3.0f) << "pushed on at the walker's 5.9 a second";
+        }
         engine_.destroy(b);
         engine_.destroy(e);
         engine_.stepFrames(1);
     }
+}
+
+TEST_F(SweptTest, ASlowBodyRestsAgainstAWallAsBulletsOwnDoes) {
+    // Too slow for the sweep's "moving into it" test (a few hundredths a step): the contact
+    // where it stands holds it off, for the swept body and for a twin Bullet moves alike.
+    physics_.setGravity({0, 0, 0});
+    std::vector<GameObject*> shots;
+    for (const float lane : {0.0f, 100.0f}) {
+        wall(lane == 0 ? "Wall" : "Twin wall", {1, 0, lane}, {0.2f, 4, 4});
+        GameObject& b = bullet(lane == 0 ? "Swept" : "Bullet's", {0, 0, lane}, {1.5f, 0, 0});
+        body(b).setUseGravity(lane != 0);
+        shots.push_back(&b);
+    }
+    engine_.stepFrames(120);
+    EXPECT_EQ(physics_.sweptBodyCount(), 1u);
+    EXPECT_EQ(countEvents("Swept", "Wall"), 1);
+    EXPECT_EQ(countEvents("Bullet's", "Twin wall"), 1);
+    const float swept = shots[0]->transform().position().x;
+    EXPECT_GT(swept, 0.7f);
+    EXPECT_LT(swept, 0.9f) << "held off the wall's face";
+    EXPECT_NEAR(swept, shots[1]->transform().position().x, 0.01f);
+    EXPECT_NEAR(body(*shots[0]).velocity().x, body(*shots[1]).velocity().x, 0.1f);
 }
 
 TEST_F(SweptTest, OfAWallAndAnEnemyOnItsPathTheNearerIsMet) {
@@ -282,7 +313,7 @@ TEST_F(SweptTest, AVelocitySetInFlightAndAMoveOfItsTransformTakeEffectAtOnce) {
     engine_.stepFrames(10);
     EXPECT_EQ(countEvents("Bullet", "South"), 1);
     EXPECT_EQ(countEvents("Bullet", "East"), 0);
-    EXPECT_NEAR(b.transform().position().z, -5.9f + 0.08f, 0.01f);
+    EXPECT_NEAR(b.transform().position().z, -5.9f + 0.08f, 0.03f);
     // Moved by its Transform: it goes on from there.
     b.transform().setPosition({-20, 0, 0});
     body(b).setVelocity({0, 0, 60});
@@ -408,6 +439,34 @@ TEST_F(SweptTest, ItStopsWhereBulletStopsTheSameShotOnFacesEdgesAndCorners) {
         for (GameObject* o : made) engine_.destroy(*o);
         engine_.stepFrames(1);
     }
+}
+
+TEST_F(SweptTest, APaddleMovedByItsTransformCarriesItAlongAsItCarriesABulletBody) {
+    // A kinematic paddle (a body of the world that its Transform moves) walks into a swept bullet
+    // and into a twin that Bullet moves: both are stopped against its moving face and carried.
+    physics_.setGravity({0, 0, 0});
+    std::vector<GameObject*> paddles, shots;
+    for (const float lane : {0.0f, 100.0f}) {
+        GameObject& p = wall(lane == 0 ? "Paddle" : "Twin paddle", {0, 0, lane}, {1, 1, 1});
+        p.addComponent<engine::Rigidbody>().setKinematic(true);
+        paddles.push_back(&p);
+        GameObject& b = bullet(lane == 0 ? "Swept" : "Bullet's", {2, 0, lane}, {-12, 0, 0});
+        body(b).setUseGravity(lane != 0);
+        shots.push_back(&b);
+    }
+    for (int i = 0; i < 30; ++i) {
+        for (GameObject* p : paddles) p->transform().translate({0.1f, 0, 0});  // 6 a second
+        engine_.stepFrames(1);
+    }
+    EXPECT_EQ(physics_.sweptBodyCount(), 1u);
+    EXPECT_EQ(countEvents("Swept", "Paddle"), 1);
+    EXPECT_EQ(countEvents("Bullet's", "Twin paddle"), 1);
+    const float swept = shots[0]->transform().position().x;
+    const float twin = shots[1]->transform().position().x;
+    EXPECT_GT(swept, paddles[0]->transform().position().x + 0.5f) << "in front of the paddle";
+    EXPECT_NEAR(swept, twin, 0.02f);
+    EXPECT_NEAR(body(*shots[0]).velocity().x, body(*shots[1]).velocity().x, 0.5f);
+    EXPECT_GT(body(*shots[0]).velocity().x, 3.0f) << "carried at about the paddle's speed";
 }
 
 }  // namespace

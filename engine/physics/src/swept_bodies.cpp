@@ -299,10 +299,37 @@ void PhysicsSystem::Impl::stepSwept(btScalar dt) {
     if (swept.empty()) return;
     btBroadphaseInterface& broadphase = *world->getBroadphase();
     const btDispatcherInfo& info = world->getDispatchInfo();
+    const btContactSolverInfo& solverInfo = world->getSolverInfo();
     btManifoldArray manifolds;
 
-    // Records the pair when the two touch where the body is now (Bullet's discrete test).
-    auto touchTest = [&](PhysicsBody& b, const btCollisionObject& other) {
+    // What one contact does to the body, as Bullet's solver does it against a body that is not
+    // pushed back (at rest, or moved by its Transform at `otherVelocity`): the speed into the
+    // surface along `n` is raised to at least `least`, with no bounce, and friction takes from
+    // the sliding speed what that cut allows. True when the contact pushed.
+    auto stop = [](PhysicsBody& b, btVector3& velocity, const btVector3& otherVelocity,
+                   const btVector3& n, btScalar least, const btCollisionObject& other) {
+        const btScalar cut = least - (velocity - otherVelocity).dot(n);
+        if (!(cut > 0)) return false;
+        velocity += n * cut;
+        const btVector3 relative = velocity - otherVelocity;
+        const btVector3 along = relative - n * relative.dot(n);
+        const btScalar slide = along.length();
+        const btScalar friction =
+            gCalculateCombinedFrictionCallback(b.outsideObject.get(), &other) * cut;
+        if (slide > 0) velocity -= along * (std::min(slide, friction) / slide);
+        return true;
+    };
+    auto velocityOf = [](const btCollisionObject& other, const btVector3& at) {
+        const btRigidBody* moving = btRigidBody::upcast(&other);
+        return moving ? moving->getVelocityInLocalPoint(at - moving->getCenterOfMassPosition())
+                      : btVector3(0, 0, 0);
+    };
+
+    // Bullet's discrete test where the step begins: records the pair when the two touch, and
+    // answers each contact point as Bullet's solver would (a gap may close at most this step;
+    // a shallow overlap is pushed apart through the velocity, a deeper one through the place).
+    auto touchTest = [&](PhysicsBody& b, const btCollisionObject& other, btVector3& velocity,
+                         btVector3& push) {
         const auto* otherRecord = static_cast<const PhysicsBody*>(other.getUserPointer());
         if (!otherRecord) return;
         btCollisionObject& self = *b.outsideObject;
@@ -318,9 +345,26 @@ void PhysicsSystem::Impl::stepSwept(btScalar dt) {
         manifolds.resize(0);
         test->getAllContactManifolds(manifolds);
         bool touches = false;
-        for (int k = 0; k < manifolds.size(); ++k)
-            touches =
-                touches || (manifolds[k]->getNumContacts() > 0 && detail::touching(*manifolds[k]));
+        for (int k = 0; k < manifolds.size(); ++k) {
+            const btPersistentManifold& m = *manifolds[k];
+            touches = touches || (m.getNumContacts() > 0 && detail::touching(m));
+            if (!other.hasContactResponse()) continue;
+            for (int j = 0; j < m.getNumContacts(); ++j) {
+                const btManifoldPoint& point = m.getContactPoint(j);
+                // The normal from the other body towards this one.
+                const btVector3 n =
+                    m.getBody0() == &self ? point.m_normalWorldOnB : -point.m_normalWorldOnB;
+                const btScalar distance = point.getDistance();
+                btScalar least = -distance / dt;
+                if (distance <= 0) {
+                    const bool deep = solverInfo.m_splitImpulse &&
+                                      distance <= solverInfo.m_splitImpulsePenetrationThreshold;
+                    least = deep ? 0 : -distance * solverInfo.m_erp / dt;
+                    if (deep) push += n * (-distance * solverInfo.m_erp2);
+                }
+                stop(b, velocity, velocityOf(other, b.origin), n, least, other);
+            }
+        }
         test->~btCollisionAlgorithm();  // releases the manifold it made
         dispatcher->freeCollisionAlgorithm(test);
         if (touches) sweptTouches.emplace_back(&b, otherRecord);
@@ -331,6 +375,10 @@ void PhysicsSystem::Impl::stepSwept(btScalar dt) {
         if (!b.rigidbody) continue;  // its Rigidbody went away: a rebuild is queued
         const btTransform start(toBt(b.lastRotation), b.origin);
         b.outsideObject->setWorldTransform(start);
+        btVector3 velocity = toBt(b.rigidbody->velocity_);
+        // The velocity the sweep predicts the move with, as Bullet predicts it before solving.
+        const btVector3 end = b.origin + velocity * dt;
+        btVector3 push(0, 0, 0);
 
         // What touches it where the step begins (within the contact breaking distance).
         btVector3 lo, hi;
@@ -338,62 +386,47 @@ void PhysicsSystem::Impl::stepSwept(btScalar dt) {
         const btScalar reach = gContactBreakingThreshold;
         lo -= btVector3(reach, reach, reach);
         hi += btVector3(reach, reach, reach);
-        forWorldNear(broadphase, b, lo, hi, [&](btCollisionObject& other) { touchTest(b, other); });
+        forWorldNear(broadphase, b, lo, hi,
+                     [&](btCollisionObject& other) { touchTest(b, other, velocity, push); });
         crowdGrid.query(fromBt(lo), fromBt(hi), [&](std::size_t i) {
-            if (meetsMember(b, crowdGrid, i)) touchTest(b, crowdGrid.placed(i));
+            if (meetsMember(b, crowdGrid, i)) touchTest(b, crowdGrid.placed(i), velocity, push);
         });
 
-        btVector3 velocity = toBt(b.rigidbody->velocity_);
-        const btVector3 end = b.origin + velocity * dt;
-        if (end == b.origin) continue;
-
-        // The sweep: a sphere a little smaller than the body, from here to where it is going.
-        const btTransform to(start.getBasis(), end);
-        const btSphereShape sphere(b.innerRadius * detail::kSweptFraction);
-        NearestAhead hit(b.origin, end);
-        hit.allowedPenetration = info.m_allowedCcdPenetration;
-        const btScalar r = sphere.getRadius();
-        btVector3 sweepLo = b.origin, sweepHi = b.origin;
-        sweepLo.setMin(end);
-        sweepHi.setMax(end);
-        sweepLo -= btVector3(r, r, r);
-        sweepHi += btVector3(r, r, r);
-        forWorldNear(broadphase, b, sweepLo, sweepHi, [&](btCollisionObject& other) {
-            if (other.hasContactResponse()) sweepAgainst(sphere, start, to, other, hit);
-        });
-        crowdGrid.query(fromBt(sweepLo), fromBt(sweepHi), [&](std::size_t i) {
-            if (meetsMember(b, crowdGrid, i))
-                sweepAgainst(sphere, start, to, crowdGrid.placed(i), hit);
-        });
-
-        if (hit.hasHit() && hit.m_closestHitFraction < 1) {
-            // The stop a contact placed where the sweep touched gives: the speed into the
-            // surface is cut to what closes the gap in this step (no bounce), and friction takes
-            // from the sliding speed what that cut allows.
-            const btCollisionObject& other = *hit.m_hitCollisionObject;
-            const btVector3 n = hit.m_hitNormalWorld;
-            const btVector3 travel = (end - b.origin) * hit.m_closestHitFraction;
-            const btScalar gap = travel.dot(-n);
-            btVector3 otherVelocity(0, 0, 0);
-            if (const btRigidBody* moving = btRigidBody::upcast(&other))
-                otherVelocity = moving->getVelocityInLocalPoint(b.origin + travel -
-                                                                moving->getCenterOfMassPosition());
-            const btVector3 relative = velocity - otherVelocity;
-            const btScalar cut = -relative.dot(n) - gap / dt;
-            if (cut > 0) {
-                velocity += n * cut;
-                const btVector3 along =
-                    (velocity - otherVelocity) - n * (velocity - otherVelocity).dot(n);
-                const btScalar slide = along.length();
-                const btScalar friction =
-                    gCalculateCombinedFrictionCallback(b.outsideObject.get(), &other) * cut;
-                if (slide > 0) velocity -= along * (std::min(slide, friction) / slide);
-                if (const auto* otherRecord =
-                        static_cast<const PhysicsBody*>(other.getUserPointer()))
+        if (!(end == b.origin)) {
+            // The sweep: a sphere a little smaller than the body, from here to where it goes.
+            const btTransform to(start.getBasis(), end);
+            const btSphereShape sphere(b.innerRadius * detail::kSweptFraction);
+            NearestAhead hit(b.origin, end);
+            hit.allowedPenetration = info.m_allowedCcdPenetration;
+            const btScalar r = sphere.getRadius();
+            btVector3 sweepLo = b.origin, sweepHi = b.origin;
+            sweepLo.setMin(end);
+            sweepHi.setMax(end);
+            sweepLo -= btVector3(r, r, r);
+            sweepHi += btVector3(r, r, r);
+            forWorldNear(broadphase, b, sweepLo, sweepHi, [&](btCollisionObject& other) {
+                if (other.hasContactResponse()) sweepAgainst(sphere, start, to, other, hit);
+            });
+            crowdGrid.query(fromBt(sweepLo), fromBt(sweepHi), [&](std::size_t i) {
+                if (meetsMember(b, crowdGrid, i))
+                    sweepAgainst(sphere, start, to, crowdGrid.placed(i), hit);
+            });
+            if (hit.hasHit() && hit.m_closestHitFraction < 1) {
+                // A contact where the sweep touched: the gap to it may close this step, no more.
+                const btCollisionObject& other = *hit.m_hitCollisionObject;
+                const btVector3 n = hit.m_hitNormalWorld;
+                const btVector3 travel = (end - b.origin) * hit.m_closestHitFraction;
+                const btVector3 otherVelocity = velocityOf(other, b.origin + travel);
+                const auto* otherRecord = static_cast<const PhysicsBody*>(other.getUserPointer());
+                if (stop(b, velocity, otherVelocity, n, -travel.dot(-n) / dt, other) && otherRecord)
                     sweptTouches.emplace_back(&b, otherRecord);
             }
         }
-        b.origin += velocity * dt;
+        if (velocity == btVector3(0, 0, 0) && push == btVector3(0, 0, 0)) {
+            b.rigidbody->velocity_ = Vec3{};
+            continue;
+        }
+        b.origin += velocity * dt + push;
         b.rigidbody->velocity_ = fromBt(velocity);
     }
 }
