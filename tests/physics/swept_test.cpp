@@ -141,6 +141,23 @@ TEST_F(SweptTest, TurningGravityOnSendsItBackToBulletWhereItFalls) {
     EXPECT_NEAR(body(b).velocity().x, 1, 1e-4f);
 }
 
+TEST_F(SweptTest, ABulletBodySetUpToFitLeavesBulletKeepingItsMotion) {
+    GameObject& b = ball("Ball", {0, 0, 0}, {6, 0, 0});
+    body(b).setUseGravity(true);
+    engine_.stepFrames(1);
+    EXPECT_EQ(physics_.sweptBodyCount(), 0u);
+    body(b).setVelocity({6, 0, 0});
+    body(b).setUseGravity(false);
+    body(b).setContinuous(true);
+    engine_.stepFrames(1);
+    EXPECT_EQ(physics_.sweptBodyCount(), 0u) << "it may still turn";
+    body(b).setFreezeRotation(true);
+    engine_.stepFrames(1);
+    EXPECT_EQ(physics_.sweptBodyCount(), 1u);
+    EXPECT_NEAR(b.transform().position().x, 0.3f, 1e-4f);
+    EXPECT_NEAR(body(b).velocity().x, 6, 1e-4f);
+}
+
 TEST_F(SweptTest, TheFirstHitStopsItAndBothHearTheContactOnce) {
     // Three enemies in a row and a wall behind them, all within one step of the bullet.
     for (float x : {2.0f, 2.6f, 3.2f}) enemy("E" + std::to_string(int(x * 10)), {x, 0, 0});
