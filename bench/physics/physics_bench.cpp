@@ -59,8 +59,10 @@ class Arena {
         for (int i = 0; i < kBullets; ++i) {
             GameObject& b = engine_.createObject("Bullet");
             b.addComponent<engine::SphereCollider>(0.1f).setCollisionGroup(kBullet, kEnemy | kWall);
+            // Set up as the game's bullets are: no gravity, never turning, always swept.
             auto& rb = b.addComponent<engine::Rigidbody>();
             rb.setUseGravity(false);
+            rb.setFreezeRotation(true);
             rb.setContinuous(true);
             bullets_.push_back(&rb);
             fire(rb);

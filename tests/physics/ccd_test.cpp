@@ -1,5 +1,6 @@
 // Fast bullets (80 units per second, 1.33 units a step) against a wall 0.2 thick and a 1-unit
-// enemy box: with sweeping on they always touch and never come out on the far side.
+// enemy box: with sweeping on they always touch and never come out on the far side, whether
+// Bullet moves them or (never turning) the engine's own sweep does.
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ struct Outcome {
 class CcdTest : public PhysicsFixture {
   protected:
     /// Fires one bullet at the target and follows it for a second.
-    Outcome fire(Target target, const Shot& shot, CollisionDetection mode, bool crowd = false) {
+    Outcome fire(Target target, const Shot& shot, CollisionDetection mode, bool crowd = false,
+                 bool swept = false) {
         GameObject* t = nullptr;
         float halfThickness = 0;
         if (target == Target::Wall) {
@@ -63,11 +65,13 @@ class CcdTest : public PhysicsFixture {
         Vec3 start{shot.start, 0, shot.offset - dir.z * kBulletSpeed * meetTime};
         GameObject& b = ball("Bullet", start, dir * kBulletSpeed, kBulletRadius);
         b.getComponent<engine::Rigidbody>()->setCollisionDetection(mode);
+        b.getComponent<engine::Rigidbody>()->setFreezeRotation(swept);
 
         Outcome out;
         for (int i = 0; i < 60 && !out.touched; ++i) {
             if (target == Target::MovingEnemy) t->transform().translate({-kEnemySpeed / 60, 0, 0});
             engine_.stepFrames(1);
+            EXPECT_EQ(physics_.sweptBodyCount(), swept ? 1u : 0u);
             float farSide = t->transform().position().x + halfThickness;
             if (b.transform().position().x > farSide) out.passed = true;
             out.touched = countEvents("Bullet", "Target") > 0;
@@ -87,13 +91,15 @@ struct CcdCase {
     CollisionDetection mode;
     const char* name;
     bool crowd = false;  ///< the target is one of a crowd (found by the bullet, not the other way)
+    bool swept = false;  ///< the bullet never turns: the engine sweeps it, not Bullet
 };
 
 class CcdNeverTunnels : public CcdTest, public ::testing::WithParamInterface<CcdCase> {};
 
 TEST_P(CcdNeverTunnels, EveryShotTouchesAndNoneComesOutBehind) {
     for (const Shot& shot : kShots) {
-        Outcome o = fire(GetParam().target, shot, GetParam().mode, GetParam().crowd);
+        Outcome o =
+            fire(GetParam().target, shot, GetParam().mode, GetParam().crowd, GetParam().swept);
         std::string where = "angle " + std::to_string(shot.angleDeg) + " offset " +
                             std::to_string(shot.offset) + " start " + std::to_string(shot.start);
         EXPECT_TRUE(o.touched) << where;
@@ -114,6 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
         CcdCase{Target::MovingEnemy, CollisionDetection::Continuous, "MovingCrowdEnemyContinuous",
                 true},
         CcdCase{Target::MovingEnemy, CollisionDetection::Automatic, "MovingCrowdEnemyAutomatic",
+                true},
+        CcdCase{Target::Wall, CollisionDetection::Continuous, "WallSwept", false, true},
+        CcdCase{Target::Enemy, CollisionDetection::Continuous, "EnemySwept", false, true},
+        CcdCase{Target::MovingEnemy, CollisionDetection::Continuous, "MovingEnemySwept", false,
+                true},
+        CcdCase{Target::Enemy, CollisionDetection::Continuous, "CrowdEnemySwept", true, true},
+        CcdCase{Target::MovingEnemy, CollisionDetection::Continuous, "MovingCrowdEnemySwept", true,
                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -16,14 +16,6 @@ namespace {
 // that point the two met during the step, so it counts too.
 constexpr btScalar kTouchDistance = 0.01f;
 
-bool touching(const btPersistentManifold& m) {
-    for (int j = 0; j < m.getNumContacts(); ++j) {
-        const btManifoldPoint& p = m.getContactPoint(j);
-        if (p.getDistance() <= kTouchDistance || p.getAppliedImpulse() > 0) return true;
-    }
-    return false;
-}
-
 void report(Component& c, const char* what) {
     Log::error(c.typeName() + ".onContactBegin on '" + c.gameObject().name() + "': " + what);
 }
@@ -32,17 +24,27 @@ void report(Component& c, const char* what) {
 
 using detail::PhysicsBody;
 
+bool detail::touching(const btPersistentManifold& m) {
+    for (int j = 0; j < m.getNumContacts(); ++j) {
+        const btManifoldPoint& p = m.getContactPoint(j);
+        if (p.getDistance() <= kTouchDistance || p.getAppliedImpulse() > 0) return true;
+    }
+    return false;
+}
+
 void PhysicsSystem::Impl::collectContacts() {
     contacts.beginStep();
     int n = dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0 || !touching(*m)) continue;
+        if (m->getNumContacts() == 0 || !detail::touching(*m)) continue;
         auto* a = static_cast<const PhysicsBody*>(m->getBody0()->getUserPointer());
         auto* b = static_cast<const PhysicsBody*>(m->getBody1()->getUserPointer());
         if (!a || !b) continue;
         contacts.add(a->objectId, a, b->objectId, b);
     }
+    for (const auto& [a, b] : sweptTouches) contacts.add(a->objectId, a, b->objectId, b);
+    sweptTouches.clear();
     // The contacts with crowd members are over with the step: a callback may remove a member.
     world->releaseCrowdContacts();
     began.clear();

@@ -173,7 +173,7 @@ void CrowdGrid::rebuild() {
 }
 
 btCollisionObject& CrowdGrid::placed(std::size_t i) const {
-    btCollisionObject& o = *records_[i]->crowdObject;
+    btCollisionObject& o = *records_[i]->outsideObject;
     o.setWorldTransform(btTransform(toBt(rotation_[i]), toBt(center_[i])));
     return o;
 }

@@ -124,6 +124,14 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
         btCollisionWorld::rayTestSingle(rayFrom, rayTo, &member, member.getCollisionShape(),
                                         member.getWorldTransform(), hit);
     });
+    // Swept bodies are outside the world too: a few, each tried where it is.
+    for (const auto& b : impl_->swept) {
+        if ((b->group & mask) == 0) continue;
+        btCollisionObject& object = *b->outsideObject;
+        object.setWorldTransform(btTransform(toBt(b->lastRotation), b->origin));
+        btCollisionWorld::rayTestSingle(rayFrom, rayTo, &object, object.getCollisionShape(),
+                                        object.getWorldTransform(), hit);
+    }
     if (!hit.hasHit()) return std::nullopt;
     auto* body = static_cast<const PhysicsBody*>(hit.m_collisionObject->getUserPointer());
     if (!body) return std::nullopt;
@@ -136,7 +144,12 @@ std::optional<RaycastHit> PhysicsSystem::raycast(Vec3 origin, Vec3 direction, fl
 }
 
 std::size_t PhysicsSystem::bodyCount() const {
-    return impl_->kinematic.size() + impl_->dynamic.size() + impl_->crowd.size();
+    return impl_->kinematic.size() + impl_->dynamic.size() + impl_->crowd.size() +
+           impl_->swept.size();
+}
+
+std::size_t PhysicsSystem::sweptBodyCount() const {
+    return impl_->swept.size();
 }
 
 std::size_t PhysicsSystem::transformsRead() const {

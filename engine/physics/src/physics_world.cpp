@@ -47,9 +47,8 @@ Vec3 localHalfSize(const btCollisionShape& shape) {
 }
 
 // Sweep settings: a body is swept when one step moves it farther than the threshold, with a
-// sphere a little smaller than itself so that the sweep stops it touching what it hit.
+// sphere a little smaller than itself (kSweptFraction).
 constexpr float kContinuousThreshold = 0.1f;
-constexpr float kSweptFraction = 0.8f;
 
 }  // namespace
 
@@ -69,7 +68,7 @@ void PhysicsBody::applyCollisionDetection() {
             body->setCcdMotionThreshold(0);
             break;
     }
-    body->setCcdSweptSphereRadius(innerRadius * kSweptFraction);
+    body->setCcdSweptSphereRadius(innerRadius * detail::kSweptFraction);
 }
 
 void PhysicsBody::applyGravity(const btVector3& worldGravity) {
@@ -106,7 +105,7 @@ PhysicsSystem::Impl::Impl(PhysicsSystem& o, const PhysicsSettings& settings) : o
 
 PhysicsSystem::Impl::~Impl() {
     world->releaseCrowdContacts();
-    for (auto* list : {&kinematic, &dynamic, &crowd}) {
+    for (auto* list : {&kinematic, &dynamic, &crowd, &swept}) {
         for (auto& b : *list) {
             if (b->body) world->removeRigidBody(b->body.get());
             for (Collider* c : b->colliders) c->body_ = nullptr;
@@ -135,7 +134,7 @@ void PhysicsSystem::Impl::removeBody(PhysicsBody& b, bool queueRebuild) {
         b.rigidbody->body_ = nullptr;
     }
     if (queueRebuild && b.handle) pending.push_back({b.handle, b.objectId});
-    auto& list = b.crowd ? crowd : b.dynamic ? dynamic : kinematic;
+    auto& list = b.crowd ? crowd : b.swept ? swept : b.dynamic ? dynamic : kinematic;
     std::size_t i = b.index;
     if (b.crowd) crowdGrid.removeAt(i);
     if (i != list.size() - 1) {
@@ -154,7 +153,7 @@ void PhysicsSystem::Impl::keepRecord(std::unique_ptr<PhysicsBody> record) {
     std::unique_ptr<btCollisionShape> shape = std::move(record->shape);
     std::vector<std::unique_ptr<btCollisionShape>> childShapes = std::move(record->childShapes);
     std::unique_ptr<btRigidBody> body = std::move(record->body);
-    std::unique_ptr<btCollisionObject> crowdObject = std::move(record->crowdObject);
+    std::unique_ptr<btCollisionObject> outsideObject = std::move(record->outsideObject);
     std::vector<Collider*> colliders = std::move(record->colliders);
     const ShapeKey key = record->shapeKey;
     const float inner = record->innerRadius;
@@ -162,7 +161,7 @@ void PhysicsSystem::Impl::keepRecord(std::unique_ptr<PhysicsBody> record) {
     record->shape = std::move(shape);
     record->childShapes = std::move(childShapes);
     record->body = std::move(body);
-    record->crowdObject = std::move(crowdObject);
+    record->outsideObject = std::move(outsideObject);
     colliders.clear();
     record->colliders = std::move(colliders);
     record->shapeKey = key;
@@ -196,18 +195,20 @@ std::unique_ptr<PhysicsBody> PhysicsSystem::Impl::takeRecord(const ShapeKey& key
 }
 
 void PhysicsSystem::Impl::flushPending() {
-    if (pending.empty()) return;
-    ++serial;
-    pendingWork.swap(pending);
-    for (Pending& p : pendingWork) {
-        GameObject* o = p.object.get();
-        if (!o) {
-            contacts.forget(p.id);
-            continue;
+    // A rebuild may queue others (swept bodies going back to Bullet): they are settled too.
+    while (!pending.empty()) {
+        ++serial;
+        pendingWork.swap(pending);
+        for (Pending& p : pendingWork) {
+            GameObject* o = p.object.get();
+            if (!o) {
+                contacts.forget(p.id);
+                continue;
+            }
+            rebuild(*o, p.id);
         }
-        rebuild(*o, p.id);
+        pendingWork.clear();
     }
-    pendingWork.clear();
 }
 
 void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
@@ -285,8 +286,12 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
                        static_cast<std::uint16_t>(mask));
         return;
     }
+    if (fitsSwept(*b, active, group, mask)) {
+        addSweptBody(std::move(b), group, mask);
+        return;
+    }
 
-    b->crowdObject.reset();  // only crowd members have one
+    b->outsideObject.reset();  // only crowd members and swept bodies have one
     float mass = b->dynamic ? rb->mass() : 0.0f;
     btVector3 inertia(0, 0, 0);
     if (b->dynamic) b->shape->calculateLocalInertia(mass, inertia);
@@ -315,7 +320,10 @@ void PhysicsSystem::Impl::rebuild(GameObject& o, std::uint64_t id) {
     b->stepRotation = b->lastRotation;
     b->body->setActivationState(DISABLE_DEACTIVATION);
     world->addRigidBody(b->body.get(), group, mask);
-    if (b->dynamic) b->applyGravity(world->getGravity());
+    if (b->dynamic) {
+        b->applyGravity(world->getGravity());
+        returnSweptMeeting(group, mask);
+    }
 
     for (Collider* c : active) c->body_ = b.get();
     if (rb) rb->body_ = b.get();
@@ -329,15 +337,15 @@ void PhysicsSystem::Impl::addCrowdMember(std::unique_ptr<PhysicsBody> b, std::ui
     b->crowd = true;
     // A crowd member has no Bullet body; a kept record's crowd object is made afresh in place.
     b->body.reset();
-    if (b->crowdObject) {
-        std::destroy_at(b->crowdObject.get());
-        std::construct_at(b->crowdObject.get());
+    if (b->outsideObject) {
+        std::destroy_at(b->outsideObject.get());
+        std::construct_at(b->outsideObject.get());
     } else {
-        b->crowdObject = std::make_unique<btCollisionObject>();
+        b->outsideObject = std::make_unique<btCollisionObject>();
     }
-    b->crowdObject->setCollisionShape(b->shape.get());
-    b->crowdObject->setUserPointer(b.get());
-    b->crowdObject->setActivationState(DISABLE_DEACTIVATION);
+    b->outsideObject->setCollisionShape(b->shape.get());
+    b->outsideObject->setUserPointer(b.get());
+    b->outsideObject->setActivationState(DISABLE_DEACTIVATION);
     crowdGrid.add(*b, *b->transform, b->seenVersion, localHalfSize(*b->shape), b->offset, group,
                   mask, b->lastPosition, b->lastRotation);
     for (Collider* c : b->colliders) c->body_ = b.get();
@@ -386,6 +394,7 @@ void PhysicsSystem::Impl::syncFromTransforms() {
     for (auto* list : {&kinematic, &dynamic}) {
         for (auto& b : *list) readTransform(*b, true);
     }
+    for (auto& b : swept) readSwept(*b);
     syncCrowd();
 }
 
@@ -408,6 +417,7 @@ void PhysicsSystem::Impl::syncForStep(double dt) {
         setKinematicVelocity(b, inv);
     }
     for (auto& b : dynamic) readTransform(*b, false);
+    for (auto& b : swept) readSwept(*b);
     syncCrowd();
 }
 
@@ -424,6 +434,7 @@ void PhysicsSystem::Impl::writeBack() {
         b.lastRotation = b.transform->rotation();
         b.seenVersion = b.transform->worldVersion();
     }
+    writeBackSwept();
 }
 
 void PhysicsSystem::Impl::setKinematicVelocity(PhysicsBody& b, btScalar inv) {
@@ -463,6 +474,7 @@ void PhysicsSystem::Impl::step(double dt) {
     flushPending();
     crowdGrid.rebuild();
     world->stepSimulation(btScalar(dt), 0, btScalar(dt));
+    stepSwept(btScalar(dt));
     writeBack();
     collectContacts();
     deliverContacts();

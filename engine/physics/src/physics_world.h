@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "contact_tracker.h"
@@ -51,13 +52,18 @@ struct PhysicsBody {
 
     std::unique_ptr<btCollisionShape> shape;
     std::vector<std::unique_ptr<btCollisionShape>> childShapes;  ///< parts of a compound
-    std::unique_ptr<btRigidBody> body;  ///< in Bullet's world; empty for a crowd member
-    /// A crowd member's shape and pose for exact tests; in no world (see crowd_grid.h).
-    std::unique_ptr<btCollisionObject> crowdObject;
+    std::unique_ptr<btRigidBody> body;  ///< in Bullet's world; empty for crowd and swept bodies
+    /// A crowd member's or swept body's shape and pose for exact tests; in no world (see
+    /// crowd_grid.h, swept_bodies.cpp).
+    std::unique_ptr<btCollisionObject> outsideObject;
     std::vector<Collider*> colliders;
     Rigidbody* rigidbody = nullptr;  ///< the active Rigidbody, kinematic or not
-    bool dynamic = false;
-    bool crowd = false;  ///< one of the crowd grid's members, not a Bullet body
+    bool dynamic = false;            ///< a Bullet body moved by the step
+    bool crowd = false;              ///< one of the crowd grid's members, not a Bullet body
+    /// Moved by the engine's own sweep, not a Bullet body; its velocity is the Rigidbody's.
+    bool swept = false;
+    int group = 0;  ///< a swept body's collision group and mask
+    int mask = 0;
 
     Vec3 offset;          ///< centre of a single collider, scaled, in the object's rotated frame
     float innerRadius{};  ///< smallest half-size of the shape, for sweeping
@@ -65,7 +71,8 @@ struct PhysicsBody {
     Vec3 lastPosition;
     Quat lastRotation;
     Vec3 lastScale;
-    btVector3 origin{0, 0, 0};  ///< the body's world origin as last set from the Transform
+    /// The body's world origin as last set from the Transform (a swept body's: where it is).
+    btVector3 origin{0, 0, 0};
     /// A kinematic body's pose at the previous step, for the velocity its moves give it.
     btVector3 stepOrigin{0, 0, 0};
     Quat stepRotation;
@@ -81,6 +88,13 @@ struct PhysicsBody {
     void applyCollisionDetection();
     void applyGravity(const btVector3& worldGravity);
 };
+
+/// A swept body is swept with a sphere this much smaller than itself, so that the sweep stops
+/// it touching what it hit.
+inline constexpr float kSweptFraction = 0.8f;
+
+/// Whether a manifold's points count as the two bodies touching (contacts.cpp).
+bool touching(const btPersistentManifold& manifold);
 
 }  // namespace detail
 
@@ -123,6 +137,18 @@ struct PhysicsSystem::Impl {
     void keepRecord(std::unique_ptr<detail::PhysicsBody> record);
     void addCrowdMember(std::unique_ptr<detail::PhysicsBody> body, std::uint16_t group,
                         std::uint16_t mask);
+    /// Whether a new body fits the swept path (see swept_bodies.cpp): its shape and settings,
+    /// and no body moved by the step, or other swept body, that it would meet.
+    bool fitsSwept(const detail::PhysicsBody& body, const std::vector<Collider*>& active, int group,
+                   int mask) const;
+    void addSweptBody(std::unique_ptr<detail::PhysicsBody> body, int group, int mask);
+    /// A new Bullet body moved by the step: the swept bodies it would meet go back to Bullet.
+    void returnSweptMeeting(int group, int mask);
+    /// Reads a swept body's Transform when it changed (as readTransform does for Bullet's).
+    void readSwept(detail::PhysicsBody& body);
+    /// Moves the swept bodies one step: each stops at the first thing its path meets.
+    void stepSwept(btScalar dt);
+    void writeBackSwept();
     void queue(GameObject& object) { pending.push_back({Ref<GameObject>(object), object.id()}); }
 
     PhysicsSystem& owner;
@@ -138,6 +164,10 @@ struct PhysicsSystem::Impl {
     std::vector<std::unique_ptr<detail::PhysicsBody>> kinematic;
     std::vector<std::unique_ptr<detail::PhysicsBody>> dynamic;
     std::vector<std::unique_ptr<detail::PhysicsBody>> crowd;
+    /// Bodies moved by the engine's own sweep instead of Bullet (swept_bodies.cpp).
+    std::vector<std::unique_ptr<detail::PhysicsBody>> swept;
+    /// The pairs of a swept body and what it touched in the last step, for collectContacts.
+    std::vector<std::pair<const detail::PhysicsBody*, const detail::PhysicsBody*>> sweptTouches;
     detail::CrowdGrid crowdGrid;
     std::vector<detail::PhysicsBody*> rescaled;
 

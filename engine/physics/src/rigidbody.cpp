@@ -30,9 +30,12 @@ Vec3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vec3 velocity) {
     angularVelocity_ = velocity;
+    // A swept body never turns: one that is to turn becomes a Bullet body.
+    if (body_ && body_->swept && !(velocity == Vec3{})) rebuild();
     if (body_ && body_->dynamic) {
         body_->body->setAngularVelocity(toBt(velocity));
         body_->body->activate(true);
+        if (velocity == Vec3{}) rebuildIfSweepable();
     }
 }
 
@@ -48,9 +51,11 @@ void Rigidbody::setKinematic(bool kinematic) {
 
 void Rigidbody::setUseGravity(bool use) {
     useGravity_ = use;
+    if (body_ && body_->swept && use) rebuild();  // swept bodies ignore gravity
     if (body_ && body_->dynamic) {
         if (PhysicsSystem* physics = engine().findSystem<engine::PhysicsSystem>())
             body_->applyGravity(toBt(physics->gravity()));
+        rebuildIfSweepable();
     }
 }
 
@@ -67,15 +72,32 @@ void Rigidbody::setMass(float mass) {
 
 void Rigidbody::setFreezeRotation(bool freeze) {
     freezeRotation_ = freeze;
+    if (body_ && body_->swept && !freeze) rebuild();  // swept bodies never turn
     if (body_ && body_->dynamic) {
         body_->body->setAngularFactor(freeze ? 0 : 1);
-        if (freeze) body_->body->setAngularVelocity(btVector3(0, 0, 0));
+        if (freeze) {
+            body_->body->setAngularVelocity(btVector3(0, 0, 0));
+            angularVelocity_ = {};
+            rebuildIfSweepable();
+        }
     }
 }
 
 void Rigidbody::setCollisionDetection(CollisionDetection mode) {
     detection_ = mode;
-    if (body_ && body_->dynamic) body_->applyCollisionDetection();
+    if (body_ && body_->swept && mode != CollisionDetection::Continuous) rebuild();
+    if (body_ && body_->dynamic) {
+        body_->applyCollisionDetection();
+        rebuildIfSweepable();
+    }
+}
+
+void Rigidbody::rebuildIfSweepable() {
+    // A Bullet body whose settings now fit the engine's own sweep leaves Bullet at its rebuild
+    // (which checks its shape and what it meets too).
+    if (!useGravity_ && freezeRotation_ && detection_ == CollisionDetection::Continuous &&
+        angularVelocity_ == Vec3{})
+        rebuild();
 }
 
 void Rigidbody::onEnable() {

@@ -88,6 +88,9 @@ class PhysicsSystem : public EngineSystem {
     std::size_t bodyCount() const;
     /// Whether the object has a body in the world now.
     bool hasBody(const GameObject& object) const;
+    /// Of those, the bodies the engine moves itself, without Bullet: gravity-free, non-turning
+    /// continuous spheres that meet only bodies moved by their Transforms (a shooter's bullets).
+    std::size_t sweptBodyCount() const;
     /// Bodies whose Transform had changed and was read into the world by the last step or
     /// raycast; a body whose Transform (parents included) was not touched is not read at all.
     std::size_t transformsRead() const;

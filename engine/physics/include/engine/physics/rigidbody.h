@@ -59,6 +59,7 @@ class Rigidbody : public Component {
     friend struct detail::PhysicsBody;
     friend class PhysicsSystem;
     void rebuild();
+    void rebuildIfSweepable();
 
     Vec3 velocity_{};
     Vec3 angularVelocity_{};
