@@ -316,6 +316,20 @@ TEST_F(PoolTest, DelayedDestroyReturnsTheInstanceOnceTheDelayIsOver) {
     EXPECT_EQ(engine_.pooledCount(kShot), 1u);
 }
 
+TEST_F(PoolTest, ADelayedDestroyOfAnEarlierLifeLeavesTheReusedInstanceAlone) {
+    // Destroyed at once while a delayed destroy waits, then reused before that delay is over:
+    // when the delay comes, the new life stays.
+    GameObject& first = shot();
+    engine_.destroy(first, 0.1f);
+    destroyInFrame(first);
+    GameObject& second = shot();
+    ASSERT_EQ(&second, &first);
+    engine_.stepFrames(12);
+    EXPECT_FALSE(second.isDestroyed());
+    EXPECT_EQ(engine_.findWithTag("Shot"), &second);
+    EXPECT_EQ(engine_.pooledCount(kShot), 0u);
+}
+
 TEST_F(PoolTest, TemplateNotPooledFreesItsInstances) {
     engine_.registerTemplate("Prefabs/Plain", [this](GameObject& root) {
         root.addComponent<Recorder>(journal_, "plain");

@@ -141,10 +141,12 @@ void Engine::finishFrame() {
 void Engine::processDestroyQueue() {
     const double now = clock_.time();
     // One pass in order; the predicate runs once per entry, moving the due ones to the queue.
+    // The time is read first: it lies in the list itself, where reading a handle reaches into
+    // the object's memory, and most entries are not due (an entry whose object went waits for
+    // its time and then leaves without a destroy).
     std::erase_if(delayedDestroy_, [&](const DelayedDestroy& d) {
-        if (!d.object) return true;
         if (d.dueTime > now) return false;
-        destroyQueue_.push_back(d.object);
+        if (d.object) destroyQueue_.push_back(d.object);
         return true;
     });
     // Destruction may queue more (an onDestroy that destroys another object). Torn-down roots
