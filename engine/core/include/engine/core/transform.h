@@ -13,10 +13,7 @@ namespace engine {
 
 class GameObject;
 
-/// Aligned to a cache line, with what a pass over thousands of objects reads (the version, the
-/// local pose, the parent) in its first line: the crowd's chase and the physics' read of the
-/// poses each touch one line per object instead of two.
-class alignas(64) Transform {
+class Transform {
   public:
     explicit Transform(GameObject& owner);
     ~Transform();
@@ -109,13 +106,12 @@ class alignas(64) Transform {
     void changed() { ++version_; }
     Vec3 parentedPosition() const;
 
-    // The first cache line: 8 + 12 + 16 + 4 (padding) + 8 + 12 = 60 bytes.
+    GameObject& owner_;
     std::uint64_t version_ = 1;
     Vec3 localPosition_{};
     Quat localRotation_{};
-    Transform* parent_ = nullptr;
     Vec3 localScale_{1, 1, 1};
-    GameObject& owner_;
+    Transform* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
 };
 
