@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -149,6 +150,83 @@ TEST_F(PoolTest, AHandleTakenBetweenDestroyAndReuseIsEmpty) {
     EXPECT_FALSE(Ref<Speed>(speed));
 }
 
+TEST_F(PoolTest, FrameHandlesReadWhatRefsReadThroughDestroyAndReuse) {
+    // A frame handle and a Ref made at the same moment agree at every step of a pooled life.
+    GameObject& first = shot();
+    Speed* speedAt = first.getComponent<Speed>();
+    Ref<GameObject> objectRef(first);
+    Ref<Speed> speedRef(speedAt);
+    engine::FrameRef<GameObject> objectFrame(first);
+    engine::FrameRef<Speed> speedFrame(*speedAt);
+    auto expectBoth = [&](const char* when, bool live) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(objectFrame.get(), live ? &first : nullptr);
+        EXPECT_EQ(speedFrame.get(), live ? speedAt : nullptr);
+        EXPECT_EQ(objectRef.get(), objectFrame.get());
+        EXPECT_EQ(speedRef.get(), speedFrame.get());
+    };
+    expectBoth("made", true);
+
+    // Destroyed in the frame's input: until the frame's end both still read it.
+    bool destroyNow = true;
+    bool looked = false;
+    engine_.addPhaseHook(engine::FramePhase::Input, [&] {
+        if (std::exchange(destroyNow, false)) engine_.destroy(first);
+    });
+    engine_.addPhaseHook(engine::FramePhase::EndOfFrame, [&] {
+        if (looked) return;
+        looked = true;
+        EXPECT_TRUE(engine_.destructionDeferred());
+        expectBoth("destroyed, the frame not over", true);
+    });
+    engine_.stepFrames(1);
+    ASSERT_TRUE(looked);
+    EXPECT_FALSE(engine_.destructionDeferred());
+    expectBoth("after the frame", false);
+    EXPECT_EQ(engine::FrameRef<GameObject>(first).get(), nullptr) << "made while it waits";
+
+    GameObject& second = shot();
+    ASSERT_EQ(&second, &first);
+    expectBoth("reused", false);
+    engine::FrameRef<Speed> newSpeed(*second.getComponent<Speed>());
+    EXPECT_EQ(newSpeed.get(), speedAt);
+    destroyInFrame(second);
+    EXPECT_EQ(newSpeed.get(), nullptr);
+    EXPECT_EQ(engine::FrameRef<Speed>().get(), nullptr);
+}
+
+TEST_F(PoolTest, DeactivatingInsideAndOutsideAFrameCallsTheSameStepsInTheSameOrder) {
+    // Inside a frame the walk holds frame handles, outside it Refs: what the components hear is
+    // the same, in the same order.
+    GameObject* target = nullptr;
+    bool deactivateInFrame = false;
+    engine_.addPhaseHook(engine::FramePhase::Input, [&] {
+        if (std::exchange(deactivateInFrame, false) && target) target->setActive(false);
+    });
+    auto run = [&](bool inFrame) {
+        target = &shot();
+        engine_.stepFrames(1);
+        journal_.lines.clear();
+        if (inFrame) {
+            deactivateInFrame = true;
+            engine_.stepFrames(1);
+        } else {
+            target->setActive(false);
+        }
+        std::vector<std::string> off = std::exchange(journal_.lines, {});
+        target->setActive(true);
+        std::vector<std::string> on = std::exchange(journal_.lines, {});
+        destroyInFrame(*target);
+        target = nullptr;
+        return std::pair{off, on};
+    };
+    const auto outside = run(false);
+    const auto inside = run(true);
+    EXPECT_EQ(outside.first, (std::vector<std::string>{"root.onDisable", "body.onDisable"}));
+    EXPECT_EQ(inside.first, outside.first);
+    EXPECT_EQ(inside.second, outside.second);
+}
+
 TEST_F(PoolTest, ReusedInstanceHasItsTemplatesState) {
     struct Case {
         const char* what;
@@ -236,6 +314,20 @@ TEST_F(PoolTest, DelayedDestroyReturnsTheInstanceOnceTheDelayIsOver) {
     EXPECT_FALSE(o.isDestroyed());
     engine_.stepFrames(5);
     EXPECT_EQ(engine_.pooledCount(kShot), 1u);
+}
+
+TEST_F(PoolTest, ADelayedDestroyOfAnEarlierLifeLeavesTheReusedInstanceAlone) {
+    // Destroyed at once while a delayed destroy waits, then reused before that delay is over:
+    // when the delay comes, the new life stays.
+    GameObject& first = shot();
+    engine_.destroy(first, 0.1f);
+    destroyInFrame(first);
+    GameObject& second = shot();
+    ASSERT_EQ(&second, &first);
+    engine_.stepFrames(12);
+    EXPECT_FALSE(second.isDestroyed());
+    EXPECT_EQ(engine_.findWithTag("Shot"), &second);
+    EXPECT_EQ(engine_.pooledCount(kShot), 0u);
 }
 
 TEST_F(PoolTest, TemplateNotPooledFreesItsInstances) {

@@ -141,10 +141,12 @@ void Engine::finishFrame() {
 void Engine::processDestroyQueue() {
     const double now = clock_.time();
     // One pass in order; the predicate runs once per entry, moving the due ones to the queue.
+    // The time is read first: it lies in the list itself, where reading a handle reaches into
+    // the object's memory, and most entries are not due (an entry whose object went waits for
+    // its time and then leaves without a destroy).
     std::erase_if(delayedDestroy_, [&](const DelayedDestroy& d) {
-        if (!d.object) return true;
         if (d.dueTime > now) return false;
-        destroyQueue_.push_back(d.object);
+        if (d.object) destroyQueue_.push_back(d.object);
         return true;
     });
     // Destruction may queue more (an onDestroy that destroys another object). Torn-down roots
@@ -621,10 +623,25 @@ void Engine::deactivate(Component& c) {
 }
 
 void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
-    // Collect first: callbacks may change the hierarchy.
+    // Collect first: callbacks may change the hierarchy. While destruction is deferred no
+    // component's memory can go, so frame handles serve and the walk allocates nothing (a Ref
+    // would make each component's token the first time one is made).
+    if (deferDestroy()) {
+        std::vector<FrameRef<Component>> affected = takeScratch(activeFrameScratch_);
+        collectActive(root, affected);
+        applyActive(affected, nowActive);
+        giveScratch(activeFrameScratch_, affected);
+        return;
+    }
     std::vector<Ref<Component>> affected = takeScratch(activeScratch_);
     collectActive(root, affected);
-    for (auto& ref : affected) {
+    applyActive(affected, nowActive);
+    giveScratch(activeScratch_, affected);
+}
+
+template <class Handle>
+void Engine::applyActive(const std::vector<Handle>& affected, bool nowActive) {
+    for (const Handle& ref : affected) {
         Component* c = ref.get();
         if (!c) continue;
         if (nowActive) {
@@ -633,10 +650,10 @@ void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
             deactivate(*c);
         }
     }
-    giveScratch(activeScratch_, affected);
 }
 
-void Engine::collectActive(GameObject& o, std::vector<Ref<Component>>& out) {
+template <class Handle>
+void Engine::collectActive(GameObject& o, std::vector<Handle>& out) {
     for (auto& c : o.components_) out.emplace_back(*c);
     Transform& t = o.transform();
     for (int i = 0; i < t.childCount(); ++i) {

@@ -68,21 +68,32 @@ void PhysicsSystem::Impl::deliverContacts() {
         return std::find(removedWhileDelivering.begin(), removedWhileDelivering.end(), id) !=
                removedWhileDelivering.end();
     };
-    auto deliverTo = [this](GameObject& self, const Ref<GameObject>& other) {
+    auto deliverOne = [this](Component* c, const Ref<GameObject>& other) {
+        GameObject* o = other.get();
+        if (!c || !o) return;
+        try {
+            c->onContactBegin(*o);
+        } catch (const std::exception& e) {
+            report(*c, e.what());
+        } catch (...) {
+            report(*c, "unknown exception");
+        }
+    };
+    // The components are listed before the first call: a callback may add or remove some. Inside
+    // a frame destruction waits for the frame's end, so frame handles serve; they make no token,
+    // where a Ref would make one for each component the first time it is met.
+    const bool deferred = owner.engine_->destructionDeferred();
+    auto deliverTo = [&](GameObject& self, const Ref<GameObject>& other) {
+        if (deferred) {
+            frameComponentScratch.clear();
+            for (auto& c : self.components()) frameComponentScratch.emplace_back(*c);
+            for (auto& ref : frameComponentScratch) deliverOne(ref.get(), other);
+            frameComponentScratch.clear();
+            return;
+        }
         componentScratch.clear();
         for (auto& c : self.components()) componentScratch.emplace_back(*c);
-        for (auto& ref : componentScratch) {
-            Component* c = ref.get();
-            GameObject* o = other.get();
-            if (!c || !o) continue;
-            try {
-                c->onContactBegin(*o);
-            } catch (const std::exception& e) {
-                report(*c, e.what());
-            } catch (...) {
-                report(*c, "unknown exception");
-            }
-        }
+        for (auto& ref : componentScratch) deliverOne(ref.get(), other);
         componentScratch.clear();
     };
     for (Delivery& d : deliveries) {

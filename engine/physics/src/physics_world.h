@@ -196,6 +196,7 @@ struct PhysicsSystem::Impl {
     std::vector<ContactPair> began;
     std::vector<Delivery> deliveries;
     std::vector<Ref<Component>> componentScratch;
+    std::vector<FrameRef<Component>> frameComponentScratch;  ///< the same inside a frame
 };
 
 }  // namespace engine

@@ -132,6 +132,10 @@ class Engine {
     /// Which phase the frame is in (for systems that schedule work relative to it).
     std::optional<FramePhase> currentPhase() const { return phase_; }
     bool inFrame() const { return inFrame_; }
+    /// Destruction waits (inside a frame, an instantiation batch or an awake): what is destroyed
+    /// now is torn down and freed when the frame, batch or awake ends, so no object's memory goes
+    /// before then.
+    bool destructionDeferred() const { return deferDestroy(); }
 
     // --- systems
     /// The system of type T, made on first use: from the engine when T takes one, else by
@@ -253,7 +257,12 @@ class Engine {
     void activate(Component& c);
     void deactivate(Component& c);
     void hierarchyActiveChanged(GameObject& root, bool nowActive);
-    static void collectActive(GameObject& object, std::vector<Ref<Component>>& out);
+    /// Every component of the object and of its active children, as handles (Ref, or FrameRef
+    /// while destruction is deferred), then each one activated or deactivated in that order.
+    template <class Handle>
+    static void collectActive(GameObject& object, std::vector<Handle>& out);
+    template <class Handle>
+    void applyActive(const std::vector<Handle>& affected, bool nowActive);
     /// Working lists keep their memory from one use to the next: `takeScratch` hands out the
     /// kept one (empty), `giveScratch` keeps it again. A nested use while it is out gets a new
     /// one, so the pair is safe when a callback inside re-enters.
@@ -326,6 +335,7 @@ class Engine {
     std::vector<Ref<GameObject>> objectScratch_;
     std::vector<Ref<Component>> componentScratch_;
     std::vector<Ref<Component>> activeScratch_;
+    std::vector<FrameRef<Component>> activeFrameScratch_;
     int batchDepth_ = 0;
     int awakening_ = 0;  ///< inside an activation or endBatch's awake loop
     /// Destruction waits for the end of the frame, of an open batch or of a batch's awakes.

@@ -115,4 +115,32 @@ class Ref {
     std::uint32_t generation_ = 0;
 };
 
+/// A handle for the span of a pass in which the engine defers destruction
+/// (`Engine::destructionDeferred()`): no object's memory is freed then, so the target's storage
+/// stays, and the handle reads empty once the target is destroyed or its storage holds a new life,
+/// as a Ref made at the same moment would. It shares no token, so making one never allocates (a
+/// Ref's first handle to an object makes the object's token). Never keep one past that pass.
+template <class T>
+class FrameRef {
+  public:
+    FrameRef() = default;
+    explicit FrameRef(T& target) {
+        const Trackable& t = target;
+        if (!t.handlesInvalid()) {
+            ptr_ = &target;
+            generation_ = t.generation();
+        }
+    }
+
+    /// The target, or nullptr once it is destroyed (or if never set).
+    T* get() const {
+        const Trackable* t = ptr_;
+        return t && !t->handlesInvalid() && t->generation() == generation_ ? ptr_ : nullptr;
+    }
+
+  private:
+    T* ptr_ = nullptr;
+    std::uint32_t generation_ = 0;
+};
+
 }  // namespace engine
