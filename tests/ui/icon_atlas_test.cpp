@@ -9,6 +9,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/data/data_file.h"
 #include "tests/support/temp_folder.h"
@@ -44,13 +45,20 @@ TEST(IconAtlas, SpritesCoverTheirIconAtEachDensityAndReadOnlyWhatIsNeeded) {
         EXPECT_NEAR(s.uv.width * static_cast<float>(s.bitmap->width), 64.0f * d, 1e-3f);
         EXPECT_GE(s.uv.x, 0.0f);
         EXPECT_LE(s.uv.x + s.uv.width, 1.0f);
-        // The heart's middle is opaque, its corner transparent.
+        // The heart's middle is opaque, its corner transparent. The atlas keeps its PNG, not its
+        // pixels: they are decoded for each upload.
+        EXPECT_TRUE(s.bitmap->pixels.empty()) << d;
+        const std::vector<std::uint8_t> pixels = s.bitmap->readPixels();
+        ASSERT_EQ(pixels.size(), static_cast<std::size_t>(s.bitmap->width) * s.bitmap->height * 4);
+        auto alpha = [&](int x, int y) {
+            return pixels[(static_cast<std::size_t>(y) * s.bitmap->width + x) * 4 + 3];
+        };
         const int cx = static_cast<int>((s.uv.x + s.uv.width * 0.5f) * s.bitmap->width);
         const int cy = static_cast<int>((s.uv.y + s.uv.height * 0.5f) * s.bitmap->height);
-        EXPECT_EQ(s.bitmap->at(cx, cy)[3], 255) << d;
+        EXPECT_EQ(alpha(cx, cy), 255) << d;
         const int ox = static_cast<int>(s.uv.x * s.bitmap->width);
         const int oy = static_cast<int>(s.uv.y * s.bitmap->height);
-        EXPECT_EQ(s.bitmap->at(ox, oy)[3], 0) << d;
+        EXPECT_EQ(alpha(ox, oy), 0) << d;
         EXPECT_EQ(atlas.loadedCount(), d);
     }
     EXPECT_EQ(atlas.sprite("heart", 64).bitmap, atlas.sprite("star", 10).bitmap);

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/data/asset_source.h"
@@ -20,25 +22,21 @@ struct StbFree {
     void operator()(unsigned char* p) const { stbi_image_free(p); }
 };
 
-}  // namespace
-
-UiBitmap readPng(const std::filesystem::path& path) {
-    int w = 0, h = 0, channels = 0;
-    std::optional<std::vector<std::uint8_t>> bytes = readShippedOrFile(path);
-    if (!bytes) throw std::runtime_error("cannot read PNG '" + path.string() + "': missing");
-    std::unique_ptr<unsigned char, StbFree> data(stbi_load_from_memory(
-        bytes->data(), static_cast<int>(bytes->size()), &w, &h, &channels, 4));
-    if (!data) {
-        const char* why = stbi_failure_reason();
-        throw std::runtime_error("cannot read PNG '" + path.string() +
-                                 "': " + (why ? why : "unknown error"));
-    }
-    UiBitmap out;
-    out.width = w;
-    out.height = h;
-    out.pixels.assign(data.get(), data.get() + static_cast<std::size_t>(w) * h * 4);
-    return out;
+[[noreturn]] void unreadable(const std::string& name) {
+    const char* why = stbi_failure_reason();
+    throw std::runtime_error("cannot read PNG '" + name + "': " + (why ? why : "unknown error"));
 }
+
+/// The RGBA pixels (width * height * 4) of PNG bytes. Throws std::runtime_error naming `name`.
+std::vector<std::uint8_t> decodePng(std::span<const std::uint8_t> bytes, const std::string& name) {
+    int w = 0, h = 0, channels = 0;
+    std::unique_ptr<unsigned char, StbFree> data(
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4));
+    if (!data) unreadable(name);
+    return {data.get(), data.get() + static_cast<std::size_t>(w) * h * 4};
+}
+
+}  // namespace
 
 IconAtlas::IconAtlas(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
@@ -86,7 +84,19 @@ const IconAtlas::Page& IconAtlas::page(int density) {
         throw std::runtime_error("icon index '" + indexPath.string() + "' has no atlas line for " +
                                  std::to_string(density) + "x");
     }
-    auto bitmap = std::make_shared<UiBitmap>(readPng(folder_ / (stem + ".png")));
+    // The atlas is kept as its PNG's bytes, and its header read now: the pixels are decoded
+    // for each upload and exist only while the texture is made.
+    const std::filesystem::path pngPath = folder_ / (stem + ".png");
+    std::optional<std::vector<std::uint8_t>> png = readShippedOrFile(pngPath);
+    if (!png) throw std::runtime_error("cannot read PNG '" + pngPath.string() + "': missing");
+    auto bitmap = std::make_shared<UiBitmap>();
+    int channels = 0;
+    if (!stbi_info_from_memory(png->data(), static_cast<int>(png->size()), &bitmap->width,
+                               &bitmap->height, &channels)) {
+        unreadable(pngPath.string());
+    }
+    bitmap->make = [bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*png)),
+                    name = pngPath.string()] { return decodePng(*bytes, name); };
     if (bitmap->width != atlasW || bitmap->height != atlasH) {
         throw std::runtime_error("icon atlas '" + stem + ".png' is " +
                                  std::to_string(bitmap->width) + "x" +

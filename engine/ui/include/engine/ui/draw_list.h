@@ -7,6 +7,7 @@
 /// version changes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -22,9 +23,19 @@ namespace engine {
 struct UiBitmap {
     int width = 0;
     int height = 0;
-    /// width * height * 4 bytes, straight (not premultiplied) alpha, top row first.
+    /// width * height * 4 bytes, straight (not premultiplied) alpha, top row first. Empty for a
+    /// picture made again for each upload (`make`).
     std::vector<std::uint8_t> pixels;
+    /// For a picture whose pixels are not kept: makes them again. An icon atlas is decoded from
+    /// its PNG this way whenever it is uploaded (first, and after a lost context), since the
+    /// texture holds it in between. Throws std::runtime_error when they cannot be made.
+    std::function<std::vector<std::uint8_t>()> make;
 
+    /// The pixels, kept or made again.
+    std::vector<std::uint8_t> readPixels() const {
+        return pixels.empty() && make ? make() : pixels;
+    }
+    /// A pixel of a picture that keeps its pixels.
     const std::uint8_t* at(int x, int y) const { return &pixels[(y * width + x) * 4]; }
 };
 

@@ -2,7 +2,8 @@
 /// The game's icons, rasterised when the game is built into one PNG atlas per screen density
 /// (1x to 4x, `icons@<d>x.png` with the index `icons@<d>x.txt`). A density's atlas is read the
 /// first time a draw needs it: the one whose sprites are at least as large as the icon is on
-/// screen, so icons stay sharp at any screen size.
+/// screen, so icons stay sharp at any screen size. An atlas keeps its PNG's bytes, not its
+/// pixels: they are decoded for each upload (UiBitmap::make), and the texture holds them.
 
 #include <array>
 #include <filesystem>
@@ -48,8 +49,5 @@ class IconAtlas {
     std::filesystem::path folder_;
     std::array<std::optional<Page>, kDensities> pages_;
 };
-
-/// Reads an RGBA PNG file into a bitmap. Throws std::runtime_error naming the file.
-UiBitmap readPng(const std::filesystem::path& path);
 
 }  // namespace engine
