@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -153,18 +154,22 @@ TEST_F(GlRendererTest, UiTexturesAreUploadedAgainAfterALostContext) {
     // The UI's pictures and atlas pages are not copied into the renderer: after a lost context
     // the bridge uploads them again from the UI's own pixels, or from pixels the picture makes
     // again (an icon atlas decoded from its PNG), and the frame looks the same.
-    const std::vector<std::uint8_t> redBlue = {255, 0, 0, 255, 0, 0, 255, 255};
+    // Two rows, each red on the left and blue on the right.
+    const std::vector<std::uint8_t> redBlue = {255, 0, 0, 255, 0, 0, 255, 255,
+                                               255, 0, 0, 255, 0, 0, 255, 255};
     for (const bool kept : {true, false}) {
         int made = 0;
         auto bitmap = std::make_shared<UiBitmap>();
         bitmap->width = 2;
-        bitmap->height = 1;
+        bitmap->height = 2;
         if (kept) {
             bitmap->pixels = redBlue;
         } else {
-            bitmap->make = [&] {
+            // One row at a time, as an atlas is decoded in strips.
+            bitmap->make = [&](const UiBitmap::RowSink& sink) {
                 ++made;
-                return redBlue;
+                sink(0, std::span(redBlue).first(8));
+                sink(1, std::span(redBlue).last(8));
             };
         }
         // A page of four rows that holds only its first two: glyph coordinates are fractions
@@ -215,9 +220,10 @@ TEST_F(GlRendererTest, APictureWhosePixelsCannotBeMadeIsLeftOutAndLoggedOnce) {
     bitmap->width = 2;
     bitmap->height = 1;
     int tries = 0;
-    bitmap->make = [&]() -> std::vector<std::uint8_t> {
+    bitmap->make = [&](const UiBitmap::RowSink& sink) {
         ++tries;
-        throw std::runtime_error("cannot read PNG 'gone.png': missing");
+        sink(0, std::vector<std::uint8_t>(8, 255));  // a first row, then the data ends
+        throw std::runtime_error("cannot read PNG 'gone.png': truncated");
     };
     ui::DrawList list;
     ui::Quad quad;

@@ -362,6 +362,15 @@ class GlRenderer final : public render_detail::RendererBase {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
+    void writeTextureRows(std::uint32_t slot, int firstRow, const PixelView& rows) override {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_[slot]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, rows.width, rows.height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, rows.pixels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
     void destroyTexture(std::uint32_t slot) override {
         glDeleteTextures(1, &textures_[slot]);
         textures_[slot] = 0;

@@ -36,24 +36,32 @@ engine::TextureHandle UiFrameBridge::bitmapTexture(
             ++i;
         }
     }
-    // A picture that does not keep its pixels makes them for the upload only.
-    std::vector<std::uint8_t> made;
+    engine::TextureHandle t;
     if (bitmap->pixels.empty() && bitmap->make) {
+        // A picture that does not keep its pixels makes them straight into its texture, some
+        // rows at a time, and again after a lost context (forgetTextures).
+        t = renderer_.createRgbaTexture(bitmap->width, bitmap->height);
         try {
-            made = bitmap->make();
+            bitmap->make([&](int firstRow, std::span<const std::uint8_t> rows) {
+                const int count = static_cast<int>(rows.size() / (std::size_t(bitmap->width) * 4));
+                renderer_.writeRgbaRows(
+                    t, firstRow,
+                    engine::PixelView{bitmap->width, count, engine::PixelFormat::Rgba8, rows});
+            });
         } catch (const std::exception& e) {
             // Drawn without its picture, and not tried again every frame.
+            renderer_.releaseTexture(t);
             Log::warning(std::string("ui: a picture could not be made: ") + e.what());
             bitmaps_[bitmap.get()] = {bitmap, {}, true};
             return {};
         }
+    } else {
+        engine::PixelView view{bitmap->width, bitmap->height, engine::PixelFormat::Rgba8,
+                               bitmap->pixels};
+        // The picture keeps its pixels: no copy in the renderer, and after a lost context the
+        // texture is uploaded again from them (forgetTextures).
+        t = renderer_.uploadRgbaTexture(view, TextureRestore::ByUploader);
     }
-    engine::PixelView view{bitmap->width, bitmap->height, engine::PixelFormat::Rgba8,
-                           made.empty() ? std::span<const std::uint8_t>(bitmap->pixels)
-                                        : std::span<const std::uint8_t>(made)};
-    // The picture keeps (or makes) its pixels: no copy in the renderer, and after a lost
-    // context the texture is uploaded again from them (forgetTextures).
-    engine::TextureHandle t = renderer_.uploadRgbaTexture(view, TextureRestore::ByUploader);
     bitmaps_[bitmap.get()] = {bitmap, t};
     uploaded_ = true;
     return t;

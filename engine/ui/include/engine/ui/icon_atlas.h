@@ -10,9 +10,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "engine/ui/draw_list.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -49,5 +51,12 @@ class IconAtlas {
     std::filesystem::path folder_;
     std::array<std::optional<Page>, kDensities> pages_;
 };
+
+/// Decodes PNG bytes to RGBA rows, top to bottom, handing `sink` up to `stripRows` rows at a
+/// time. An 8-bit RGBA PNG (what the icon atlases are) is inflated and unfiltered a strip at a
+/// time, so its whole pixels never exist at once; any other kind is decoded whole first.
+/// Throws std::runtime_error naming `name` when the bytes are not a PNG that can be read.
+void decodePngRows(std::span<const std::uint8_t> png, const std::string& name,
+                   const UiBitmap::RowSink& sink, int stripRows = 32);
 
 }  // namespace engine
