@@ -229,6 +229,12 @@ class GlRenderer final : public render_detail::RendererBase {
         meshProgram_ = buildProgram(dialect_, render_detail::meshShader(), programs);
         shadowProgram_ = buildProgram(dialect_, render_detail::shadowShader(), programs);
         uiProgram_ = buildProgram(dialect_, render_detail::uiShader(), programs);
+        // Every program is made: the driver may drop the compiler's own state (Mesa's holds
+        // the GLSL built-in functions, several megabytes), remade if anything compiles again.
+        if (!epoxy_is_desktop_gl() || epoxy_gl_version() >= 41 ||
+            epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+            glReleaseShaderCompiler();
+        }
         if (cache) {
             if (auto why = cache->save()) {
                 Log::warning("renderer: the program cache is not kept (" + *why + ")");
