@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -52,6 +53,35 @@ void BM_MixBuffer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MixBuffer)->Arg(1)->Arg(8)->Arg(32);
+
+// The same samples kept as 16 bits.
+engine::AudioClip kept(const engine::AudioClip& streamed) {
+    std::vector<std::int16_t> pcm(streamed.frameCount() * 2);
+    streamed.stream()->open(0)->read(pcm);
+    return engine::AudioClip::fromPcm16(streamed.name(), std::move(pcm), 2, streamed.sampleRate());
+}
+
+// One device buffer (1024 frames at 48 kHz) of both music loops, the menu's silenced by its
+// group as under the play scene: streamed (Arg 1, as the game plays them) or kept as 16-bit
+// samples (Arg 0). The audio thread's music work.
+void BM_MusicBuffer(benchmark::State& state) {
+    engine::AudioSystem system;
+    system.mixer().addGroup("MenuMusic", "Music", 0);
+    std::vector<std::unique_ptr<engine::AudioSource>> sources;
+    for (const engine::AudioClip& music : {game::menuMusic(), game::gameMusic()}) {
+        auto& source = *sources.emplace_back(std::make_unique<engine::AudioSource>(system));
+        source.setClip(state.range(0) == 1 ? music : kept(music));
+        source.setGroup(sources.size() == 1 ? "MenuMusic" : "Music");
+        source.setLoop(true);
+        source.play();
+    }
+    std::vector<float> buffer(2048);
+    for (auto _ : state) {
+        system.renderMix(buffer, 48000);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+}
+BENCHMARK(BM_MusicBuffer)->Arg(0)->Arg(1);
 
 // The per-frame main-thread cost with many registered sources.
 void BM_UpdateFrame(benchmark::State& state) {

@@ -74,7 +74,7 @@ AudioClip menuMusic() {
                 {{22, 2, 76}},       {{24, 1, 77}},      {{25, 1, 76}}, {{26, 1, 74}},
                 {{27, 1, 71}},       {{28, 3.5f, 72}}});
     seq.tracks = {pad, bass, arp, lead, shaker};
-    return renderLoop("menuMusic", seq, 21, 0.7f);
+    return streamLoop("menuMusic", seq, 21, 0.7f);
 }
 
 AudioClip gameMusic() {
@@ -128,7 +128,7 @@ AudioClip gameMusic() {
                     {{o + 13, 0.5f, 79}},    {{o + 13.5f, 2.5f, half == 0 ? 74.0f : 76.0f}}});
     }
     seq.tracks = {kick, snare, hat, bass, pad, lead};
-    return renderLoop("gameMusic", seq, 42, 0.75f);
+    return streamLoop("gameMusic", seq, 42, 0.75f);
 }
 
 }  // namespace game

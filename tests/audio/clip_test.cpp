@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -73,6 +76,50 @@ TEST(AudioClip, BadShapesAreRejectedNamingTheClip) {
             ADD_FAILURE() << "no error for " << c.what;
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::strstr(e.what(), "\"boom\""), nullptr) << e.what();
+            EXPECT_NE(std::strstr(e.what(), c.what), nullptr) << e.what();
+        }
+    }
+}
+
+TEST(AudioClip, StreamedClipsNeedAStreamAndAShape) {
+    // A stream that plays a rising count, so what a reader makes can be told apart.
+    class Counting final : public engine::ClipStream {
+      public:
+        std::unique_ptr<engine::ClipStreamReader> open(std::size_t frame) const override {
+            class Reader final : public engine::ClipStreamReader {
+              public:
+                explicit Reader(std::size_t at) : at_(at) {}
+                void read(std::span<std::int16_t> out) override {
+                    for (std::int16_t& s : out) s = static_cast<std::int16_t>(at_++ % 4);
+                }
+
+              private:
+                std::size_t at_;
+            };
+            return std::make_unique<Reader>(frame);
+        }
+    };
+    const auto stream = std::make_shared<const Counting>();
+    const AudioClip clip = AudioClip::fromStream("count", stream, 6, 1, 8000);
+    EXPECT_TRUE(clip.isStreamed());
+    EXPECT_EQ(clip.stream(), stream.get());
+    EXPECT_EQ(clip.frameCount(), 6u);
+    EXPECT_DOUBLE_EQ(clip.lengthSeconds(), 6.0 / 8000);
+    EXPECT_EQ(clip.decoded(),
+              (std::vector<float>{0, 1 / 32768.0f, 2 / 32768.0f, 3 / 32768.0f, 0, 1 / 32768.0f}));
+    EXPECT_THROW((void)clip.samples(), std::logic_error);
+    struct Case {
+        bool withStream;
+        int channels, rate;
+        const char* what;
+    };
+    for (const Case& c : {Case{false, 1, 8000, "no stream"}, Case{true, 3, 8000, "3 channels"},
+                          Case{true, 1, 0, "sample rate 0"}}) {
+        try {
+            AudioClip::fromStream("music", c.withStream ? stream : nullptr, 6, c.channels, c.rate);
+            ADD_FAILURE() << "no error for " << c.what;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::strstr(e.what(), "\"music\""), nullptr) << e.what();
             EXPECT_NE(std::strstr(e.what(), c.what), nullptr) << e.what();
         }
     }

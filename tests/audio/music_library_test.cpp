@@ -33,9 +33,9 @@ TEST(MusicLibrary, RendersTheComposedLoopsOnAWorker) {
          {Case{library.menu(), game::menuMusic()}, Case{library.game(), game::gameMusic()}}) {
         ASSERT_NE(c.rendered, nullptr);
         EXPECT_EQ(c.rendered->name(), c.made.name());
-        ASSERT_TRUE(c.rendered->is16Bit()) << c.made.name();
+        ASSERT_TRUE(c.rendered->isStreamed()) << c.made.name();
         EXPECT_EQ(c.rendered->frameCount(), c.made.frameCount()) << c.made.name();
-        EXPECT_TRUE(std::ranges::equal(c.rendered->pcm16(), c.made.pcm16())) << c.made.name();
+        EXPECT_EQ(c.rendered->decoded(), c.made.decoded()) << c.made.name();
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/synth.h"
 #include "test_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/temp_folder.h"
@@ -168,6 +169,72 @@ TEST(AudioMix, SixteenBitClipsSoundAsTheirFloatTwins) {
         ASSERT_NEAR(mixes[0][i], mixes[1][i], 1e-6) << i;
     }
     EXPECT_NEAR(audio_test::channelRms(mixes[1], 0), 0.8 * kSineRms, 0.01);
+}
+
+// A short loop with filtered, noisy and wrapping parts, for the streamed-clip tests.
+engine::synth::Sequence shortLoop() {
+    using namespace engine::synth;
+    Sequence seq;
+    seq.bpm = 120;
+    seq.beats = 4;
+    seq.sampleRate = 22050;
+    Track bass;
+    bass.instrument.wave = Waveform::Saw;
+    bass.lowPassHz = 700;
+    bass.pan = -0.3f;
+    bass.notes = {{0, 1.5f, 40, 1}, {1.5f, 1, 43, 1}, {3.5f, 1, 45, 1}};
+    Track hat;
+    hat.instrument.wave = Waveform::Noise;
+    hat.instrument.gain = 0.2f;
+    hat.highPassHz = 5000;
+    hat.pan = 0.6f;
+    for (int i = 0; i < 8; ++i) hat.notes.push_back({i * 0.5f, 0.1f, 60, 1});
+    seq.tracks = {bass, hat};
+    return seq;
+}
+
+TEST(AudioMix, AStreamedLoopMixesAsItsKeptSamples) {
+    // The same loop kept and streamed, played the same way side by side: over the seam, at
+    // other speeds, silenced by its group and heard again (the menu music under a game), the
+    // mixes are the same to the bit. After a seek they differ by at most a 16-bit step.
+    const engine::synth::Sequence seq = shortLoop();
+    const AudioClip clips[] = {engine::synth::renderLoop("kept", seq, 3),
+                               engine::synth::streamLoop("streamed", seq, 3)};
+    for (float pitch : {1.0f, 1.7f, 0.45f}) {
+        std::vector<float> mixes[2], afterSeek[2];
+        for (int k = 0; k < 2; ++k) {
+            AudioSystem system;
+            system.mixer().addGroup("Menu", "Music");
+            AudioSource source(system);
+            source.setGroup("Menu");
+            source.setClip(clips[k]);
+            source.setLoop(true);
+            source.setPitch(pitch);
+            source.play();
+            // In pieces of a device's callback, so the stream is read block by block.
+            auto play = [&](double seconds, std::vector<float>& into) {
+                for (int i = 0; i < static_cast<int>(seconds * 48000 / 1024); ++i) {
+                    std::vector<float> piece = render(system, 1024.0 / 48000);
+                    into.insert(into.end(), piece.begin(), piece.end());
+                }
+            };
+            play(1.3, mixes[k]);
+            system.mixer().setGroupVolume("Menu", 0);
+            play(2.5, mixes[k]);
+            system.mixer().setGroupVolume("Menu", 1);
+            play(1.5, mixes[k]);
+            source.setTime(0.7f);
+            play(1.0, afterSeek[k]);
+        }
+        ASSERT_EQ(mixes[0].size(), mixes[1].size());
+        EXPECT_EQ(mixes[0], mixes[1]) << "pitch " << pitch;
+        EXPECT_GT(audio_test::channelRms(mixes[1], 0), 0.05) << "pitch " << pitch;
+        ASSERT_EQ(afterSeek[0].size(), afterSeek[1].size());
+        for (std::size_t i = 0; i < afterSeek[0].size(); ++i) {
+            ASSERT_NEAR(afterSeek[0][i], afterSeek[1][i], 1.01 / 32768) << "pitch " << pitch;
+        }
+        EXPECT_GT(audio_test::channelRms(afterSeek[1], 0), 0.05) << "pitch " << pitch;
+    }
 }
 
 TEST(AudioMix, ANonLoopingClipEndsInSilenceAndLoopsContinue) {

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <numbers>
+#include <span>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/audio/synth.h"
@@ -289,10 +294,10 @@ Track trackOf(Waveform wave, float gain, float pan, float lowPassHz, float highP
     return t;
 }
 
-TEST(Synth, LoopIsTheWholeLineMixTo16Bits) {
-    // Every kind of track: noise (which draws from one generator across tracks), a sweep, a
-    // vibrato, filters that settle within the loop and one that does not, tails that wrap, a
-    // note longer than the loop, notes that overlap.
+// Every kind of track: noise (which draws from one generator across tracks), a sweep, a
+// vibrato, filters that settle within the loop and one that does not, tails that wrap, a note
+// longer than the loop, notes that overlap.
+Sequence everyFeature() {
     Sequence seq;
     seq.bpm = 120;
     seq.beats = 8;
@@ -315,7 +320,11 @@ TEST(Synth, LoopIsTheWholeLineMixTo16Bits) {
     Track shaker = trackOf(Waveform::Noise, 0.05f, 0.3f, 0, 0);
     shaker.notes = {{1.5f, 0.2f, 60, 1}, {7.9f, 0.3f, 60, 1}};
     seq.tracks = {hat, kick, bass, drone, lead, shaker};
+    return seq;
+}
 
+TEST(Synth, LoopIsTheWholeLineMixTo16Bits) {
+    const Sequence seq = everyFeature();
     const engine::AudioClip clip = renderLoop("all", seq, 7, 0.75f);
     ASSERT_TRUE(clip.is16Bit());
     const std::vector<float> plain = plainLoop(seq, 7, 0.75f);
@@ -328,6 +337,58 @@ TEST(Synth, LoopIsTheWholeLineMixTo16Bits) {
     // The 16-bit rounding of the float mix: at most half a step off.
     EXPECT_LE(worst * 32768, 0.5 + 1e-3);
     EXPECT_GT(audio_test::channelRms(made, 0), 0.05);
+}
+
+TEST(Synth, AStreamedLoopPlaysTheKeptLoopRoundAndRoundFromAnyFrame) {
+    const Sequence seq = everyFeature();
+    const engine::AudioClip kept = renderLoop("kept", seq, 7, 0.75f);
+    const engine::AudioClip streamed = streamLoop("streamed", seq, 7, 0.75f);
+    ASSERT_TRUE(streamed.isStreamed());
+    EXPECT_FALSE(streamed.is16Bit());
+    EXPECT_TRUE(streamed.pcm16().empty());
+    EXPECT_THROW((void)streamed.samples(), std::logic_error);
+    ASSERT_EQ(streamed.frameCount(), kept.frameCount());
+    EXPECT_EQ(streamed.channels(), 2);
+    EXPECT_EQ(streamed.sampleRate(), seq.sampleRate);
+    EXPECT_EQ(streamed.decoded(), kept.decoded());
+
+    const std::span<const std::int16_t> pcm = kept.pcm16();
+    const std::size_t n = kept.frameCount();
+    struct Case {
+        std::size_t from;   // the frame the stream is opened at
+        std::size_t piece;  // frames read at a time
+        int steps;          // how far off a sample may be, in 16-bit steps
+    };
+    // From the start every lap is the kept loop bit for bit, the seam included, whatever the
+    // pieces. Opened elsewhere (a seek) the filters are warmed over what precedes the frame,
+    // which is the float mix to within its precision: the rounding may differ by a step.
+    const Case cases[] = {{0, 1, 0},       {0, 333, 0},    {0, 5000, 0},    {n / 3, 777, 1},
+                          {n - 10, 64, 1}, {100, 1024, 1}, {n - 1, 4096, 1}};
+    for (const Case& c : cases) {
+        std::unique_ptr<engine::ClipStreamReader> reader = streamed.stream()->open(c.from);
+        std::vector<std::int16_t> got((2 * n + n / 2) * 2);
+        for (std::size_t at = 0; at < got.size(); at += c.piece * 2) {
+            const std::size_t count = std::min(c.piece * 2, got.size() - at);
+            reader->read(std::span<std::int16_t>(got).subspan(at, count));
+        }
+        int worst = 0;
+        for (std::size_t k = 0; k < got.size(); ++k) {
+            const int want = pcm[(c.from * 2 + k) % pcm.size()];
+            worst = std::max(worst, std::abs(got[k] - want));
+        }
+        EXPECT_LE(worst, c.steps) << "from " << c.from << " in pieces of " << c.piece;
+    }
+}
+
+TEST(Synth, AStreamedLoopOfNoLengthReadsSilence) {
+    Sequence seq = everyFeature();
+    seq.beats = 0;
+    const engine::AudioClip streamed = streamLoop("empty", seq);
+    EXPECT_EQ(streamed.frameCount(), 0u);
+    EXPECT_TRUE(streamed.empty());
+    std::vector<std::int16_t> block(64, 1);
+    streamed.stream()->open(0)->read(block);
+    EXPECT_TRUE(std::ranges::all_of(block, [](std::int16_t s) { return s == 0; }));
 }
 
 }  // namespace

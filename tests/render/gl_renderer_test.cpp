@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -150,43 +152,97 @@ TEST_F(GlRendererTest, GlyphsUseAtlasCoverageAndFollowItsVersion) {
 
 TEST_F(GlRendererTest, UiTexturesAreUploadedAgainAfterALostContext) {
     // The UI's pictures and atlas pages are not copied into the renderer: after a lost context
-    // the bridge uploads them again from the UI's own pixels, and the frame looks the same.
+    // the bridge uploads them again from the UI's own pixels, or from pixels the picture makes
+    // again (an icon atlas decoded from its PNG), and the frame looks the same.
+    // Two rows, each red on the left and blue on the right.
+    const std::vector<std::uint8_t> redBlue = {255, 0, 0, 255, 0, 0, 255, 255,
+                                               255, 0, 0, 255, 0, 0, 255, 255};
+    for (const bool kept : {true, false}) {
+        int made = 0;
+        auto bitmap = std::make_shared<UiBitmap>();
+        bitmap->width = 2;
+        bitmap->height = 2;
+        if (kept) {
+            bitmap->pixels = redBlue;
+        } else {
+            // One row at a time, as an atlas is decoded in strips.
+            bitmap->make = [&](const UiBitmap::RowSink& sink) {
+                ++made;
+                sink(0, std::span(redBlue).first(8));
+                sink(1, std::span(redBlue).last(8));
+            };
+        }
+        // A page of four rows that holds only its first two: glyph coordinates are fractions
+        // of the four.
+        std::vector<AtlasPage> pages(1);
+        pages[0].width = 2;
+        pages[0].height = 4;
+        pages[0].pixels = {255, 0, 0, 255};
+        ui::DrawList list;
+        list.atlasPages = &pages;
+        ui::Quad quad;
+        quad.rect = {100, 100, 200, 100};
+        quad.color = {1, 1, 1, 1};
+        quad.bitmap = bitmap;
+        list.commands.emplace_back(quad);
+        auto& glyphs = list.startGlyphRun(0, {0, 1, 0, 1}, std::nullopt).glyphs;
+        glyphs.push_back({{400, 100, 40, 40}, {0, 0, 0.5f, 0.25f}});
+        glyphs.push_back({{460, 100, 40, 40}, {0.5f, 0.25f, 0.5f, 0.25f}});
+        glyphs.push_back({{520, 100, 40, 40}, {0, 0.25f, 0.5f, 0.25f}});
+        UiFrameBridge bridge(*renderer_);
+        auto drawList = [&] {
+            RenderFrame frame = blankFrame();
+            bridge.translate(list, frame);
+            return draw(frame);
+        };
+        const RgbaImage before = drawList();
+        SCOPED_TRACE(kept ? "kept pixels" : "pixels made for each upload");
+        expectNear(pixel(before, 150, 150), {255, 0, 0}, 6, "the picture's red half");
+        expectNear(pixel(before, 250, 150), {0, 0, 255}, 6, "the picture's blue half");
+        expectNear(pixel(before, 420, 120), {0, 255, 0}, 3, "a covered glyph of the first row");
+        expectNear(pixel(before, 480, 120), {0, 255, 0}, 3, "a covered glyph of the second row");
+        expectNear(pixel(before, 525, 105), {0, 0, 0}, 3, "an empty glyph of the second row");
+        EXPECT_EQ(drawList().pixels, before.pixels);
+        EXPECT_EQ(made, kept ? 0 : 1) << "made once for the texture, which then holds them";
+        renderer_->rebuildAfterContextLoss();
+        const RgbaImage after = drawList();
+        EXPECT_EQ(after.pixels, before.pixels);
+        EXPECT_EQ(made, kept ? 0 : 2);
+    }
+}
+
+TEST_F(GlRendererTest, APictureWhosePixelsCannotBeMadeIsLeftOutAndLoggedOnce) {
+    std::vector<std::string> warnings;
+    const int sink = Log::addSink([&](const LogLine& l) {
+        if (l.level == LogLevel::Warning) warnings.push_back(l.text);
+    });
     auto bitmap = std::make_shared<UiBitmap>();
     bitmap->width = 2;
     bitmap->height = 1;
-    bitmap->pixels = {255, 0, 0, 255, 0, 0, 255, 255};
-    // A page of four rows that holds only its first two: glyph coordinates are fractions of the
-    // four.
-    std::vector<AtlasPage> pages(1);
-    pages[0].width = 2;
-    pages[0].height = 4;
-    pages[0].pixels = {255, 0, 0, 255};
+    int tries = 0;
+    bitmap->make = [&](const UiBitmap::RowSink& sink) {
+        ++tries;
+        sink(0, std::vector<std::uint8_t>(8, 255));  // a first row, then the data ends
+        throw std::runtime_error("cannot read PNG 'gone.png': truncated");
+    };
     ui::DrawList list;
-    list.atlasPages = &pages;
     ui::Quad quad;
     quad.rect = {100, 100, 200, 100};
     quad.color = {1, 1, 1, 1};
     quad.bitmap = bitmap;
     list.commands.emplace_back(quad);
-    auto& glyphs = list.startGlyphRun(0, {0, 1, 0, 1}, std::nullopt).glyphs;
-    glyphs.push_back({{400, 100, 40, 40}, {0, 0, 0.5f, 0.25f}});
-    glyphs.push_back({{460, 100, 40, 40}, {0.5f, 0.25f, 0.5f, 0.25f}});
-    glyphs.push_back({{520, 100, 40, 40}, {0, 0.25f, 0.5f, 0.25f}});
     UiFrameBridge bridge(*renderer_);
-    auto drawList = [&] {
+    RgbaImage shots[2];
+    for (RgbaImage& shot : shots) {
         RenderFrame frame = blankFrame();
         bridge.translate(list, frame);
-        return draw(frame);
-    };
-    const RgbaImage before = drawList();
-    expectNear(pixel(before, 150, 150), {255, 0, 0}, 6, "the picture's red half");
-    expectNear(pixel(before, 250, 150), {0, 0, 255}, 6, "the picture's blue half");
-    expectNear(pixel(before, 420, 120), {0, 255, 0}, 3, "a covered glyph of the first row");
-    expectNear(pixel(before, 480, 120), {0, 255, 0}, 3, "a covered glyph of the second row");
-    expectNear(pixel(before, 525, 105), {0, 0, 0}, 3, "an empty glyph of the second row");
-    renderer_->rebuildAfterContextLoss();
-    const RgbaImage after = drawList();
-    EXPECT_EQ(after.pixels, before.pixels);
+        shot = draw(frame);
+    }
+    Log::removeSink(sink);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(shots[1].pixels, draw(blankFrame()).pixels);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("gone.png"), std::string::npos) << warnings[0];
 }
 
 TEST_F(GlRendererTest, MeshesAreLitTintedAndShadowsDarkenTheFloor) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "test_meshes.h"
@@ -107,6 +110,41 @@ TEST(RendererHandles, TexturePixelsMustMatchTheSize) {
     EXPECT_THROW(renderer->uploadRgbaTexture({4, 4, PixelFormat::Alpha8, pixels}),
                  std::invalid_argument);
     EXPECT_NO_THROW(renderer->uploadAlphaTexture({4, 4, PixelFormat::Alpha8, pixels}, 1));
+}
+
+TEST(RendererHandles, RowsWrittenIntoATextureMustFitIt) {
+    auto renderer = createNullRenderer();
+    EXPECT_THROW(renderer->createRgbaTexture(0, 4), std::invalid_argument);
+    const TextureHandle texture = renderer->createRgbaTexture(2, 3);
+    ASSERT_TRUE(texture.valid());
+    const std::vector<std::uint8_t> two(2 * 2 * 4, 255);
+    const std::vector<std::uint8_t> alpha(2 * 2, 255);
+    const TextureHandle page = renderer->uploadAlphaTexture({2, 2, PixelFormat::Alpha8, alpha}, 1);
+    struct Case {
+        TextureHandle target;
+        int firstRow;
+        PixelView rows;
+        bool fits;
+    };
+    const Case cases[] = {
+        {texture, 0, {2, 2, PixelFormat::Rgba8, two}, true},
+        {texture, 1, {2, 2, PixelFormat::Rgba8, two}, true},
+        {texture, 2, {2, 2, PixelFormat::Rgba8, two}, false},   // past the last row
+        {texture, -1, {2, 2, PixelFormat::Rgba8, two}, false},  // before the first
+        {texture, 0, {1, 4, PixelFormat::Rgba8, two}, false},   // another width
+        {texture, 0, {2, 2, PixelFormat::Rgba8, std::span(two).first(8)}, false},  // too few bytes
+        {page, 0, {2, 2, PixelFormat::Rgba8, two}, false},  // not an RGBA texture
+        {TextureHandle{}, 0, {2, 2, PixelFormat::Rgba8, two}, false},
+    };
+    for (const Case& c : cases) {
+        if (c.fits) {
+            EXPECT_NO_THROW(renderer->writeRgbaRows(c.target, c.firstRow, c.rows)) << c.firstRow;
+        } else {
+            EXPECT_THROW(renderer->writeRgbaRows(c.target, c.firstRow, c.rows),
+                         std::invalid_argument)
+                << c.firstRow << " " << c.rows.width << "x" << c.rows.height;
+        }
+    }
 }
 
 TEST(RendererHandles, AtlasPageIsReuploadedOnlyWhenItsVersionChanges) {

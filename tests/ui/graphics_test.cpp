@@ -16,7 +16,7 @@ int spriteAlpha(const ui::Quad& q, float u, float v) {
     const int x = static_cast<int>((q.uv.x + q.uv.width * u) * static_cast<float>(q.bitmap->width));
     const int y =
         static_cast<int>((q.uv.y + q.uv.height * v) * static_cast<float>(q.bitmap->height));
-    return q.bitmap->at(x, y)[3];
+    return q.bitmap->readPixels()[(static_cast<std::size_t>(y) * q.bitmap->width + x) * 4 + 3];
 }
 
 TEST_F(GraphicsTest, VectorImageDrawsFromTheAtlasItsScreenSizeNeeds) {

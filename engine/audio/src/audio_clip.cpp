@@ -10,6 +10,13 @@ namespace {
 
 const std::string kEmptyName;
 
+/// A streamed clip's samples, played out once from its first frame.
+std::vector<std::int16_t> playedOut(const AudioClip& clip) {
+    std::vector<std::int16_t> out(clip.frameCount() * static_cast<std::size_t>(clip.channels()));
+    if (!out.empty()) clip.stream()->open(0)->read(out);
+    return out;
+}
+
 void checkShape(const std::string& name, std::size_t count, int channels, int sampleRate) {
     if (channels != 1 && channels != 2) {
         throw std::invalid_argument("audio clip \"" + name + "\": " + std::to_string(channels) +
@@ -125,6 +132,19 @@ AudioClip AudioClip::fromPcm16(std::string name, std::vector<std::int16_t> sampl
     return AudioClip(std::move(data));
 }
 
+AudioClip AudioClip::fromStream(std::string name, std::shared_ptr<const ClipStream> stream,
+                                std::size_t frames, int channels, int sampleRate) {
+    checkShape(name, 0, channels, sampleRate);
+    if (!stream) throw std::invalid_argument("audio clip \"" + name + "\": no stream");
+    auto data = std::make_shared<Data>();
+    data->name = std::move(name);
+    data->channels = channels;
+    data->sampleRate = sampleRate;
+    data->stream = std::move(stream);
+    data->streamFrames = frames;
+    return AudioClip(std::move(data));
+}
+
 AudioClip AudioClip::fromWav(std::string name, std::span<const std::uint8_t> bytes) {
     Reader r{bytes, name};
     if (!r.tag(0, "RIFF") || !r.tag(8, "WAVE")) r.fail("not a RIFF/WAVE file");
@@ -202,6 +222,10 @@ std::vector<std::uint8_t> AudioClip::toWav16() const {
         for (std::int16_t v : pcm16()) put16(out, static_cast<std::uint16_t>(v));
         return out;
     }
+    if (isStreamed()) {
+        for (std::int16_t v : playedOut(*this)) put16(out, static_cast<std::uint16_t>(v));
+        return out;
+    }
     for (float f : samples()) {
         // Same scale as decoding (x / 32768), so a round trip is exact to half a step.
         long v = std::clamp(std::lround(f * 32768.0f), -32768L, 32767L);
@@ -216,6 +240,7 @@ const std::string& AudioClip::name() const {
 
 std::size_t AudioClip::frameCount() const {
     if (!data_) return 0;
+    if (data_->stream) return data_->streamFrames;
     const std::size_t count = data_->sixteenBit ? data_->pcm16.size() : data_->samples.size();
     return count / static_cast<std::size_t>(data_->channels);
 }
@@ -226,9 +251,10 @@ double AudioClip::lengthSeconds() const {
 
 std::span<const float> AudioClip::samples() const {
     if (!data_) return {};
-    if (data_->sixteenBit) {
-        throw std::logic_error("audio clip \"" + data_->name +
-                               "\" holds 16-bit samples: read pcm16() or decoded()");
+    if (data_->sixteenBit || data_->stream) {
+        throw std::logic_error("audio clip \"" + data_->name + "\" holds " +
+                               (data_->stream ? "streamed" : "16-bit") +
+                               " samples: read pcm16() or decoded()");
     }
     return data_->samples;
 }
@@ -238,9 +264,13 @@ std::span<const std::int16_t> AudioClip::pcm16() const {
 }
 
 std::vector<float> AudioClip::decoded() const {
-    if (!is16Bit()) return {samples().begin(), samples().end()};
-    std::vector<float> out(data_->pcm16.size());
-    std::transform(data_->pcm16.begin(), data_->pcm16.end(), out.begin(),
+    if (!is16Bit() && !isStreamed()) return {samples().begin(), samples().end()};
+    const std::vector<std::int16_t> streamed =
+        isStreamed() ? playedOut(*this) : std::vector<std::int16_t>();
+    std::span<const std::int16_t> pcm =
+        isStreamed() ? std::span<const std::int16_t>(streamed) : pcm16();
+    std::vector<float> out(pcm.size());
+    std::transform(pcm.begin(), pcm.end(), out.begin(),
                    [](std::int16_t s) { return static_cast<float>(s) / 32768.0f; });
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
+#include "voice_mixer.h"
 
 namespace engine {
 namespace {
@@ -97,6 +98,16 @@ void AudioSource::advance(double dt) {
 
 void AudioSource::newVoice() {
     voiceId_ = system_ ? system_->nextVoiceId() : voiceId_ + 1;
+}
+
+std::shared_ptr<StreamWindow> AudioSource::streamWindow(double startFrame) {
+    if (!stream_ || streamVoice_ != voiceId_) {
+        const std::size_t last = clip_.frameCount() - 1;
+        stream_ = std::make_shared<StreamWindow>(
+            clip_, std::min(static_cast<std::size_t>(std::max(0.0, startFrame)), last));
+        streamVoice_ = voiceId_;
+    }
+    return stream_;
 }
 
 void AudioSource::changed() {

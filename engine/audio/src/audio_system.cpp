@@ -60,13 +60,17 @@ struct AudioSystem::Impl {
 
     void collect(std::vector<Voice>& out) const {
         out.clear();
-        for (const AudioSource* s : sources) {
-            if (!s->isPlaying() || s->clip().empty()) continue;
+        for (AudioSource* s : sources) {
+            if (!s->isPlaying() || s->clip().empty()) {
+                s->stream_.reset();
+                continue;
+            }
             const AudioClip& clip = s->clip();
-            out.push_back(Voice{s->voiceId_, clip,
-                                static_cast<double>(s->position_) * clip.sampleRate(),
+            const double startFrame = static_cast<double>(s->position_) * clip.sampleRate();
+            out.push_back(Voice{s->voiceId_, clip, startFrame,
                                 s->volume() * mixer.effectiveVolume(s->group()),
-                                static_cast<double>(clip.sampleRate()) * s->pitch(), s->loop()});
+                                static_cast<double>(clip.sampleRate()) * s->pitch(), s->loop(),
+                                clip.isStreamed() ? s->streamWindow(startFrame) : nullptr});
         }
     }
 };

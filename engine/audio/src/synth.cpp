@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <span>
 
@@ -324,8 +325,7 @@ class TrackLine {
   public:
     /// `noises`: each note's noise generator as it stands when the note starts.
     TrackLine(const Track& track, float beatSeconds, int rate, std::size_t size,
-              const std::vector<Noise>& noises, std::size_t from)
-        : position_(from) {
+              const std::vector<Noise>& noises) {
         const double r = rate;
         for (std::size_t k = 0; k < track.notes.size(); ++k) {
             const Note& n = track.notes[k];
@@ -333,22 +333,28 @@ class TrackLine {
             const long start = std::lround(static_cast<float>(n.beat * beatSeconds) * r);
             const long loop = static_cast<long>(size);
             std::size_t at = static_cast<std::size_t>(((start % loop) + loop) % loop);
-            ToneVoice probe(t, r, noises[k]);
+            const ToneVoice probe(t, r, noises[k]);
             for (std::size_t first = 0; first < probe.count();) {
                 const std::size_t length = std::min(probe.count() - first, size - at);
-                const std::size_t end = at + length;
-                if (end > from) {
-                    Stretch& s =
-                        stretches_.emplace_back(Stretch{at, end, ToneVoice(t, r, noises[k])});
-                    s.voice.skip(first + (from > at ? from - at : 0));
-                }
+                ToneVoice voice = probe;
+                voice.skip(first);
+                stretches_.push_back(Stretch{at, at + length, voice, voice});
                 first += length;
                 at = 0;
             }
         }
     }
 
-    /// Writes the line's next `out.size()` samples.
+    /// Goes to `from` in the loop: the next make() starts there.
+    void seek(std::size_t from) {
+        position_ = from;
+        for (Stretch& s : stretches_) {
+            s.voice = s.start;
+            if (from > s.begin && from < s.end) s.voice.skip(from - s.begin);
+        }
+    }
+
+    /// Writes the line's next `out.size()` samples (not past the end of the loop).
     void make(std::span<float> out) {
         std::fill(out.begin(), out.end(), 0.0f);
         const std::size_t begin = position_, end = position_ + out.size();
@@ -362,95 +368,204 @@ class TrackLine {
   private:
     struct Stretch {
         std::size_t begin, end;  // positions in the loop
+        ToneVoice start;         // as it stands at `begin`
         ToneVoice voice;
     };
     std::vector<Stretch> stretches_;
-    std::size_t position_;
+    std::size_t position_ = 0;
 };
 
-/// Plays the loop out block by block: `sink` gets each block of interleaved stereo samples,
-/// before normalising, in order. No buffer as long as the loop is made.
-template <class Sink>
-void playLoop(const Sequence& sequence, std::uint32_t seed, Sink&& sink) {
-    const int rate = sequence.sampleRate;
-    const std::size_t size = samplesIn(rate, sequence.seconds());
-    if (size == 0) return;
-    const float beatSeconds = 60.0f / sequence.bpm;
-    // One generator draws the noise of every note of every track, in order.
+/// A sequence made ready to play from any point: its length and each note's noise generator
+/// as it stands when the note starts (one generator draws the noise of every note of every
+/// track, in order).
+struct PreparedLoop {
+    Sequence sequence;
+    std::size_t size = 0;
+    float beatSeconds = 0;
     std::vector<std::vector<Noise>> noises;
-    Noise noise(seed);
-    for (const Track& track : sequence.tracks) {
-        std::vector<Noise>& starts = noises.emplace_back();
-        for (const Note& n : track.notes) {
-            starts.push_back(noise);
-            if (track.instrument.wave != Waveform::Noise) continue;
-            const std::size_t count =
-                ToneVoice(noteTone(track, n, beatSeconds), rate, noise).count();
-            for (std::size_t k = 0; k < count; ++k) noise.next();
-        }
-    }
-    struct Part {
-        TrackLine line;
-        TrackFilter filter;
-        float gl, gr;
-    };
-    std::vector<Part> parts;
-    std::vector<float> line(kBlock);
-    for (std::size_t t = 0; t < sequence.tracks.size(); ++t) {
-        const Track& track = sequence.tracks[t];
-        TrackFilter filter(track, rate);
-        // The filters' state at the seam is what the end of the loop leaves in them: run them
-        // over the end first (the whole loop when it is shorter than they take to settle).
-        if (filter.any()) {
-            const std::size_t from = size - std::min(size, filter.settling());
-            TrackLine warm(track, beatSeconds, rate, size, noises[t], from);
-            for (std::size_t p = from; p < size; p += kBlock) {
-                std::span<float> block(line.data(), std::min(kBlock, size - p));
-                warm.make(block);
-                for (float x : block) filter(x);
+
+    PreparedLoop(const Sequence& s, std::uint32_t seed)
+        : sequence(s), size(samplesIn(s.sampleRate, s.seconds())), beatSeconds(60.0f / s.bpm) {
+        Noise noise(seed);
+        for (const Track& track : sequence.tracks) {
+            std::vector<Noise>& starts = noises.emplace_back();
+            for (const Note& n : track.notes) {
+                starts.push_back(noise);
+                if (track.instrument.wave != Waveform::Noise) continue;
+                const std::size_t count =
+                    ToneVoice(noteTone(track, n, beatSeconds), sequence.sampleRate, noise).count();
+                for (std::size_t k = 0; k < count; ++k) noise.next();
             }
         }
-        // Constant-power pan.
-        const double angle = (std::clamp(track.pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4.0;
-        parts.push_back({TrackLine(track, beatSeconds, rate, size, noises[t], 0), filter,
-                         static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))});
     }
-    std::vector<float> mixed(kBlock * 2);
-    for (std::size_t p = 0; p < size; p += kBlock) {
-        const std::size_t n = std::min(kBlock, size - p);
-        std::span<float> block(line.data(), n);
-        std::span<float> out(mixed.data(), n * 2);
+};
+
+/// Plays a prepared loop out block by block from any frame on, round and round: interleaved
+/// stereo floats before normalising. After the last frame it starts over exactly as from the
+/// first, so every lap is the same. Allocates only when made.
+class LoopPlayer {
+  public:
+    LoopPlayer(const PreparedLoop& loop, std::size_t from)
+        : line_(kBlock), mixed_(kBlock * 2), size_(loop.size) {
+        if (size_ == 0) return;  // an empty loop plays nothing
+        const int rate = loop.sequence.sampleRate;
+        for (std::size_t t = 0; t < loop.sequence.tracks.size(); ++t) {
+            const Track& track = loop.sequence.tracks[t];
+            // Constant-power pan.
+            const double angle =
+                (std::clamp(track.pan, -1.0f, 1.0f) + 1.0) * std::numbers::pi / 4.0;
+            Part& part = parts_.emplace_back(
+                Part{TrackLine(track, loop.beatSeconds, rate, size_, loop.noises[t]),
+                     TrackFilter(track, rate), TrackFilter(track, rate),
+                     static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))});
+            startAt(part, from);
+        }
+        position_ = from;
+    }
+
+    /// Frames left before the seam.
+    std::size_t untilSeam() const { return size_ - position_; }
+
+    /// The next `frames` frames (at most kBlock and untilSeam()); valid until the next call.
+    std::span<const float> next(std::size_t frames) {
+        std::span<float> block(line_.data(), frames);
+        std::span<float> out(mixed_.data(), frames * 2);
         std::fill(out.begin(), out.end(), 0.0f);
-        for (Part& part : parts) {
+        for (Part& part : parts_) {
             part.line.make(block);
             if (part.filter.any()) {
                 for (float& x : block) x = part.filter(x);
             }
-            for (std::size_t i = 0; i < n; ++i) {
+            for (std::size_t i = 0; i < frames; ++i) {
                 out[i * 2] += part.gl * block[i];
                 out[i * 2 + 1] += part.gr * block[i];
             }
         }
-        sink(std::span<const float>(out));
+        position_ += frames;
+        if (position_ == size_) {
+            position_ = 0;
+            for (Part& part : parts_) {
+                part.line.seek(0);
+                part.filter = part.seam;
+            }
+        }
+        return out;
     }
-}
+
+  private:
+    struct Part {
+        TrackLine line;
+        TrackFilter filter;
+        TrackFilter seam;  // the filters' state at the start of every lap
+        float gl, gr;
+    };
+
+    /// Feeds the line's samples from where it stands to `to` through the filter.
+    void runFilter(Part& part, std::size_t from, std::size_t to) {
+        for (std::size_t p = from; p < to; p += kBlock) {
+            std::span<float> block(line_.data(), std::min(kBlock, to - p));
+            part.line.make(block);
+            for (float x : block) part.filter(x);
+        }
+    }
+
+    /// Sets the part's line and filters at `from`. The filters' state at the seam is what the
+    /// end of the loop leaves in them: they run over the end first (the whole loop when it is
+    /// shorter than they take to settle). Anywhere else they run over what precedes the point
+    /// for as long as they take to settle, from the seam's state when that reaches back to it.
+    void startAt(Part& part, std::size_t from) {
+        if (!part.filter.any()) {
+            part.line.seek(from);
+            return;
+        }
+        const std::size_t settling = part.filter.settling();
+        const std::size_t warmFrom = size_ - std::min(size_, settling);
+        part.line.seek(warmFrom);
+        runFilter(part, warmFrom, size_);
+        part.seam = part.filter;
+        if (from <= settling) {
+            part.line.seek(0);
+            runFilter(part, 0, from);
+        } else {
+            part.filter.y = part.filter.l = 0;
+            part.line.seek(from - settling);
+            runFilter(part, from - settling, from);
+        }
+    }
+
+    std::vector<Part> parts_;
+    std::vector<float> line_, mixed_;
+    std::size_t size_;
+    std::size_t position_ = 0;
+};
+
+/// A composed loop streamed as 16-bit stereo, scaled to its peak level.
+class LoopStream final : public ClipStream {
+  public:
+    LoopStream(const Sequence& sequence, std::uint32_t seed, float peakLevel)
+        : loop_(sequence, seed) {
+        // The peak takes a whole lap; only CPU, no buffer as long as the loop.
+        float p = 0;
+        if (loop_.size > 0) {
+            LoopPlayer player(loop_, 0);
+            do {
+                for (float x : player.next(std::min(kBlock, player.untilSeam())))
+                    p = std::max(p, std::abs(x));
+            } while (player.untilSeam() != loop_.size);
+        }
+        scale_ = p > 1e-9f ? peakLevel / p : 1.0f;
+    }
+
+    std::size_t frames() const { return loop_.size; }
+
+    std::unique_ptr<ClipStreamReader> open(std::size_t frame) const override {
+        return std::make_unique<Reader>(loop_, frame % std::max<std::size_t>(loop_.size, 1),
+                                        scale_);
+    }
+
+  private:
+    class Reader final : public ClipStreamReader {
+      public:
+        Reader(const PreparedLoop& loop, std::size_t from, float scale)
+            : player_(loop, from), scale_(scale) {}
+        void read(std::span<std::int16_t> out) override {
+            if (player_.untilSeam() == 0) {  // an empty loop
+                std::fill(out.begin(), out.end(), std::int16_t{0});
+                return;
+            }
+            for (std::size_t done = 0; done < out.size();) {
+                const std::size_t frames =
+                    std::min({kBlock, (out.size() - done) / 2, player_.untilSeam()});
+                for (float x : player_.next(frames)) out[done++] = toPcm16(x * scale_);
+            }
+        }
+
+      private:
+        LoopPlayer player_;
+        float scale_;
+    };
+
+    PreparedLoop loop_;
+    float scale_ = 1.0f;
+};
 
 }  // namespace
 
+AudioClip streamLoop(std::string name, const Sequence& sequence, std::uint32_t seed,
+                     float peakLevel) {
+    auto stream = std::make_shared<const LoopStream>(sequence, seed, peakLevel);
+    const std::size_t frames = stream->frames();
+    return AudioClip::fromStream(std::move(name), std::move(stream), frames, 2,
+                                 sequence.sampleRate);
+}
+
 AudioClip renderLoop(std::string name, const Sequence& sequence, std::uint32_t seed,
                      float peakLevel) {
-    // Made twice over, block by block: once for the peak, once into the clip's 16-bit samples.
-    // The loop never exists as floats, so making it takes little more than the clip itself.
-    float p = 0;
-    playLoop(sequence, seed, [&](std::span<const float> block) {
-        for (float x : block) p = std::max(p, std::abs(x));
-    });
-    const float k = p > 1e-9f ? peakLevel / p : 1.0f;
-    std::vector<std::int16_t> pcm;
-    pcm.reserve(samplesIn(sequence.sampleRate, sequence.seconds()) * 2);
-    playLoop(sequence, seed, [&](std::span<const float> block) {
-        for (float x : block) pcm.push_back(toPcm16(x * k));
-    });
+    // The streamed loop played out once into the clip's 16-bit samples. The loop never exists
+    // as floats, so making it takes little more than the clip itself.
+    const AudioClip streamed = streamLoop(name, sequence, seed, peakLevel);
+    std::vector<std::int16_t> pcm(streamed.frameCount() * 2);
+    if (!pcm.empty()) streamed.stream()->open(0)->read(pcm);
     return AudioClip::fromPcm16(std::move(name), std::move(pcm), 2, sequence.sampleRate);
 }
 

@@ -229,6 +229,12 @@ class GlRenderer final : public render_detail::RendererBase {
         meshProgram_ = buildProgram(dialect_, render_detail::meshShader(), programs);
         shadowProgram_ = buildProgram(dialect_, render_detail::shadowShader(), programs);
         uiProgram_ = buildProgram(dialect_, render_detail::uiShader(), programs);
+        // Every program is made: the driver may drop the compiler's own state (Mesa's holds
+        // the GLSL built-in functions, several megabytes), remade if anything compiles again.
+        if (!epoxy_is_desktop_gl() || epoxy_gl_version() >= 41 ||
+            epoxy_has_gl_extension("GL_ARB_ES2_compatibility")) {
+            glReleaseShaderCompiler();
+        }
         if (cache) {
             if (auto why = cache->save()) {
                 Log::warning("renderer: the program cache is not kept (" + *why + ")");
@@ -359,6 +365,15 @@ class GlRenderer final : public render_detail::RendererBase {
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixels.width, pixels.height, format,
                             GL_UNSIGNED_BYTE, pixels.pixels.data());
         }
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    void writeTextureRows(std::uint32_t slot, int firstRow, const PixelView& rows) override {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures_[slot]);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, rows.width, rows.height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, rows.pixels.data());
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 

@@ -15,6 +15,7 @@ class NullRenderer final : public render_detail::RendererBase {
     void createMesh(std::uint32_t, const MeshData&) override {}
     void destroyMesh(std::uint32_t) override {}
     void writeTexture(std::uint32_t, const PixelView&, bool) override {}
+    void writeTextureRows(std::uint32_t, int, const PixelView&) override {}
     void destroyTexture(std::uint32_t) override {}
     void submit(const RenderFrame&, const render_detail::FramePlan&) override {}
     void remakeSharedGpuObjects() override {}

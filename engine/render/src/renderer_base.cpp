@@ -106,6 +106,30 @@ TextureHandle RendererBase::uploadRgbaTexture(const PixelView& image, TextureRes
     return uploadTexture(image, false, 0, restore);
 }
 
+TextureHandle RendererBase::createRgbaTexture(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        throw std::invalid_argument("createRgbaTexture: empty image " + std::to_string(width) +
+                                    "x" + std::to_string(height));
+    }
+    return uploadTexture(PixelView{width, height, PixelFormat::Rgba8, {}}, false, 0,
+                         TextureRestore::ByUploader);
+}
+
+void RendererBase::writeRgbaRows(const TextureHandle& texture, int firstRow,
+                                 const PixelView& rows) {
+    auto slot = HandleAccess::resolve(texture, *textureTable_);
+    if (!slot) throw std::invalid_argument("writeRgbaRows: the texture handle is not valid");
+    const TextureSlot& info = textureSlots_[*slot];
+    if (info.alpha || info.copied || rows.width != info.width || firstRow < 0 ||
+        rows.height > info.height - firstRow) {
+        throw std::invalid_argument("writeRgbaRows: rows " + std::to_string(firstRow) + "+" +
+                                    std::to_string(rows.height) + " of width " +
+                                    std::to_string(rows.width) + " do not fit the texture");
+    }
+    checkPixels(rows, PixelFormat::Rgba8, "writeRgbaRows");
+    writeTextureRows(*slot, firstRow, rows);
+}
+
 TextureHandle RendererBase::uploadAlphaTexture(const PixelView& page, std::uint64_t version,
                                                TextureRestore restore) {
     checkPixels(page, PixelFormat::Alpha8, "uploadAlphaTexture");

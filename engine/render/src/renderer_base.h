@@ -21,6 +21,8 @@ class RendererBase : public Renderer {
     void releaseMesh(const MeshHandle& mesh) final;
     TextureHandle uploadRgbaTexture(const PixelView& image,
                                     TextureRestore restore = TextureRestore::FromCopy) final;
+    TextureHandle createRgbaTexture(int width, int height) final;
+    void writeRgbaRows(const TextureHandle& texture, int firstRow, const PixelView& rows) final;
     TextureHandle uploadAlphaTexture(const PixelView& page, std::uint64_t version,
                                      TextureRestore restore = TextureRestore::FromCopy) final;
     bool updateAlphaTexture(const TextureHandle& texture, const PixelView& page,
@@ -46,8 +48,11 @@ class RendererBase : public Renderer {
 
     virtual void createMesh(std::uint32_t slot, const MeshData& mesh) = 0;
     virtual void destroyMesh(std::uint32_t slot) = 0;
-    /// Writes the pixels into the slot's texture, making it first when `created`.
+    /// Writes the pixels into the slot's texture, making it first when `created` (with no
+    /// pixels, its contents are left undefined).
     virtual void writeTexture(std::uint32_t slot, const PixelView& pixels, bool created) = 0;
+    /// Writes whole rows from `firstRow` on into the slot's existing texture.
+    virtual void writeTextureRows(std::uint32_t slot, int firstRow, const PixelView& rows) = 0;
     virtual void destroyTexture(std::uint32_t slot) = 0;
     virtual void submit(const RenderFrame& frame, const FramePlan& plan) = 0;
     /// Forgets every GPU object without deleting it (the context that held them is gone) and

@@ -1,7 +1,12 @@
 #include "engine/render/ui_frame_bridge.h"
 
 #include <algorithm>
+#include <exception>
+#include <span>
+#include <string>
 #include <type_traits>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -18,7 +23,8 @@ std::optional<engine::UiRect> clip(const std::optional<engine::ScreenRect>& c) {
 engine::TextureHandle UiFrameBridge::bitmapTexture(
     const std::shared_ptr<const engine::UiBitmap>& bitmap) {
     auto it = bitmaps_.find(bitmap.get());
-    if (it != bitmaps_.end() && !it->second.owner.expired() && it->second.texture.valid()) {
+    if (it != bitmaps_.end() && !it->second.owner.expired() &&
+        (it->second.texture.valid() || it->second.failed)) {
         return it->second.texture;
     }
     // Drop uploads whose pictures are gone before the table grows.
@@ -30,11 +36,32 @@ engine::TextureHandle UiFrameBridge::bitmapTexture(
             ++i;
         }
     }
-    engine::PixelView view{bitmap->width, bitmap->height, engine::PixelFormat::Rgba8,
-                           bitmap->pixels};
-    // The picture keeps its pixels: no copy in the renderer, and after a lost context the
-    // texture is uploaded again from them (forgetTextures).
-    engine::TextureHandle t = renderer_.uploadRgbaTexture(view, TextureRestore::ByUploader);
+    engine::TextureHandle t;
+    if (bitmap->pixels.empty() && bitmap->make) {
+        // A picture that does not keep its pixels makes them straight into its texture, some
+        // rows at a time, and again after a lost context (forgetTextures).
+        t = renderer_.createRgbaTexture(bitmap->width, bitmap->height);
+        try {
+            bitmap->make([&](int firstRow, std::span<const std::uint8_t> rows) {
+                const int count = static_cast<int>(rows.size() / (std::size_t(bitmap->width) * 4));
+                renderer_.writeRgbaRows(
+                    t, firstRow,
+                    engine::PixelView{bitmap->width, count, engine::PixelFormat::Rgba8, rows});
+            });
+        } catch (const std::exception& e) {
+            // Drawn without its picture, and not tried again every frame.
+            renderer_.releaseTexture(t);
+            Log::warning(std::string("ui: a picture could not be made: ") + e.what());
+            bitmaps_[bitmap.get()] = {bitmap, {}, true};
+            return {};
+        }
+    } else {
+        engine::PixelView view{bitmap->width, bitmap->height, engine::PixelFormat::Rgba8,
+                               bitmap->pixels};
+        // The picture keeps its pixels: no copy in the renderer, and after a lost context the
+        // texture is uploaded again from them (forgetTextures).
+        t = renderer_.uploadRgbaTexture(view, TextureRestore::ByUploader);
+    }
     bitmaps_[bitmap.get()] = {bitmap, t};
     uploaded_ = true;
     return t;
@@ -89,7 +116,10 @@ void UiFrameBridge::translate(const engine::ui::DrawList& list, engine::RenderFr
                     engine::UiQuad q;
                     q.rect = rect(c.rect);
                     q.color = c.color;
-                    if (c.bitmap) q.texture = bitmapTexture(c.bitmap);
+                    if (c.bitmap) {
+                        q.texture = bitmapTexture(c.bitmap);
+                        if (!q.texture.valid()) return;  // its picture is missing
+                    }
                     q.uv = rect(c.uv);
                     q.cornerRadius = c.cornerRadius;
                     q.clip = clip(c.clip);

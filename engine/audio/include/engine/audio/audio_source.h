@@ -16,6 +16,7 @@ namespace engine {
 
 class AudioSystem;
 class AudioSource;
+class StreamWindow;
 
 /// Non-owning reference to an AudioSource; empty once the source is destroyed.
 class AudioSourceHandle {
@@ -92,6 +93,9 @@ class AudioSource {
     void advance(double dt);
     void changed();
     void newVoice();
+    /// The window the output plays a streamed clip's voice from, made when the voice is first
+    /// published (at `startFrame`).
+    std::shared_ptr<StreamWindow> streamWindow(double startFrame);
 
     AudioSystem* system_;
     std::shared_ptr<const void> alive_;  ///< made by the first handle()
@@ -104,6 +108,9 @@ class AudioSource {
     double position_ = 0;
     /// Changes at every start or seek, so the output starts a fresh voice at position_.
     std::uint64_t voiceId_ = 0;
+    /// A streamed clip's window for voice streamVoice_, else null.
+    std::shared_ptr<StreamWindow> stream_;
+    std::uint64_t streamVoice_ = 0;
 };
 
 }  // namespace engine

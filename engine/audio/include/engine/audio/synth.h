@@ -124,8 +124,13 @@ struct Sequence {
     float seconds() const { return beats * 60.0f / bpm; }
 };
 
-/// Renders the sequence to a stereo loop of exactly seconds(), peak-normalised to `peakLevel`,
-/// kept as 16-bit samples. Made block by block: no float copy of the loop is ever held.
+/// The sequence as a streamed stereo loop of exactly seconds(), peak-normalised to
+/// `peakLevel`: its 16-bit samples are made as it plays, from any frame on, and only the notes
+/// are kept. Making it plays the loop out once to find the peak (CPU, no buffer).
+AudioClip streamLoop(std::string name, const Sequence& sequence, std::uint32_t seed = 1,
+                     float peakLevel = 0.8f);
+/// The same loop with its 16-bit samples kept: equal to streamLoop's, frame for frame. Made
+/// block by block: no float copy of the loop is ever held.
 AudioClip renderLoop(std::string name, const Sequence& sequence, std::uint32_t seed = 1,
                      float peakLevel = 0.8f);
 

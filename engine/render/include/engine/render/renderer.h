@@ -43,6 +43,15 @@ class Renderer {
     /// An RGBA texture (icons). Throws std::invalid_argument when the pixels do not match the size.
     virtual TextureHandle uploadRgbaTexture(const PixelView& image,
                                             TextureRestore restore = TextureRestore::FromCopy) = 0;
+    /// An RGBA texture of this size whose uploader writes its pixels afterwards, some rows at a
+    /// time (writeRgbaRows), and again after a lost context (TextureRestore::ByUploader): the
+    /// whole picture never has to exist outside the texture. Throws std::invalid_argument for
+    /// an empty size.
+    virtual TextureHandle createRgbaTexture(int width, int height) = 0;
+    /// Writes whole rows, from `firstRow` on, of a texture made by createRgbaTexture. Throws
+    /// std::invalid_argument when the handle is not valid or the rows do not fit the texture.
+    virtual void writeRgbaRows(const TextureHandle& texture, int firstRow,
+                               const PixelView& rows) = 0;
     /// A single-channel texture (a text atlas page) tagged with the page's version.
     virtual TextureHandle uploadAlphaTexture(const PixelView& page, std::uint64_t version,
                                              TextureRestore restore = TextureRestore::FromCopy) = 0;

@@ -31,6 +31,7 @@ class UiFrameBridge {
     struct BitmapEntry {
         std::weak_ptr<const engine::UiBitmap> owner;
         engine::TextureHandle texture;
+        bool failed = false;  ///< its pixels could not be made: drawn without them
     };
     std::map<const engine::UiBitmap*, BitmapEntry> bitmaps_;
     std::vector<engine::TextureHandle> pages_;

@@ -6,9 +6,13 @@
 /// renderer may key its uploads on the shared pointer), an atlas page again whenever its
 /// version changes.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -20,11 +24,32 @@ namespace engine {
 
 /// An RGBA picture held by the UI (a rasterised vector image, a loaded icon).
 struct UiBitmap {
+    /// Receives a picture's rows as they are made: `rows` holds whole rows from `firstRow` on
+    /// (width * 4 bytes each), valid during the call.
+    using RowSink = std::function<void(int firstRow, std::span<const std::uint8_t> rows)>;
+
     int width = 0;
     int height = 0;
-    /// width * height * 4 bytes, straight (not premultiplied) alpha, top row first.
+    /// width * height * 4 bytes, straight (not premultiplied) alpha, top row first. Empty for a
+    /// picture made again for each upload (`make`).
     std::vector<std::uint8_t> pixels;
+    /// For a picture whose pixels are not kept: makes them again, top to bottom, a few rows at
+    /// a time. An icon atlas is decoded from its PNG this way whenever it is uploaded (first,
+    /// and after a lost context), straight into the texture, which holds it in between. Throws
+    /// std::runtime_error when they cannot be made.
+    std::function<void(const RowSink&)> make;
 
+    /// The pixels, kept or made again whole.
+    std::vector<std::uint8_t> readPixels() const {
+        if (!pixels.empty() || !make) return pixels;
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(width) * height * 4);
+        make([&](int firstRow, std::span<const std::uint8_t> rows) {
+            std::copy(rows.begin(), rows.end(),
+                      out.begin() + static_cast<std::ptrdiff_t>(firstRow) * width * 4);
+        });
+        return out;
+    }
+    /// A pixel of a picture that keeps its pixels.
     const std::uint8_t* at(int x, int y) const { return &pixels[(y * width + x) * 4]; }
 };
 

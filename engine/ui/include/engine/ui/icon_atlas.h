@@ -2,16 +2,19 @@
 /// The game's icons, rasterised when the game is built into one PNG atlas per screen density
 /// (1x to 4x, `icons@<d>x.png` with the index `icons@<d>x.txt`). A density's atlas is read the
 /// first time a draw needs it: the one whose sprites are at least as large as the icon is on
-/// screen, so icons stay sharp at any screen size.
+/// screen, so icons stay sharp at any screen size. An atlas keeps its PNG's bytes, not its
+/// pixels: they are decoded for each upload (UiBitmap::make), and the texture holds them.
 
 #include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "engine/ui/draw_list.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -49,7 +52,11 @@ class IconAtlas {
     std::array<std::optional<Page>, kDensities> pages_;
 };
 
-/// Reads an RGBA PNG file into a bitmap. Throws std::runtime_error naming the file.
-UiBitmap readPng(const std::filesystem::path& path);
+/// Decodes PNG bytes to RGBA rows, top to bottom, handing `sink` up to `stripRows` rows at a
+/// time. An 8-bit RGBA PNG (what the icon atlases are) is inflated and unfiltered a strip at a
+/// time, so its whole pixels never exist at once; any other kind is decoded whole first.
+/// Throws std::runtime_error naming `name` when the bytes are not a PNG that can be read.
+void decodePngRows(std::span<const std::uint8_t> png, const std::string& name,
+                   const UiBitmap::RowSink& sink, int stripRows = 32);
 
 }  // namespace engine
