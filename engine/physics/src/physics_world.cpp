@@ -78,6 +78,19 @@ void PhysicsBody::applyGravity(const btVector3& worldGravity) {
                        : (body->getFlags() | BT_DISABLE_WORLD_GRAVITY));
 }
 
+btCollisionObject& PhysicsBody::freshOutsideObject() {
+    body.reset();
+    if (outsideObject) {
+        std::destroy_at(outsideObject.get());
+        std::construct_at(outsideObject.get());
+    } else {
+        outsideObject = std::make_unique<btCollisionObject>();
+    }
+    outsideObject->setCollisionShape(shape.get());
+    outsideObject->setUserPointer(this);
+    return *outsideObject;
+}
+
 }  // namespace detail
 
 using detail::PhysicsBody;
@@ -336,15 +349,7 @@ void PhysicsSystem::Impl::addCrowdMember(std::unique_ptr<PhysicsBody> b, std::ui
                                          std::uint16_t mask) {
     b->crowd = true;
     // A crowd member has no Bullet body; a kept record's crowd object is made afresh in place.
-    b->body.reset();
-    if (b->outsideObject) {
-        std::destroy_at(b->outsideObject.get());
-        std::construct_at(b->outsideObject.get());
-    } else {
-        b->outsideObject = std::make_unique<btCollisionObject>();
-    }
-    b->outsideObject->setCollisionShape(b->shape.get());
-    b->outsideObject->setUserPointer(b.get());
+    b->freshOutsideObject();
     b->outsideObject->setActivationState(DISABLE_DEACTIVATION);
     crowdGrid.add(*b, *b->transform, b->seenVersion, localHalfSize(*b->shape), b->offset, group,
                   mask, b->lastPosition, b->lastRotation);

@@ -87,6 +87,9 @@ struct PhysicsBody {
     /// Applies the Rigidbody's sweep settings to a dynamic body.
     void applyCollisionDetection();
     void applyGravity(const btVector3& worldGravity);
+    /// Leaves Bullet's world: no body, and the outside object made afresh (in its kept storage
+    /// when the record has one), holding the shape and pointing back at this record.
+    btCollisionObject& freshOutsideObject();
 };
 
 /// A swept body is swept with a sphere this much smaller than itself, so that the sweep stops

@@ -260,16 +260,8 @@ void PhysicsSystem::Impl::addSweptBody(std::unique_ptr<PhysicsBody> b, int group
     b->dynamic = false;  // not a Bullet body: its velocity stays the Rigidbody's own
     b->group = group;
     b->mask = mask;
-    b->body.reset();
-    if (b->outsideObject) {
-        std::destroy_at(b->outsideObject.get());
-        std::construct_at(b->outsideObject.get());
-    } else {
-        b->outsideObject = std::make_unique<btCollisionObject>();
-    }
+    b->freshOutsideObject();
     const btTransform placed = b->worldTransformFor(b->lastPosition, b->lastRotation);
-    b->outsideObject->setCollisionShape(b->shape.get());
-    b->outsideObject->setUserPointer(b.get());
     b->outsideObject->setWorldTransform(placed);
     b->origin = placed.getOrigin();
     for (Collider* c : b->colliders) c->body_ = b.get();
