@@ -101,13 +101,19 @@ void putTag(std::vector<std::uint8_t>& out, const char* id) {
 
 }  // namespace
 
-AudioClip AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels,
-                                 int sampleRate) {
-    checkShape(name, samples.size(), channels, sampleRate);
+std::shared_ptr<AudioClip::Data> AudioClip::shaped(std::string name, std::size_t count,
+                                                   int channels, int sampleRate) {
+    checkShape(name, count, channels, sampleRate);
     auto data = std::make_shared<Data>();
     data->name = std::move(name);
     data->channels = channels;
     data->sampleRate = sampleRate;
+    return data;
+}
+
+AudioClip AudioClip::fromSamples(std::string name, std::vector<float> samples, int channels,
+                                 int sampleRate) {
+    auto data = shaped(std::move(name), samples.size(), channels, sampleRate);
     data->samples = std::move(samples);
     return AudioClip(std::move(data));
 }
@@ -122,11 +128,7 @@ AudioClip AudioClip::fromInt16(std::string name, std::span<const std::int16_t> s
 
 AudioClip AudioClip::fromPcm16(std::string name, std::vector<std::int16_t> samples, int channels,
                                int sampleRate) {
-    checkShape(name, samples.size(), channels, sampleRate);
-    auto data = std::make_shared<Data>();
-    data->name = std::move(name);
-    data->channels = channels;
-    data->sampleRate = sampleRate;
+    auto data = shaped(std::move(name), samples.size(), channels, sampleRate);
     data->sixteenBit = true;
     data->pcm16 = std::move(samples);
     return AudioClip(std::move(data));
@@ -134,12 +136,8 @@ AudioClip AudioClip::fromPcm16(std::string name, std::vector<std::int16_t> sampl
 
 AudioClip AudioClip::fromStream(std::string name, std::shared_ptr<const ClipStream> stream,
                                 std::size_t frames, int channels, int sampleRate) {
-    checkShape(name, 0, channels, sampleRate);
-    if (!stream) throw std::invalid_argument("audio clip \"" + name + "\": no stream");
-    auto data = std::make_shared<Data>();
-    data->name = std::move(name);
-    data->channels = channels;
-    data->sampleRate = sampleRate;
+    auto data = shaped(std::move(name), 0, channels, sampleRate);
+    if (!stream) throw std::invalid_argument("audio clip \"" + data->name + "\": no stream");
     data->stream = std::move(stream);
     data->streamFrames = frames;
     return AudioClip(std::move(data));

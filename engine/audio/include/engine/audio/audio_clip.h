@@ -110,6 +110,9 @@ class AudioClip {
         std::size_t streamFrames = 0;
     };
     explicit AudioClip(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
+    /// A clip's data with its shape checked (`count` values over `channels`), samples to come.
+    static std::shared_ptr<Data> shaped(std::string name, std::size_t count, int channels,
+                                        int sampleRate);
 
     std::shared_ptr<const Data> data_;
 };
