@@ -283,7 +283,9 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
         refillFailed_ = true;
         p.refilling_ = false;
     }
-    auto obj = std::make_unique<GameObject>(*this, std::move(name));
+    // In this engine's storage, where the lane keeps root objects (a crowd's members) together.
+    const auto lane = parent ? ObjectStorage::Lane::Child : ObjectStorage::Lane::Root;
+    std::unique_ptr<GameObject> obj(new (objects_, lane) GameObject(*this, std::move(name)));
     GameObject& ref = *obj;
     nameIndex_.add(ref.name(), ref);
     if (parent) {

@@ -1,12 +1,24 @@
 #include "engine/core/game_object.h"
 
+#include <cstddef>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 
 namespace engine {
 
 GameObject::GameObject(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), id_(engine.nextObjectId_++), transform_(*this) {}
+    : engine_(engine), id_(engine.nextObjectId_++), transform_(*this), name_(std::move(name)) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    // A pass over a crowd reads each transform's version, parent, position, rotation and scale:
+    // one cache line, when the transform starts one and they lie in its first 64 bytes.
+    static_assert(offsetof(GameObject, transform_) % 64 == 0);
+    static_assert(offsetof(Transform, parent_) + sizeof(Transform*) <= 64);
+    static_assert(offsetof(Transform, version_) < offsetof(Transform, parent_) &&
+                  offsetof(Transform, localScale_) < offsetof(Transform, parent_));
+#pragma GCC diagnostic pop
+}
 
 GameObject::~GameObject() = default;
 

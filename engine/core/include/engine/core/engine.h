@@ -22,6 +22,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object_index.h"
+#include "engine/core/object_storage.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -204,6 +205,8 @@ class Engine {
                             Transform* parent = nullptr);
     /// Destroyed instances of the template waiting in its pool (0 for a template not pooled).
     std::size_t pooledCount(std::string_view path) const;
+    /// Where this engine's objects live (slots in use, chunks): for tests and measurements.
+    const ObjectStorage& objectStorage() const { return objects_; }
     /// Destroys the object (and its children) at the end of this frame, or `delay` seconds of
     /// game time later.
     void destroy(GameObject& object, float delay = 0);
@@ -306,6 +309,9 @@ class Engine {
     };
     void addSystemEntry(SystemEntry entry);
 
+    /// Every GameObject of this engine lives here. First of the members, so it goes last:
+    /// after the scenes, the pools and the systems have let go of their objects.
+    ObjectStorage objects_{sizeof(GameObject), alignof(GameObject)};
     Clock clock_;
     Random random_;
     std::vector<SystemEntry> systems_;  ///< sorted by schedule order, then by arrival

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object_index.h"
+#include "engine/core/object_storage.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
@@ -20,10 +21,24 @@ class Engine;
 class Scene;
 struct TemplateEntry;
 
-class GameObject : public Trackable {
+/// Made only by its engine (`Engine::createObject`), in the engine's ObjectStorage: its slot is
+/// aligned to a cache line, and so is its transform, whose pose, version and parent fill that
+/// line (what a pass over a crowd reads).
+class alignas(64) GameObject final : public Trackable {
   public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
+
+    /// Storage from the engine's ObjectStorage, in the lane of a root object or of a child.
+    static void* operator new(std::size_t bytes, ObjectStorage& storage, ObjectStorage::Lane lane) {
+        return storage.allocate(bytes, lane);
+    }
+    /// Gives the slot back when the constructor throws.
+    static void operator delete(void* slot, ObjectStorage&, ObjectStorage::Lane) noexcept {
+        ObjectStorage::release(slot);
+    }
+    /// Gives the slot back to the storage it came from (its chunk names it).
+    static void operator delete(void* slot) noexcept { ObjectStorage::release(slot); }
 
     const std::string& name() const { return name_; }
     void setName(std::string name);
@@ -154,12 +169,15 @@ class GameObject : public Trackable {
             transform_.child(i).gameObject().collectInChildren<T>(out, includeInactive);
     }
 
+    // The fields before the transform fill the first line after Trackable's, so that the
+    // transform starts the second (checked in the constructor).
     Engine& engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
+    std::uint64_t id_;
     std::size_t tagSlot_ = ObjectIndex::kNotListed;   ///< place in the engine's tag index
     std::size_t nameSlot_ = ObjectIndex::kNotListed;  ///< place in the engine's name index
-    std::uint64_t id_;
+    Transform transform_;
+    std::string name_;
+    std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     Scene* scene_ = nullptr;  ///< set on roots; children ask their root
@@ -170,7 +188,6 @@ class GameObject : public Trackable {
     bool refilling_ = false;
     std::size_t refillChild_ = 0;
     std::size_t refillComponent_ = 0;
-    Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
 };
 
