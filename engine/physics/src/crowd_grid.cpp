@@ -27,6 +27,10 @@ Vec3 turnedHalf(Quat r, Vec3 h) {
 constexpr float kMembersPerCell = 1.0f;
 constexpr std::size_t kMaxCellsPerMember = 4;
 
+// How many members ahead the sync asks for a Transform: far enough for the line to arrive while
+// the members between are read, near enough that it is still in the cache then.
+constexpr std::size_t kSyncAhead = 8;
+
 }  // namespace
 
 void CrowdGrid::add(PhysicsBody& record, Transform& transform, std::uint64_t version,
@@ -90,13 +94,9 @@ std::size_t CrowdGrid::sync(std::vector<PhysicsBody*>& rescaled) {
     std::size_t read = 0;
     const std::size_t n = records_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        // Transforms are far apart in memory: the ones a few places ahead are fetched early.
-        if (i + 8 < n) {
-            // A Transform's pose and version straddle two cache lines.
-            const auto* ahead = reinterpret_cast<const char*>(transforms_[i + 8]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 64);
-        }
+        // Each member's Transform is a cache line of its own (its version, parent and pose):
+        // the ones a few places ahead are fetched early.
+        if (i + kSyncAhead < n) __builtin_prefetch(transforms_[i + kSyncAhead]);
         const Transform& t = *transforms_[i];
         const std::uint64_t version = t.worldVersion();
         if (version == seen_[i]) continue;
