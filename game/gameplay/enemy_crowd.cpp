@@ -48,11 +48,18 @@ void chaseStep(engine::Transform& t, engine::Vec3 target, float step) {
 
 // One batch's positions and steps, then its results: flat arrays of 32-bit lanes, which the
 // compiler keeps in vector registers. What applies to a member is a set of bits (`What`).
-struct EnemyCrowd::Batch {
-    float x[kBatch], y[kBatch], z[kBatch], step[kBatch];
-    float qx[kBatch], qy[kBatch], qz[kBatch], qw[kBatch];
-    std::uint32_t root[kBatch];
-    std::uint32_t what[kBatch];
+namespace {
+constexpr std::size_t kLanes = 128;
+struct Lanes {
+    float x[kLanes], y[kLanes], z[kLanes], step[kLanes];
+    float qx[kLanes], qy[kLanes], qz[kLanes], qw[kLanes];
+    std::uint32_t root[kLanes];
+    std::uint32_t what[kLanes];
+};
+}  // namespace
+
+struct EnemyCrowd::Batch : Lanes {
+    static_assert(kBatch == kLanes);
 };
 
 namespace {
@@ -65,6 +72,54 @@ enum What : std::uint32_t {
     kArrives = 8,   ///< moved, and closer than 1e-6 left: faces nothing
     kUpright = 16,  ///< the facing worked out is good (else the general turn)
 };
+
+}  // namespace
+
+namespace {
+
+// The middle pass of a batch: every member's move and turn, with no branch. Built for the
+// processor's widest vectors where it has them: the same operations (no fused multiply-add),
+// so the same bits, on eight lanes at once.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__GLIBC__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void workOut(Lanes& b, std::size_t count, engine::Vec3 target) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const float step = b.step[i];
+        const float tx = target.x - b.x[i], ty = target.y - b.y[i], tz = target.z - b.z[i];
+        const float d2 = tx * tx + ty * ty + tz * tz;
+        const float d = std::sqrt(d2);
+        const float k = step / d;
+        const float left = d - step;
+        // lookRotationUpright(to, d), both sides made and one chosen.
+        const float h2 = tx * tx + tz * tz;
+        const float h = std::sqrt(h2);
+        // Both made first: a choice between values, not between sums, has no branch.
+        const float cyAhead = h + tz, cyAway = std::fabs(tx);
+        const float syAway = std::copysign(h - tz, tx);
+        const bool away = tz < 0;
+        const float cy = away ? cyAway : cyAhead;
+        const float sy = away ? syAway : tx;
+        const float cp = d + h, sp = -ty;
+        const float qx = cy * sp, qy = sy * cp, qz = -sy * sp, qw = cy * cp;
+        const float n2 = qx * qx + qy * qy + qz * qz + qw * qw;
+        const float inv = 1.0f / std::sqrt(n2);
+        b.x[i] = b.x[i] + tx * k;
+        b.y[i] = b.y[i] + ty * k;
+        b.z[i] = b.z[i] + tz * k;
+        b.qx[i] = qx * inv;
+        b.qy[i] = qy * inv;
+        b.qz[i] = qz * inv;
+        b.qw[i] = qw * inv;
+        // Bits, not && and ?:, so that the loop has no branch.
+        const std::uint32_t onTarget = d2 == 0;
+        const std::uint32_t lands = static_cast<std::uint32_t>(step >= 0) & (d2 <= step * step);
+        const std::uint32_t arrives = left * left < 1e-12f;
+        const std::uint32_t upright =
+            static_cast<std::uint32_t>(h2 > 1e-12f * (d * d)) & (n2 > 1e-18f);
+        b.what[i] = b.root[i] | onTarget << 1 | lands << 2 | arrives << 3 | upright << 4;
+    }
+}
 
 }  // namespace
 
@@ -129,41 +184,7 @@ void EnemyCrowd::chaseBatch(std::size_t from, std::size_t count, engine::Vec3 ta
         b.z[i] = at.z;
         b.step[i] = m.speed * dt;
     }
-    for (std::size_t i = 0; i < count; ++i) {
-        const float step = b.step[i];
-        const float tx = target.x - b.x[i], ty = target.y - b.y[i], tz = target.z - b.z[i];
-        const float d2 = tx * tx + ty * ty + tz * tz;
-        const float d = std::sqrt(d2);
-        const float k = step / d;
-        const float left = d - step;
-        // lookRotationUpright(to, d), both sides made and one chosen.
-        const float h2 = tx * tx + tz * tz;
-        const float h = std::sqrt(h2);
-        // Both made first: a choice between values, not between sums, has no branch.
-        const float cyAhead = h + tz, cyAway = std::fabs(tx);
-        const float syAway = std::copysign(h - tz, tx);
-        const bool away = tz < 0;
-        const float cy = away ? cyAway : cyAhead;
-        const float sy = away ? syAway : tx;
-        const float cp = d + h, sp = -ty;
-        const float qx = cy * sp, qy = sy * cp, qz = -sy * sp, qw = cy * cp;
-        const float n2 = qx * qx + qy * qy + qz * qz + qw * qw;
-        const float inv = 1.0f / std::sqrt(n2);
-        b.x[i] = b.x[i] + tx * k;
-        b.y[i] = b.y[i] + ty * k;
-        b.z[i] = b.z[i] + tz * k;
-        b.qx[i] = qx * inv;
-        b.qy[i] = qy * inv;
-        b.qz[i] = qz * inv;
-        b.qw[i] = qw * inv;
-        // Bits, not && and ?:, so that the loop has no branch.
-        const std::uint32_t onTarget = d2 == 0;
-        const std::uint32_t lands = static_cast<std::uint32_t>(step >= 0) & (d2 <= step * step);
-        const std::uint32_t arrives = left * left < 1e-12f;
-        const std::uint32_t upright =
-            static_cast<std::uint32_t>(h2 > 1e-12f * (d * d)) & (n2 > 1e-18f);
-        b.what[i] = b.root[i] | onTarget << 1 | lands << 2 | arrives << 3 | upright << 4;
-    }
+    workOut(b, count, target);
     for (std::size_t i = 0; i < count; ++i) {
         engine::Transform& t = *members_[from + i].transform;
         const std::uint32_t what = b.what[i];
