@@ -17,6 +17,13 @@
 #include "engine/core/object_storage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
+#define PONDREL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PONDREL_TEST_ASAN 1
+#endif
+#endif
+#if defined(PONDREL_TEST_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -149,7 +156,7 @@ TEST(ObjectStorage, RefusesWhatItCannotHold) {
 }
 
 TEST(ObjectStorage, AFreedSlotCannotBeReadUnderTheAddressSanitizer) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PONDREL_TEST_ASAN)
     ObjectStorage storage(kSlot, kAlign);
     Slots slots;
     void* a = slots.take(storage, Lane::Root);

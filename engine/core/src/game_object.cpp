@@ -14,7 +14,8 @@ GameObject::GameObject(Engine& engine, std::string name)
     // A pass over a crowd reads each transform's version, parent, position, rotation and scale:
     // one cache line, when the transform starts one and they lie in its first 64 bytes.
     static_assert(offsetof(GameObject, transform_) % 64 == 0);
-    static_assert(offsetof(Transform, parent_) + sizeof(Transform*) <= 64);
+    static_assert(offsetof(Transform, parent_) < offsetof(Transform, children_) &&
+                  offsetof(Transform, children_) <= 64);
     static_assert(offsetof(Transform, version_) < offsetof(Transform, parent_) &&
                   offsetof(Transform, localScale_) < offsetof(Transform, parent_));
 #pragma GCC diagnostic pop

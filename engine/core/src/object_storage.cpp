@@ -8,7 +8,16 @@
 #include <stdexcept>
 #include <string>
 
+// GCC says it builds for AddressSanitizer with __SANITIZE_ADDRESS__, clang with a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define PONDREL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PONDREL_ASAN 1
+#endif
+#endif
+
+#if defined(PONDREL_ASAN)
 #include <sanitizer/asan_interface.h>
 #define PONDREL_POISON(at, bytes) ASAN_POISON_MEMORY_REGION(at, bytes)
 #define PONDREL_UNPOISON(at, bytes) ASAN_UNPOISON_MEMORY_REGION(at, bytes)
@@ -73,8 +82,9 @@ std::byte* ObjectStorage::slotAt(Chunk& chunk, std::size_t index) const {
 }
 
 ObjectStorage::Chunk& ObjectStorage::chunkOf(const void* slot) {
-    const auto at = reinterpret_cast<std::uintptr_t>(slot) & ~(std::uintptr_t{kChunkBytes} - 1);
-    return *reinterpret_cast<Chunk*>(at);
+    // Stepped back from the slot itself, so the chunk is reached as a pointer, not as a number.
+    auto* at = static_cast<std::byte*>(const_cast<void*>(slot));
+    return *reinterpret_cast<Chunk*>(at - reinterpret_cast<std::uintptr_t>(slot) % kChunkBytes);
 }
 
 ObjectStorage::Lane ObjectStorage::laneOf(const void* slot) {
