@@ -73,10 +73,6 @@ enum What : std::uint32_t {
     kUpright = 16,  ///< the facing worked out is good (else the general turn)
 };
 
-}  // namespace
-
-namespace {
-
 // The middle pass of a batch: every member's move and turn, with no branch. Built for the
 // processor's widest vectors where it has them: the same operations (no fused multiply-add),
 // so the same bits, on eight lanes at once.
