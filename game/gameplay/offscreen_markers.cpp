@@ -91,21 +91,31 @@ void OffscreenMarkers::lateUpdate() {
         engine::Mat4 viewProjection = view.projection * view.view;
         engine::Vec3 forward = ct.forward();
         float scale = canvas->scaleFactor();
+        const engine::Vec3 eye = ct.position();
+        // The markers are this object's children: its world pose is found once for all of them
+        // (the steps of Transform::setPosition, which would find it again for each).
+        const engine::Transform& space = transform();
+        const engine::Vec3 spaceScale = space.lossyScale();
+        const engine::Quat spaceTurn = space.rotation().conjugate();
+        const engine::Vec3 spaceAt = space.position();
+        auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
         // Most enemies of a crowded arena are off screen: the walk ends at the last marker.
         auto place = [&](engine::GameObject& enemy) {
-            // An enemy that has burst keeps its object a moment; it is no threat.
-            auto* e = enemy.getComponent<Enemy>();
-            if (e && e->exploded()) return true;
             engine::Vec3 p = enemy.transform().position() + engine::Vec3{0, 0.8f, 0};
-            bool behind = engine::dot(p - ct.position(), forward) <= 0;
+            bool behind = engine::dot(p - eye, forward) <= 0;
             engine::Vec3 ndc = viewProjection.transformPoint(p);
             engine::Vec2 at;
             if (!edgeMarkerPosition({ndc.x, ndc.y}, behind, screen, kEdgeMargin * scale, at))
                 return true;
+            // An enemy that has burst keeps its object a moment; it is no threat.
+            auto* e = enemy.getComponent<Enemy>();
+            if (e && e->exploded()) return true;
             at = keepClearOfHud(at, screen, scale);
             engine::GameObject& m = marker(shown_++);
             m.setActive(true);
-            m.transform().setPosition({at.x, at.y, 0});
+            engine::Vec3 v = spaceTurn.rotate(engine::Vec3{at.x, at.y, 0} - spaceAt);
+            m.transform().setLocalPosition(
+                {div(v.x, spaceScale.x), div(v.y, spaceScale.y), div(v.z, spaceScale.z)});
             return shown_ < kMaxMarkers;
         };
         // Handed over by reference: a closure this small is kept inside std::function, so the

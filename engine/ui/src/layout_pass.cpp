@@ -191,8 +191,10 @@ void layoutCanvas(Canvas& canvas, EventSystem& system, std::vector<UiHitEntry>& 
     canvas.placeOnScreen();
     RectTransform& rt = rectTransformOf(root);
     Vec2 size = canvas.size();
-    for (RectTransform* crt : rt.childRects()) {
-        if (crt && visible(crt->gameObject())) fitSizes(*crt, size);
+    if (system.hasSizeFitters()) {
+        for (RectTransform* crt : rt.childRects()) {
+            if (crt && visible(crt->gameObject())) fitSizes(*crt, size);
+        }
     }
     Transform& t = root.transform();
     Vec3 pos = t.position();
