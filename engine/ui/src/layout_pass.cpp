@@ -114,7 +114,8 @@ class Pass {
             if (!g->enabled()) continue;
             if (g->raycastTarget() && me.blocks) hits_.push_back({g, hit, me.clip, true});
             if (draw_ && me.alpha > 0 && onScreen(painted, me.clip)) {
-                GraphicDrawContext ctx{painted, me.alpha, me.scale.x, me.clip, &system_};
+                GraphicDrawContext ctx{painted,  me.alpha,       me.scale.x, me.clip,
+                                       &system_, me.pivotScreen, me.scale};
                 guardedLazy([&o] { return "UI draw of '" + o.name() + "'"; },
                             [&] { g->draw(ctx, *draw_); });
             }
