@@ -50,6 +50,25 @@ engine::Vec2 keepClearOfHud(engine::Vec2 at, engine::Vec2 size, float scale) {
     return at;
 }
 
+void EdgeMarkerImage::draw(const engine::GraphicDrawContext& ctx, engine::ui::DrawList& out) {
+    Image::draw(ctx, out);
+    // The dot's rectangle in the steps the layout pass takes for a centred child of this size.
+    const engine::ScreenRect r{ctx.pivot.x - 0.5f * dotSize * ctx.pixelScale.x,
+                               ctx.pivot.y - 0.5f * dotSize * ctx.pixelScale.y,
+                               dotSize * ctx.pixelScale.x, dotSize * ctx.pixelScale.y};
+    if (ctx.clip && !(r.x <= ctx.clip->xMax() && r.xMax() >= ctx.clip->x &&
+                      r.y <= ctx.clip->yMax() && r.yMax() >= ctx.clip->y)) {
+        return;
+    }
+    engine::ui::Quad q;
+    q.rect = r;
+    q.color = {dotColor.r, dotColor.g, dotColor.b, dotColor.a * ctx.alpha};
+    if (q.color.a <= 0) return;
+    q.cornerRadius = dotRadius * ctx.scale;
+    q.clip = ctx.clip;
+    out.commands.emplace_back(std::move(q));
+}
+
 engine::GameObject& OffscreenMarkers::marker(int index) {
     while (static_cast<int>(markers_.size()) <= index) {
         engine::GameObject& m =
@@ -58,18 +77,13 @@ engine::GameObject& OffscreenMarkers::marker(int index) {
         r.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         r.setSizeDelta({kMarkerSize, kMarkerSize});
         // A red dot in a white ring: not to be taken for anything on the floor.
-        auto& ring = m.addComponent<engine::Image>();
+        auto& ring = m.addComponent<EdgeMarkerImage>();
         ring.setColor({1, 1, 1, 0.95f});
         ring.setCornerRadius(kMarkerSize * 0.5f);
         ring.setRaycastTarget(false);
-        engine::GameObject& dot = engine().createObject("Dot", &m.transform());
-        engine::RectTransform& d = engine::rectTransformOf(dot);
-        d.setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-        d.setSizeDelta({kMarkerSize - 8, kMarkerSize - 8});
-        auto& image = dot.addComponent<engine::Image>();
-        image.setColor({0.95f, 0.2f, 0.15f, 1});
-        image.setCornerRadius((kMarkerSize - 8) * 0.5f);
-        image.setRaycastTarget(false);
+        ring.dotColor = {0.95f, 0.2f, 0.15f, 1};
+        ring.dotSize = kMarkerSize - 8;
+        ring.dotRadius = (kMarkerSize - 8) * 0.5f;
         markers_.emplace_back(&m);
     }
     return *markers_[static_cast<std::size_t>(index)].get();
@@ -91,21 +105,31 @@ void OffscreenMarkers::lateUpdate() {
         engine::Mat4 viewProjection = view.projection * view.view;
         engine::Vec3 forward = ct.forward();
         float scale = canvas->scaleFactor();
+        const engine::Vec3 eye = ct.position();
+        // The markers are this object's children: its world pose is found once for all of them
+        // (the steps of Transform::setPosition, which would find it again for each).
+        const engine::Transform& space = transform();
+        const engine::Vec3 spaceScale = space.lossyScale();
+        const engine::Quat spaceTurn = space.rotation().conjugate();
+        const engine::Vec3 spaceAt = space.position();
+        auto div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
         // Most enemies of a crowded arena are off screen: the walk ends at the last marker.
         auto place = [&](engine::GameObject& enemy) {
-            // An enemy that has burst keeps its object a moment; it is no threat.
-            auto* e = enemy.getComponent<Enemy>();
-            if (e && e->exploded()) return true;
             engine::Vec3 p = enemy.transform().position() + engine::Vec3{0, 0.8f, 0};
-            bool behind = engine::dot(p - ct.position(), forward) <= 0;
+            bool behind = engine::dot(p - eye, forward) <= 0;
             engine::Vec3 ndc = viewProjection.transformPoint(p);
             engine::Vec2 at;
             if (!edgeMarkerPosition({ndc.x, ndc.y}, behind, screen, kEdgeMargin * scale, at))
                 return true;
+            // An enemy that has burst keeps its object a moment; it is no threat.
+            auto* e = enemy.getComponent<Enemy>();
+            if (e && e->exploded()) return true;
             at = keepClearOfHud(at, screen, scale);
             engine::GameObject& m = marker(shown_++);
             m.setActive(true);
-            m.transform().setPosition({at.x, at.y, 0});
+            engine::Vec3 v = spaceTurn.rotate(engine::Vec3{at.x, at.y, 0} - spaceAt);
+            m.transform().setLocalPosition(
+                {div(v.x, spaceScale.x), div(v.y, spaceScale.y), div(v.z, spaceScale.z)});
             return shown_ < kMaxMarkers;
         };
         // Handed over by reference: a closure this small is kept inside std::function, so the

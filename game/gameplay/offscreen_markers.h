@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/ui/graphic.h"
 
 namespace engine {
 class Camera;
@@ -26,6 +27,18 @@ bool edgeMarkerPosition(engine::Vec2 ndc, bool behind, engine::Vec2 size, float 
 /// that the HUD uses: the bullet count at the top left and the score at the top centre
 /// (`scale`: pixels per canvas unit).
 engine::Vec2 keepClearOfHud(engine::Vec2 at, engine::Vec2 size, float scale);
+
+/// A marker's look: a ring (this Image) with a dot of its own centred in it, drawn as a child
+/// Image of `dotSize` with `dotRadius` corners would be, so a marker is one object for the
+/// layout pass instead of two.
+class EdgeMarkerImage : public engine::Image {
+  public:
+    engine::Color dotColor;
+    float dotSize = 0;    ///< canvas units, each way
+    float dotRadius = 0;  ///< canvas units
+
+    void draw(const engine::GraphicDrawContext& ctx, engine::ui::DrawList& out) override;
+};
 
 class OffscreenMarkers : public engine::Behaviour {
   public:

@@ -244,6 +244,51 @@ TEST_F(LayoutGroupTest, ContentSizeFitterGrowsContentWithItsChildren) {
     EXPECT_EQ(rectTransformOf(content).size(), (Vec2{300, 335}));
 }
 
+TEST_F(LayoutGroupTest, FirstFitterIsFittedInThePassThatMeetsIt) {
+    // Passes skip the fitting walk until the engine has a fitter: the first one, made after
+    // such passes, in a batch (as a scene's builder makes it, before its awake) or outside one,
+    // with its fit set or left unconstrained, still fits in the pass that first sees it.
+    struct Case {
+        const char* name;
+        bool inBatch;
+        bool setFit;
+        float height;  // what the pass gives the content
+    };
+    const Case cases[] = {
+        {"made in a frame", false, true, 230},
+        {"made in a batch, laid out before its awake", true, true, 230},
+        {"left unconstrained", false, false, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        GameObject& canvasObject = engine.createObject("Canvas");
+        canvasObject.addComponent<Canvas>();
+        auto& ui = engine.system<EventSystem>();
+        ui.updateLayout();
+        engine.stepFrames(1);
+        EXPECT_FALSE(ui.hasSizeFitters());
+        if (c.inBatch) engine.beginBatch();
+        GameObject& content = engine.createObject("Content", &canvasObject.transform());
+        RectTransform& rt = rectTransformOf(content);
+        rt.setSizeDelta({300, 10});
+        auto& g = content.addComponent<VerticalLayoutGroup>();
+        g.setPadding({10, 20, 30, 40});
+        g.setSpacing(5);
+        auto& fitter = content.addComponent<ContentSizeFitter>();
+        if (c.setFit) fitter.setVerticalFit(ContentSizeFitter::Fit::PreferredSize);
+        for (Vec2 size : {Vec2{100, 50}, Vec2{200, 60}, Vec2{80, 40}}) {
+            GameObject& item = engine.createObject("I", &content.transform());
+            rectTransformOf(item).setSizeDelta(size);
+        }
+        ui.updateLayout();
+        if (c.inBatch) engine.endBatch();
+        EXPECT_TRUE(ui.hasSizeFitters());
+        EXPECT_FLOAT_EQ(rt.size().y, c.height);
+        EXPECT_FLOAT_EQ(rt.size().x, 300);
+    }
+}
+
 TEST_F(LayoutGroupTest, GridFitterHeightFollowsRows) {
     struct Case {
         int children;

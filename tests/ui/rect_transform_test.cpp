@@ -198,5 +198,57 @@ TEST_F(RectTransformTest, LocalScaleScalesTheRectangleAboutItsPivot) {
     EXPECT_EQ(rectTransformOf(child).cachedScreenRect().width, 0);
 }
 
+TEST_F(RectTransformTest, PassFollowsChildrenReplacedInTheirPlaces) {
+    // The pass keeps each object's list of child rectangles between passes; a child destroyed
+    // and another made where it was (likely in the freed memory), a child given its rectangle
+    // late, or one moved to another parent, is laid out in the next pass as a new list would be.
+    enum class Change { Replaced, RectangleAddedLater, MovedAway };
+    struct Case {
+        const char* name;
+        Change change;
+    };
+    const Case cases[] = {
+        {"destroyed and replaced", Change::Replaced},
+        {"rectangle added later", Change::RectangleAddedLater},
+        {"moved to another parent", Change::MovedAway},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& panel = make("Panel", root(), {200, 100});
+        GameObject& other = make("Other", root(), {10, 10}, {-300, 0});
+        GameObject& first = makeImage("First", panel.transform(), {40, 40}, {50, 0});
+        ui().updateLayout();
+        expectRect(rectTransformOf(first).cachedScreenRect(), {640 + 50 - 20, 340, 40, 40});
+        GameObject* second = nullptr;
+        switch (c.change) {
+            case Change::Replaced:
+                engine_.destroy(first);
+                engine_.stepFrames(1);
+                second = &makeImage("Second", panel.transform(), {20, 20}, {-50, 0});
+                break;
+            case Change::RectangleAddedLater:
+                engine_.destroy(first);
+                engine_.stepFrames(1);
+                second = &engine_.createObject("Second", &panel.transform());
+                ui().updateLayout();
+                second->addComponent<Image>();
+                rectTransformOf(*second).setSizeDelta({20, 20});
+                rectTransformOf(*second).setAnchoredPosition({-50, 0});
+                break;
+            case Change::MovedAway:
+                first.transform().setParent(&other.transform(), false);
+                second = &makeImage("Second", panel.transform(), {20, 20}, {-50, 0});
+                break;
+        }
+        ui().updateLayout();
+        expectRect(rectTransformOf(*second).cachedScreenRect(), {640 - 50 - 10, 350, 20, 20});
+        EXPECT_EQ(ui().raycast({590, 360}), second);
+        EXPECT_EQ(ui().raycast({690, 360}), nullptr);
+        engine_.destroy(panel);
+        engine_.destroy(other);
+        engine_.stepFrames(1);
+    }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine {
@@ -147,6 +148,17 @@ Vec2 GridLayoutGroup::preferredSize(RectTransform& self) {
                   : padX + usedCols * cellSize_.x + std::max(0, usedCols - 1) * spacing_.x;
     float h = padY + rows * cellSize_.y + std::max(0, rows - 1) * spacing_.y;
     return {w, h};
+}
+
+// A fitter is announced when it awakes and when it is set up, which a scene's builder does before
+// the awakes at the build's end: a layout pass run in between still fits with it.
+void ContentSizeFitter::awake() {
+    engine().system<EventSystem>().noteSizeFitter();
+}
+
+void ContentSizeFitter::setVerticalFit(Fit f) {
+    vertical_ = f;
+    engine().system<EventSystem>().noteSizeFitter();
 }
 
 }  // namespace engine

@@ -114,7 +114,8 @@ class Pass {
             if (!g->enabled()) continue;
             if (g->raycastTarget() && me.blocks) hits_.push_back({g, hit, me.clip, true});
             if (draw_ && me.alpha > 0 && onScreen(painted, me.clip)) {
-                GraphicDrawContext ctx{painted, me.alpha, me.scale.x, me.clip, &system_};
+                GraphicDrawContext ctx{painted,  me.alpha,       me.scale.x, me.clip,
+                                       &system_, me.pivotScreen, me.scale};
                 guardedLazy([&o] { return "UI draw of '" + o.name() + "'"; },
                             [&] { g->draw(ctx, *draw_); });
             }
@@ -191,8 +192,10 @@ void layoutCanvas(Canvas& canvas, EventSystem& system, std::vector<UiHitEntry>& 
     canvas.placeOnScreen();
     RectTransform& rt = rectTransformOf(root);
     Vec2 size = canvas.size();
-    for (RectTransform* crt : rt.childRects()) {
-        if (crt && visible(crt->gameObject())) fitSizes(*crt, size);
+    if (system.hasSizeFitters()) {
+        for (RectTransform* crt : rt.childRects()) {
+            if (crt && visible(crt->gameObject())) fitSizes(*crt, size);
+        }
     }
     Transform& t = root.transform();
     Vec3 pos = t.position();

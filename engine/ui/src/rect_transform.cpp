@@ -176,7 +176,10 @@ const std::vector<RectTransform*>& RectTransform::childRects() {
     bool same = static_cast<std::size_t>(n) == childSnapshot_.size();
     for (int i = 0; same && i < n; ++i) {
         std::size_t k = static_cast<std::size_t>(i);
-        same = childSnapshot_[k].get() == &t.child(i).gameObject();
+        // The child is alive (it is in the list), so its address and life can be read without a
+        // handle; a new object made where a freed one was is caught by its rectangle's handle.
+        const GameObject& c = t.child(i).gameObject();
+        same = childSnapshot_[k].object == &c && childSnapshot_[k].generation == c.generation();
         // A child that had no rectangle may have been given one since, or lost it.
         if (same && (childRectRefs_[k].get() != childRects_[k] || !childRects_[k])) {
             childRects_[k] = t.child(i).gameObject().getComponent<RectTransform>();
@@ -189,7 +192,7 @@ const std::vector<RectTransform*>& RectTransform::childRects() {
     childRectRefs_.clear();
     for (int i = 0; i < n; ++i) {
         GameObject& c = t.child(i).gameObject();
-        childSnapshot_.emplace_back(c);
+        childSnapshot_.push_back({&c, c.generation()});
         childRects_.push_back(c.getComponent<RectTransform>());
         childRectRefs_.emplace_back(childRects_.back());
     }

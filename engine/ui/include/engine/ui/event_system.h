@@ -153,6 +153,11 @@ class EventSystem : public EngineSystem {
     /// The icon atlases vector images draw from (assetsDirectory()/icons unless set).
     IconAtlas& icons();
 
+    /// Called by every ContentSizeFitter: from then on each layout pass runs the fitting walk
+    /// (children first, before placing) that an engine without fitters leaves out.
+    void noteSizeFitter() { hasSizeFitters_ = true; }
+    bool hasSizeFitters() const { return hasSizeFitters_; }
+
     /// Graphics in draw order from the last layout pass.
     const std::vector<UiHitEntry>& hitList() const { return hits_; }
 
@@ -189,6 +194,7 @@ class EventSystem : public EngineSystem {
     std::vector<UiHitEntry> hits_;
     ui::DrawList drawList_;
     bool drawEachFrame_ = true;
+    bool hasSizeFitters_ = false;  ///< a ContentSizeFitter was made in this engine
     std::shared_ptr<TextEngine> text_;
     std::shared_ptr<IconAtlas> icons_;
 };

@@ -23,6 +23,10 @@ struct GraphicDrawContext {
     float scale = 1;                 ///< pixels per own unit (canvas scale times local scales)
     std::optional<ScreenRect> clip;  ///< from enclosing masks
     EventSystem* system = nullptr;
+    /// The object's pivot in pixels and the pixels per own unit on each axis: where a child
+    /// would be placed, for a graphic that draws such parts itself.
+    Vec2 pivot;
+    Vec2 pixelScale{1, 1};
 };
 
 class Graphic : public Component {

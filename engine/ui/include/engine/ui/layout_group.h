@@ -123,7 +123,11 @@ class ContentSizeFitter : public Component {
     enum class Fit { Unconstrained, PreferredSize };
     Fit horizontalFit() const { return horizontal_; }
     Fit verticalFit() const { return vertical_; }
-    void setVerticalFit(Fit f) { vertical_ = f; }
+    void setVerticalFit(Fit f);
+
+    /// Tells the UI system that its layout passes have a fitter to run (they skip the fitting
+    /// walk in an engine that never had one).
+    void awake() override;
 
   private:
     Fit horizontal_ = Fit::Unconstrained;

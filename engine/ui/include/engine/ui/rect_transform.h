@@ -5,6 +5,7 @@
 /// units, so panels move, tween and scale through their Transform like any object. Rotation of
 /// UI objects is not applied to their rectangles.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -115,7 +116,12 @@ class RectTransform : public Component {
     Ref<Canvas> rootCanvas_;
     std::vector<Ref<Component>> componentSnapshot_;
     UiRoles roles_;
-    std::vector<Ref<GameObject>> childSnapshot_;
+    /// A child as the last refresh saw it: its address and which life of that storage it was.
+    struct ChildSeen {
+        const GameObject* object;
+        std::uint32_t generation;
+    };
+    std::vector<ChildSeen> childSnapshot_;
     std::vector<RectTransform*> childRects_;
     std::vector<Ref<RectTransform>> childRectRefs_;
 };
