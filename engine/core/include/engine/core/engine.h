@@ -309,6 +309,10 @@ class Engine {
     Clock clock_;
     Random random_;
     std::vector<SystemEntry> systems_;  ///< sorted by schedule order, then by arrival
+    /// The systems of systems_ that hear each of the component and object callbacks, in order.
+    std::vector<EngineSystem*> hearDeactivated_;
+    std::vector<EngineSystem*> hearComponentDestroyed_;
+    std::vector<EngineSystem*> hearObjectDestroyed_;
     std::vector<std::pair<FramePhase, std::function<void()>>> hooks_;
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
     std::map<std::string, TemplateEntry, std::less<>> templates_;

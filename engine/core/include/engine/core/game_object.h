@@ -163,6 +163,8 @@ class GameObject : public Trackable {
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     Scene* scene_ = nullptr;  ///< set on roots; children ask their root
+    static constexpr std::size_t kNoRootSlot = static_cast<std::size_t>(-1);
+    std::size_t rootSlot_ = kNoRootSlot;  ///< a root's place in its scene's list
     /// The template pool a root instance goes back to when it is destroyed; null when not pooled.
     TemplateEntry* pool_ = nullptr;
     /// Being built again by its template's builder: children and components of the earlier
