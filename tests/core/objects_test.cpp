@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component_kind.h"
@@ -460,6 +462,32 @@ TEST(ComponentKindTest, AnswersAsADynamicCastWouldAskedAgainAndAgain) {
     for (int round = 0; round < 2; ++round) {
         for (engine::Component* c : parts) {
             EXPECT_EQ(kind.as(*c), dynamic_cast<Sought*>(c)) << c->typeName() << " " << round;
+        }
+    }
+}
+
+/// One of many component classes, every third one a Sought.
+struct SoughtBase : engine::Behaviour {};
+template <int I>
+struct NumberedKind : std::conditional_t<I % 3 == 0, SoughtBase, engine::Behaviour> {};
+
+template <int... I>
+std::vector<engine::Component*> addNumberedKinds(GameObject& o, std::integer_sequence<int, I...>) {
+    return {&o.addComponent<NumberedKind<I>>()...};
+}
+
+TEST(ComponentKindTest, ManyClassesAskedInTurnGetTheirOwnAnswers) {
+    // More classes than the first table holds, asked in an order that interleaves them, so
+    // that the answers must survive the table's growth.
+    Engine e;
+    auto& o = e.createObject("O");
+    std::vector<engine::Component*> parts =
+        addNumberedKinds(o, std::make_integer_sequence<int, 70>{});
+    engine::ComponentKind<SoughtBase> kind;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t n = 0; n < parts.size(); ++n) {
+            engine::Component* c = parts[(n * 17 + std::size_t(round)) % parts.size()];
+            EXPECT_EQ(kind.as(*c), dynamic_cast<SoughtBase*>(c)) << c->typeName() << " " << round;
         }
     }
 }
