@@ -178,6 +178,7 @@ void Engine::processDestroyQueue() {
         giveScratch(componentScratch_, comps);
         std::vector<Ref<GameObject>> objs = takeScratch(objectScratch_);
         objs.swap(destroyQueue_);
+        prefetchForTeardown(objs);
         for (auto& ref : objs) {
             GameObject* o = ref.get();
             if (!o) continue;
@@ -192,6 +193,34 @@ void Engine::processDestroyQueue() {
     }
     eraseRoots(roots);
     giveScratch(rootScratch_, roots);
+}
+
+void Engine::prefetchForTeardown(const std::vector<Ref<GameObject>>& objects) {
+    // The objects of a round lie scattered on the heap, and tearing one down is mostly waiting
+    // for its memory, one miss after another: the object, its lists, its components and
+    // children. Asked for level by level over the whole round, each level's misses are
+    // fetched side by side.
+    if (objects.size() < 2) return;
+    std::vector<GameObject*>& live = prefetchScratch_;
+    live.clear();
+    for (const auto& ref : objects) {
+        if (GameObject* o = ref.get()) {
+            // Its flags, and the two lists, which lie further on than one cache line.
+            __builtin_prefetch(o);
+            __builtin_prefetch(&o->components_);
+            __builtin_prefetch(&o->transform_.children_);
+            live.push_back(o);
+        }
+    }
+    for (GameObject* o : live) {
+        __builtin_prefetch(o->components_.data());
+        __builtin_prefetch(o->transform_.children_.data());
+    }
+    for (GameObject* o : live) {
+        for (const auto& c : o->components_) __builtin_prefetch(c.get());
+        for (const auto& child : o->transform_.children_) __builtin_prefetch(child.get());
+    }
+    live.clear();
 }
 
 void Engine::eraseRoots(std::vector<GameObject*>& torn) {

@@ -293,8 +293,10 @@ class Engine {
     void reviveObject(GameObject& object, std::string_view name);
     /// Ends the builder's pass over a refilled tree; false when it did not match the tree.
     static bool finishRefill(GameObject& object);
-    /// Frees root objects already torn down, with one pass over each scene's roots.
+    /// Frees root objects already torn down, each from its own place in its scene's list.
     void eraseRoots(std::vector<GameObject*>& torn);
+    /// Asks the memory system for what tearing down these objects will read.
+    void prefetchForTeardown(const std::vector<Ref<GameObject>>& objects);
     void retag(GameObject& object, const std::string& from, const std::string& to);
     void rename(GameObject& object, const std::string& from, const std::string& to);
 
@@ -336,6 +338,7 @@ class Engine {
     std::vector<Component*> startScratch_;
     std::vector<Component*> batchScratch_;
     std::vector<GameObject*> rootScratch_;
+    std::vector<GameObject*> prefetchScratch_;
     std::vector<Ref<GameObject>> objectScratch_;
     std::vector<Ref<Component>> componentScratch_;
     std::vector<Ref<Component>> activeScratch_;
@@ -357,6 +360,8 @@ class Engine {
     /// finding a name most objects do not carry costs no walk of the scene.
     ObjectIndex tagIndex_{&GameObject::tagSlot_};
     ObjectIndex nameIndex_{&GameObject::nameSlot_};
+    /// What getComponent has learnt of which component classes are which.
+    detail::KindTable kinds_;
 
     std::optional<FramePhase> phase_;
     bool inFrame_ = false;
