@@ -357,9 +357,10 @@ class Engine {
     std::vector<Ref<Component>> componentDestroyQueue_;
 
     /// Tagged objects by tag, in the order they were tagged; live objects by name, so that
-    /// finding a name most objects do not carry costs no walk of the scene.
+    /// finding a name most objects do not carry costs no walk of the scene (in no order: find
+    /// walks the scenes for their order when several are there).
     ObjectIndex tagIndex_{&GameObject::tagSlot_};
-    ObjectIndex nameIndex_{&GameObject::nameSlot_};
+    ObjectIndex nameIndex_{&GameObject::nameSlot_, ObjectIndex::Order::Any};
     /// What getComponent has learnt of which component classes are which.
     detail::KindTable kinds_;
 
