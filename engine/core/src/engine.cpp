@@ -238,7 +238,9 @@ void Engine::eraseRoots(std::vector<GameObject*>& torn) {
     };
     std::sort(torn.begin(), torn.end(),
               [&](const GameObject* a, const GameObject* b) { return rank(a) < rank(b); });
-    for (GameObject* o : torn) retire(o->scene_->takeRoot(*o));
+    for (GameObject* o : torn) {
+        if (Scene* scene = o->scene_) retire(scene->takeRoot(*o));
+    }
 }
 
 // --- scenes
