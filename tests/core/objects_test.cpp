@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component_kind.h"
@@ -442,6 +445,43 @@ TEST(TagIndex, UntaggingManyKeepsTheOthersInTheOrderTheyWereTagged) {
     e.forEachWithTag("Nobody", [](engine::GameObject&) -> bool { throw std::logic_error("none"); });
 }
 
+TEST(NameIndex, FindFollowsManyOfOneNameLeavingInAnyOrder) {
+    // Children of one name under roots of their own, as the enemies' bodies are; they leave in
+    // a shuffled order, and each find answers as a walk of the scene would.
+    engine::Engine e;
+    std::vector<engine::GameObject*> bodies;
+    for (int i = 0; i < 300; ++i) {
+        auto& root = e.createObject("Root" + std::to_string(i));
+        bodies.push_back(&e.createObject("Body", &root.transform()));
+    }
+    std::vector<std::size_t> order(bodies.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = (i * 113) % order.size();
+    std::vector<bool> gone(bodies.size(), false);
+    for (std::size_t n = 0; n < order.size(); ++n) {
+        const std::size_t i = order[n];
+        // Every other one through its root, the rest on their own.
+        if (n % 2 == 0) {
+            e.destroy(bodies[i]->transform().parent()->gameObject());
+        } else {
+            e.destroy(*bodies[i]);
+        }
+        gone[i] = true;
+        auto first = std::find(gone.begin(), gone.end(), false);
+        engine::GameObject* expected =
+            first == gone.end() ? nullptr : bodies[std::size_t(first - gone.begin())];
+        ASSERT_EQ(e.find("Body"), expected) << n;
+    }
+    // A renamed one leaves its old name's list and joins the new one's.
+    auto& late = e.createObject("Body");
+    auto& other = e.createObject("Body");
+    late.setName("Late");
+    EXPECT_EQ(e.find("Body"), &other);
+    EXPECT_EQ(e.find("Late"), &late);
+    other.setName("Late");
+    EXPECT_EQ(e.find("Body"), nullptr);
+    EXPECT_EQ(e.find("Late"), &late) << "the first in the scene of the two";
+}
+
 TEST(ComponentKindTest, AnswersAsADynamicCastWouldAskedAgainAndAgain) {
     struct Sought : engine::Behaviour {};
     struct Derived : Sought {};
@@ -460,6 +500,32 @@ TEST(ComponentKindTest, AnswersAsADynamicCastWouldAskedAgainAndAgain) {
     for (int round = 0; round < 2; ++round) {
         for (engine::Component* c : parts) {
             EXPECT_EQ(kind.as(*c), dynamic_cast<Sought*>(c)) << c->typeName() << " " << round;
+        }
+    }
+}
+
+/// One of many component classes, every third one a Sought.
+struct SoughtBase : engine::Behaviour {};
+template <int I>
+struct NumberedKind : std::conditional_t<I % 3 == 0, SoughtBase, engine::Behaviour> {};
+
+template <int... I>
+std::vector<engine::Component*> addNumberedKinds(GameObject& o, std::integer_sequence<int, I...>) {
+    return {&o.addComponent<NumberedKind<I>>()...};
+}
+
+TEST(ComponentKindTest, ManyClassesAskedInTurnGetTheirOwnAnswers) {
+    // More classes than the first table holds, asked in an order that interleaves them, so
+    // that the answers must survive the table's growth.
+    Engine e;
+    auto& o = e.createObject("O");
+    std::vector<engine::Component*> parts =
+        addNumberedKinds(o, std::make_integer_sequence<int, 70>{});
+    engine::ComponentKind<SoughtBase> kind;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t n = 0; n < parts.size(); ++n) {
+            engine::Component* c = parts[(n * 17 + std::size_t(round)) % parts.size()];
+            EXPECT_EQ(kind.as(*c), dynamic_cast<SoughtBase*>(c)) << c->typeName() << " " << round;
         }
     }
 }

@@ -32,11 +32,15 @@ Engine::~Engine() {
     // Components hear their teardown while the systems they talk to still exist.
     for (Scene* s : {activeScene_.get(), persistent_.get()}) {
         if (!s) continue;
-        for (auto& root : s->roots_) teardown(*root);
+        for (std::size_t i = 0; i < s->roots_.size(); ++i) {
+            if (s->roots_[i]) teardown(*s->roots_[i]);
+        }
     }
     activeScene_.reset();
     persistent_.reset();
     templates_.clear();
+    for (auto* list : {&hearDeactivated_, &hearComponentDestroyed_, &hearObjectDestroyed_})
+        list->clear();
     systems_.clear();
     if (g_current == this) g_current = nullptr;
 }
@@ -84,6 +88,15 @@ void Engine::addSystemEntry(SystemEntry entry) {
         std::upper_bound(systems_.begin(), systems_.end(), entry.schedule.order,
                          [](int order, const SystemEntry& s) { return order < s.schedule.order; });
     systems_.insert(at, std::move(entry));
+    // The few that hear of components and objects going away, in the same order: those calls
+    // come by the hundred a frame in a fight.
+    for (auto* list : {&hearDeactivated_, &hearComponentDestroyed_, &hearObjectDestroyed_})
+        list->clear();
+    for (const SystemEntry& s : systems_) {
+        if (s.hooks & kHearsDeactivated) hearDeactivated_.push_back(s.system.get());
+        if (s.hooks & kHearsComponentDestroyed) hearComponentDestroyed_.push_back(s.system.get());
+        if (s.hooks & kHearsObjectDestroyed) hearObjectDestroyed_.push_back(s.system.get());
+    }
 }
 
 void Engine::runPhase(FramePhase phase) {
@@ -165,6 +178,7 @@ void Engine::processDestroyQueue() {
         giveScratch(componentScratch_, comps);
         std::vector<Ref<GameObject>> objs = takeScratch(objectScratch_);
         objs.swap(destroyQueue_);
+        prefetchForTeardown(objs);
         for (auto& ref : objs) {
             GameObject* o = ref.get();
             if (!o) continue;
@@ -181,6 +195,34 @@ void Engine::processDestroyQueue() {
     giveScratch(rootScratch_, roots);
 }
 
+void Engine::prefetchForTeardown(const std::vector<Ref<GameObject>>& objects) {
+    // The objects of a round lie scattered on the heap, and tearing one down is mostly waiting
+    // for its memory, one miss after another: the object, its lists, its components and
+    // children. Asked for level by level over the whole round, each level's misses are
+    // fetched side by side.
+    if (objects.size() < 2) return;
+    std::vector<GameObject*>& live = prefetchScratch_;
+    live.clear();
+    for (const auto& ref : objects) {
+        if (GameObject* o = ref.get()) {
+            // Its flags, and the two lists, which lie further on than one cache line.
+            __builtin_prefetch(o);
+            __builtin_prefetch(&o->components_);
+            __builtin_prefetch(&o->transform_.children_);
+            live.push_back(o);
+        }
+    }
+    for (GameObject* o : live) {
+        __builtin_prefetch(o->components_.data());
+        __builtin_prefetch(o->transform_.children_.data());
+    }
+    for (GameObject* o : live) {
+        for (const auto& c : o->components_) __builtin_prefetch(c.get());
+        for (const auto& child : o->transform_.children_) __builtin_prefetch(child.get());
+    }
+    live.clear();
+}
+
 void Engine::eraseRoots(std::vector<GameObject*>& torn) {
     if (torn.empty()) return;
     // A callback during the teardowns may have put one under a parent: it leaves that list.
@@ -189,31 +231,15 @@ void Engine::eraseRoots(std::vector<GameObject*>& torn) {
         eraseObject(*o);
         return true;
     });
-    // The rest leave their scene's list in one pass, not one search each: a scene with a crowd
-    // holds thousands of roots. A 256-bit filter of the torn addresses answers most roots with
-    // one test, without touching the objects themselves.
-    std::sort(torn.begin(), torn.end());
-    std::uint64_t filter[4] = {};
-    auto bit = [](const GameObject* o) {
-        return static_cast<unsigned>(
-            (reinterpret_cast<std::uintptr_t>(o) * 0x9E3779B97F4A7C15ull) >> 56);
+    // Each root knows its place, so leaving costs nothing of the roots that stay. They go in
+    // scene order, active scene first, which is the order they reach their pools in.
+    auto rank = [this](const GameObject* o) {
+        return std::pair(o->scene_ != activeScene_.get(), o->rootSlot_);
     };
-    for (const GameObject* o : torn) filter[bit(o) >> 6] |= 1ull << (bit(o) & 63);
-    for (Scene* s : {activeScene_.get(), persistent_.get()}) {
-        if (!s) continue;
-        auto& roots = s->roots_;
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < roots.size(); ++i) {
-            const unsigned b = bit(roots[i].get());
-            if ((filter[b >> 6] >> (b & 63) & 1) &&
-                std::binary_search(torn.begin(), torn.end(), roots[i].get())) {
-                retire(std::move(roots[i]));
-            } else {
-                if (kept != i) roots[kept] = std::move(roots[i]);
-                ++kept;
-            }
-        }
-        roots.resize(kept);
+    std::sort(torn.begin(), torn.end(),
+              [&](const GameObject* a, const GameObject* b) { return rank(a) < rank(b); });
+    for (GameObject* o : torn) {
+        if (Scene* scene = o->scene_) retire(scene->takeRoot(*o));
     }
 }
 
@@ -240,7 +266,10 @@ void Engine::performSceneLoad(const std::string& name) {
     auto it = sceneBuilders_.find(name);
     if (it == sceneBuilders_.end()) throw EngineError("unknown scene '" + name + "'");
     if (activeScene_) {
-        for (auto& root : activeScene_->roots_) teardown(*root);
+        auto& roots = activeScene_->roots_;
+        for (std::size_t i = 0; i < roots.size(); ++i) {
+            if (roots[i]) teardown(*roots[i]);
+        }
         activeScene_.reset();
     }
     // What a pool keeps was made for the scene that is going; the next one starts with none.
@@ -260,13 +289,8 @@ void Engine::dontDestroyOnLoad(GameObject& object) {
     }
     Scene* from = object.scene_;
     if (!from || from == persistent_.get()) return;
-    auto& roots = from->roots_;
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == &object; });
-    if (it == roots.end()) return;
-    std::unique_ptr<GameObject> moved = std::move(*it);
-    roots.erase(it);
-    moved->scene_ = persistent_.get();
-    persistent_->roots_.push_back(std::move(moved));
+    std::unique_ptr<GameObject> moved = from->takeRoot(object);
+    if (moved) persistent_->addRoot(std::move(moved));
 }
 
 // --- objects
@@ -292,8 +316,7 @@ GameObject& Engine::createObject(std::string name, Transform* parent) {
         obj->transform_.parent_ = parent;
         parent->children_.push_back(std::move(obj));
     } else {
-        obj->scene_ = activeScene_.get();
-        activeScene_->roots_.push_back(std::move(obj));
+        activeScene_->addRoot(std::move(obj));
     }
     return ref;
 }
@@ -345,8 +368,7 @@ GameObject* Engine::refill(TemplateEntry& entry, std::string_view name, Vec3 pos
         root.transform_.parent_ = parent;
         parent->children_.push_back(std::move(taken));
     } else {
-        root.scene_ = activeScene_.get();
-        activeScene_->roots_.push_back(std::move(taken));
+        activeScene_->addRoot(std::move(taken));
     }
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
@@ -619,9 +641,9 @@ void Engine::deactivate(Component& c) {
     if (!c.activeNotified_) return;
     c.activeNotified_ = false;
     guardedLazy([&] { return describe(c, "onDisable"); }, [&] { c.onDisable(); });
-    for (auto& s : systems_) {
-        if (s.hooks & kHearsDeactivated) s.system->onComponentDeactivated(c);
-    }
+    // Index loops: a system may make another one while it hears.
+    for (std::size_t i = 0; i < hearDeactivated_.size(); ++i)
+        hearDeactivated_[i]->onComponentDeactivated(c);
 }
 
 void Engine::hierarchyActiveChanged(GameObject& root, bool nowActive) {
@@ -669,9 +691,8 @@ void Engine::teardownComponent(Component& c) {
     deactivate(c);
     c.destroyed_ = true;
     if (c.awoken_) guardedLazy([&] { return describe(c, "onDestroy"); }, [&] { c.onDestroy(); });
-    for (auto& s : systems_) {
-        if (s.hooks & kHearsComponentDestroyed) s.system->onComponentDestroyed(c);
-    }
+    for (std::size_t i = 0; i < hearComponentDestroyed_.size(); ++i)
+        hearComponentDestroyed_[i]->onComponentDestroyed(c);
     unregisterComponent(c);
     std::erase(pendingStart_, &c);
     std::erase(batchQueue_, &c);
@@ -684,9 +705,8 @@ void Engine::teardown(GameObject& object) {
     Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) teardown(t.child(i).gameObject());
     for (auto& c : object.components_) teardownComponent(*c);
-    for (auto& s : systems_) {
-        if (s.hooks & kHearsObjectDestroyed) s.system->onObjectDestroyed(object);
-    }
+    for (std::size_t i = 0; i < hearObjectDestroyed_.size(); ++i)
+        hearObjectDestroyed_[i]->onObjectDestroyed(object);
     if (object.tag_ != "Untagged") retag(object, object.tag_, "Untagged");
     nameIndex_.remove(object.name_, object);
     object.invalidateHandles();
@@ -699,7 +719,11 @@ void Engine::destroyNow(GameObject& object) {
 
 void Engine::eraseObject(GameObject& object) {
     Transform* parent = object.transform().parent();
-    auto& list = parent ? parent->children_ : object.scene()->roots_;
+    if (!parent) {
+        if (object.scene_) retire(object.scene_->takeRoot(object));
+        return;
+    }
+    auto& list = parent->children_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
     if (it == list.end()) return;
     std::unique_ptr<GameObject> freed = std::move(*it);

@@ -23,6 +23,10 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
+detail::KindTable& GameObject::kinds() const {
+    return engine_.kinds_;
+}
+
 Scene* GameObject::scene() const {
     const GameObject* o = this;
     while (o->transform_.parent_) o = &o->transform_.parent_->gameObject();

@@ -20,8 +20,17 @@ void ObjectIndex::remove(std::string_view key, GameObject& object) {
     if (it == lists_.end()) return;
     List& list = it->second;
     if (slot >= list.items.size() || list.items[slot] != &object) return;
-    list.items[slot] = nullptr;
     object.*slot_ = kNotListed;
+    if (order_ == Order::Any) {
+        GameObject* last = list.items.back();
+        list.items.pop_back();
+        if (last != &object) {
+            list.items[slot] = last;
+            last->*slot_ = slot;
+        }
+        return;
+    }
+    list.items[slot] = nullptr;
     ++list.holes;
     if (list.holes > 64 && list.holes * 4 > list.items.size()) {
         std::erase(list.items, nullptr);

@@ -60,7 +60,8 @@ Transform* Transform::find(std::string_view nameOrPath) const {
 }
 
 int Transform::siblingIndex() const {
-    const auto& list = parent_ ? parent_->children_ : owner_.scene()->roots_;
+    if (!parent_) return owner_.scene_ ? owner_.scene_->rootIndex(owner_) : -1;
+    const auto& list = parent_->children_;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (list[i].get() == &owner_) return static_cast<int>(i);
     }
@@ -68,7 +69,11 @@ int Transform::siblingIndex() const {
 }
 
 void Transform::setSiblingIndex(int index) {
-    auto& list = parent_ ? parent_->children_ : owner_.scene()->roots_;
+    if (!parent_) {
+        if (owner_.scene_) owner_.scene_->moveRoot(owner_, index);
+        return;
+    }
+    auto& list = parent_->children_;
     int from = siblingIndex();
     if (from < 0) return;
     index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
@@ -102,19 +107,27 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     const std::uint64_t oldVersion = worldVersion();
     bool wasActive = owner_.activeInHierarchy();
 
-    auto& from = parent_ ? parent_->children_ : scene->roots_;
-    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &owner_; });
-    if (it == from.end()) return;
-    std::unique_ptr<GameObject> self = std::move(*it);
-    from.erase(it);
+    if (!parent && !scene) return;  // a pooled instance's child has no scene to stand in
+    std::unique_ptr<GameObject> self;
+    if (parent_) {
+        auto& from = parent_->children_;
+        auto it =
+            std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == &owner_; });
+        if (it == from.end()) return;
+        self = std::move(*it);
+        from.erase(it);
+    } else {
+        if (!scene) return;
+        self = scene->takeRoot(owner_);
+        if (!self) return;
+    }
 
     parent_ = parent;
     if (parent) {
         owner_.scene_ = nullptr;
         parent->children_.push_back(std::move(self));
     } else {
-        owner_.scene_ = scene;
-        scene->roots_.push_back(std::move(self));
+        scene->addRoot(std::move(self));
     }
     // Past the old world version, whatever the new parent chain sums to, so no reader can take
     // the new pose for one it saw before.

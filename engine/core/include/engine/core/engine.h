@@ -296,8 +296,10 @@ class Engine {
     void reviveObject(GameObject& object, std::string_view name);
     /// Ends the builder's pass over a refilled tree; false when it did not match the tree.
     static bool finishRefill(GameObject& object);
-    /// Frees root objects already torn down, with one pass over each scene's roots.
+    /// Frees root objects already torn down, each from its own place in its scene's list.
     void eraseRoots(std::vector<GameObject*>& torn);
+    /// Asks the memory system for what tearing down these objects will read.
+    void prefetchForTeardown(const std::vector<Ref<GameObject>>& objects);
     void retag(GameObject& object, const std::string& from, const std::string& to);
     void rename(GameObject& object, const std::string& from, const std::string& to);
 
@@ -315,6 +317,10 @@ class Engine {
     Clock clock_;
     Random random_;
     std::vector<SystemEntry> systems_;  ///< sorted by schedule order, then by arrival
+    /// The systems of systems_ that hear each of the component and object callbacks, in order.
+    std::vector<EngineSystem*> hearDeactivated_;
+    std::vector<EngineSystem*> hearComponentDestroyed_;
+    std::vector<EngineSystem*> hearObjectDestroyed_;
     std::vector<std::pair<FramePhase, std::function<void()>>> hooks_;
     std::map<std::string, SceneBuilder, std::less<>> sceneBuilders_;
     std::map<std::string, TemplateEntry, std::less<>> templates_;
@@ -338,6 +344,7 @@ class Engine {
     std::vector<Component*> startScratch_;
     std::vector<Component*> batchScratch_;
     std::vector<GameObject*> rootScratch_;
+    std::vector<GameObject*> prefetchScratch_;
     std::vector<Ref<GameObject>> objectScratch_;
     std::vector<Ref<Component>> componentScratch_;
     std::vector<Ref<Component>> activeScratch_;
@@ -356,9 +363,12 @@ class Engine {
     std::vector<Ref<Component>> componentDestroyQueue_;
 
     /// Tagged objects by tag, in the order they were tagged; live objects by name, so that
-    /// finding a name most objects do not carry costs no walk of the scene.
+    /// finding a name most objects do not carry costs no walk of the scene (in no order: find
+    /// walks the scenes for their order when several are there).
     ObjectIndex tagIndex_{&GameObject::tagSlot_};
-    ObjectIndex nameIndex_{&GameObject::nameSlot_};
+    ObjectIndex nameIndex_{&GameObject::nameSlot_, ObjectIndex::Order::Any};
+    /// What getComponent has learnt of which component classes are which.
+    detail::KindTable kinds_;
 
     std::optional<FramePhase> phase_;
     bool inFrame_ = false;

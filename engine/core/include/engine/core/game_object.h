@@ -6,10 +6,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_kind.h"
 #include "engine/core/object_index.h"
 #include "engine/core/object_storage.h"
 #include "engine/core/ref.h"
@@ -79,7 +81,7 @@ class alignas(64) GameObject final : public Trackable {
     template <class T>
     T* getComponent() const {
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) return t;
+            if (auto* t = componentAs<T>(*c); t && !c->destroyed_) return t;
         }
         return nullptr;
     }
@@ -87,7 +89,7 @@ class alignas(64) GameObject final : public Trackable {
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = componentAs<T>(*c); t && !c->destroyed_) out.push_back(t);
         }
         return out;
     }
@@ -127,6 +129,17 @@ class alignas(64) GameObject final : public Trackable {
     friend class Scene;
 
     void attach(std::unique_ptr<Component> component);
+    /// The component as a T, or null: for a component class, from the engine's table of
+    /// answers (a failed dynamic_cast compares class names); an interface is cast.
+    template <class T>
+    T* componentAs(Component& c) const {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return kinds().is(c, typeid(T), &detail::castsTo<T>) ? static_cast<T*>(&c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(&c);
+        }
+    }
+    detail::KindTable& kinds() const;
     /// While refilling: the next component of the earlier life when it is a `type`; otherwise
     /// null, and the refill has failed (the rest is added as new).
     Component* reusableSlot(const std::type_info& type);
@@ -163,7 +176,7 @@ class alignas(64) GameObject final : public Trackable {
     void collectInChildren(std::vector<T*>& out, bool includeInactive) {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
+            if (auto* t = componentAs<T>(*c); t && !c->destroyed_) out.push_back(t);
         }
         for (int i = 0; i < transform_.childCount(); ++i)
             transform_.child(i).gameObject().collectInChildren<T>(out, includeInactive);
@@ -181,6 +194,8 @@ class alignas(64) GameObject final : public Trackable {
     bool activeSelf_ = true;
     bool pendingDestroy_ = false;
     Scene* scene_ = nullptr;  ///< set on roots; children ask their root
+    static constexpr std::size_t kNoRootSlot = static_cast<std::size_t>(-1);
+    std::size_t rootSlot_ = kNoRootSlot;  ///< a root's place in its scene's list
     /// The template pool a root instance goes back to when it is destroyed; null when not pooled.
     TemplateEntry* pool_ = nullptr;
     /// Being built again by its template's builder: children and components of the earlier

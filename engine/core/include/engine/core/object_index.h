@@ -1,8 +1,10 @@
 #pragma once
-/// Live objects grouped by a string key (the engine keeps one index by tag, one by name), each
-/// list in the order its objects joined. An object remembers its place in its list, so leaving
-/// costs the same among ten objects or ten thousand: it leaves a null hole, and the holes are
-/// closed once they are a quarter of the list.
+/// Live objects grouped by a string key (the engine keeps one index by tag, one by name). An
+/// object remembers its place in its list, so leaving costs the same among ten objects or ten
+/// thousand. A list in joining order (the tags': the order is seen) keeps a null hole where one
+/// left, and the holes are closed once they are a quarter of the list; a list whose order
+/// nothing sees (the names': find asks only whether one or several are there) fills the place
+/// with its last object, so leaving touches one other object, not every one of a closing.
 
 #include <cstddef>
 #include <functional>
@@ -22,14 +24,17 @@ class ObjectIndex {
     /// The place of an object that is in no list of this index.
     static constexpr std::size_t kNotListed = static_cast<std::size_t>(-1);
 
-    explicit ObjectIndex(Slot slot) : slot_(slot) {}
+    enum class Order { Joined, Any };
+
+    explicit ObjectIndex(Slot slot, Order order = Order::Joined) : slot_(slot), order_(order) {}
 
     /// Appends the object to the list of `key`.
     void add(std::string_view key, GameObject& object);
     /// Takes the object out of the list of `key`; one not listed there is left alone.
     void remove(std::string_view key, GameObject& object);
     bool listed(const GameObject& object) const { return object.*slot_ != kNotListed; }
-    /// The list of `key` (with null holes), or null when no object was ever listed under it.
+    /// The list of `key` (with null holes when in joining order), or null when no object was
+    /// ever listed under it.
     const std::vector<GameObject*>* list(std::string_view key) const;
 
   private:
@@ -46,6 +51,7 @@ class ObjectIndex {
         }
     };
     Slot slot_;
+    Order order_;
     std::unordered_map<std::string, List, KeyHash, std::equal_to<>> lists_;
 };
 
