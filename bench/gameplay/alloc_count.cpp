@@ -11,12 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#include "engine/core/sanitizers.h"
+
+#if defined(PONDREL_ASAN) || defined(PONDREL_TSAN)
 #define PONDREL_ALLOC_HOOK 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define PONDREL_ALLOC_HOOK 0
-#endif
 #endif
 #ifndef PONDREL_ALLOC_HOOK
 #define PONDREL_ALLOC_HOOK 1

@@ -15,15 +15,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object_storage.h"
+#include "engine/core/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define PONDREL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PONDREL_TEST_ASAN 1
-#endif
-#endif
-#if defined(PONDREL_TEST_ASAN)
+#if defined(PONDREL_ASAN)
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -156,7 +150,7 @@ TEST(ObjectStorage, RefusesWhatItCannotHold) {
 }
 
 TEST(ObjectStorage, AFreedSlotCannotBeReadUnderTheAddressSanitizer) {
-#if defined(PONDREL_TEST_ASAN)
+#if defined(PONDREL_ASAN)
     ObjectStorage storage(kSlot, kAlign);
     Slots slots;
     void* a = slots.take(storage, Lane::Root);

@@ -32,9 +32,7 @@ Engine::~Engine() {
     // Components hear their teardown while the systems they talk to still exist.
     for (Scene* s : {activeScene_.get(), persistent_.get()}) {
         if (!s) continue;
-        for (std::size_t i = 0; i < s->roots_.size(); ++i) {
-            if (s->roots_[i]) teardown(*s->roots_[i]);
-        }
+        for (const auto& root : s->roots()) teardown(*root);
     }
     activeScene_.reset();
     persistent_.reset();
@@ -266,10 +264,7 @@ void Engine::performSceneLoad(const std::string& name) {
     auto it = sceneBuilders_.find(name);
     if (it == sceneBuilders_.end()) throw EngineError("unknown scene '" + name + "'");
     if (activeScene_) {
-        auto& roots = activeScene_->roots_;
-        for (std::size_t i = 0; i < roots.size(); ++i) {
-            if (roots[i]) teardown(*roots[i]);
-        }
+        for (const auto& root : activeScene_->roots()) teardown(*root);
         activeScene_.reset();
     }
     // What a pool keeps was made for the scene that is going; the next one starts with none.

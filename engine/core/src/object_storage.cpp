@@ -8,14 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-// GCC says it builds for AddressSanitizer with __SANITIZE_ADDRESS__, clang with a feature test.
-#if defined(__SANITIZE_ADDRESS__)
-#define PONDREL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PONDREL_ASAN 1
-#endif
-#endif
+#include "engine/core/sanitizers.h"
 
 #if defined(PONDREL_ASAN)
 #include <sanitizer/asan_interface.h>

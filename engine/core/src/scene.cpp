@@ -20,10 +20,8 @@ bool visit(GameObject& o, const std::function<bool(GameObject&)>& fn) {
 }  // namespace
 
 void Scene::forEachObject(const std::function<bool(GameObject&)>& fn) const {
-    // Index loop: a visitor may add roots.
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
-        if (roots_[i]) visit(*roots_[i], fn);
-    }
+    // The range reads the list by place as it goes: a visitor may add roots.
+    for (const auto& root : roots()) visit(*root, fn);
 }
 
 void Scene::addRoot(std::unique_ptr<GameObject> object) {
